@@ -1,0 +1,270 @@
+#include "machine/console_machine.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <thread>
+#include <new>
+
+
+namespace {
+
+struct FileImage {
+  std::unique_ptr<uint8_t[]> data;
+  uint32_t length = 0;
+};
+
+// Reads a whole regular file; on any failure returns no buffer and length 0.
+FileImage ReadWholeFile(const char* path) {
+  FileImage result;
+  if (path == nullptr) return result;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return result;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
+      static_cast<uint64_t>(info.st_size) > std::numeric_limits<uint32_t>::max()) {
+    ::close(fd);
+    return result;
+  }
+  const auto size = static_cast<size_t>(info.st_size);
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
+  if (!buffer) {
+    ::close(fd);
+    return result;
+  }
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::read(fd, buffer.get() + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  if (done != size) return result;
+  result.data = std::move(buffer);
+  result.length = static_cast<uint32_t>(size);
+  return result;
+}
+
+// Without host services there is no clock and no timer: Timer mode cannot start and
+// Dynamic mode never measures.
+class NoTimerServices : public TimerServices {
+ public:
+  uint32_t GetTickCount() override { return 0; }
+  bool BeginPeriod() override { return false; }
+  void EndPeriod() override {}
+  uint32_t StartPeriodicTimer(uint32_t, TimerTick, void*) override { return 0; }
+  void KillTimer(uint32_t) override {}
+};
+
+NoTimerServices noTimerServices;
+
+bool HasCartridgeHeader(const FileImage& image) {
+  if (image.length < 2) return false;
+  const uint8_t first = image.data[0];
+  const uint8_t second = image.data[1];
+  return (first == 0xAA && second == 0x55) || (first == 0x55 && second == 0xAA);
+}
+
+}  // namespace
+
+ConsoleMachine::ConsoleMachine(TimerServices* services)
+    : timerServices(services != nullptr ? services : &noTimerServices) {}
+
+ConsoleMachine::~ConsoleMachine() { StopTimer(); }
+
+int ConsoleMachine::Initialize() {
+  if (initialized != 0) return initialized;
+  if (!cpu.Initialize()) return 0;
+
+  if (video.Open() == 0) return 0;
+  if (cpu.RegisterInputPorts(0xA0, 32, &video) == 0) return 0;
+  if (cpu.RegisterOutputPorts(0xA0, 32, &video) == 0) return 0;
+
+  if (controllers.Open() == 0) return 0;
+  if (cpu.RegisterInputPorts(0xE0, 32, &controllers) == 0) return 0;
+  if (cpu.RegisterOutputPorts(0xC0, 32, &controllers) == 0) return 0;
+  if (cpu.RegisterOutputPorts(0x80, 32, &controllers) == 0) return 0;
+
+  if (sound.Open() == 0) return 0;
+  if (cpu.RegisterOutputPorts(0xE0, 32, &sound) == 0) return 0;
+
+  initialized = 1;
+  return 1;
+}
+
+uint32_t ConsoleMachine::CopyImage(const uint8_t* image, uint32_t length, uint16_t start) {
+  if (image == nullptr || length == 0 || cpu.GetMemory() == nullptr) return 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    cpu.WriteMemory(start + i, image[i]);
+  }
+  return length;
+}
+
+uint32_t ConsoleMachine::LoadBios(const char* path) {
+  biosImage.reset();
+  biosLength = 0;
+  FileImage image = ReadWholeFile(path);
+  if (!image.data) return 0;
+  biosImage = std::move(image.data);
+  biosLength = image.length;
+  return CopyImage(biosImage.get(), biosLength, kBiosAddress);
+}
+
+uint32_t ConsoleMachine::LoadCartridge(const char* path) {
+  FileImage image = ReadWholeFile(path);
+  if (!image.data || !HasCartridgeHeader(image)) return 0;
+  cartridgeImage = std::move(image.data);
+  cartridgeLength = image.length;
+  return CopyImage(cartridgeImage.get(), cartridgeLength, kCartridgeAddress);
+}
+
+void ConsoleMachine::Reset() {
+  std::lock_guard lock(frameMutex);
+  cpu.HardReset();
+  measurementBase = 0;
+  CopyImage(biosImage.get(), biosLength, kBiosAddress);
+  CopyImage(cartridgeImage.get(), cartridgeLength, kCartridgeAddress);
+}
+
+void ConsoleMachine::PeriodBoundary() {
+  static_cast<FrameHook&>(video).EndOfFrame(cpu);
+  if (frameCallback != nullptr) frameCallback(frameContext);
+}
+
+uint32_t ConsoleMachine::Run(uint32_t n) {
+  if (firstRun) {
+    firstRun = false;
+    measurementDeadline = timerServices->GetTickCount() + kMeasurementIntervalMs;
+  }
+
+  if (mode == NmiControlType::Timer) {
+    // The timer thread's boundaries touch the video processor; short pieces under the
+    // frame mutex keep them apart without delaying a tick by more than a fraction of a ms.
+    // Execute's own rule (stop past the limit) is kept for the slice as a whole.
+    constexpr uint32_t kPiece = 2048;
+    const uint32_t start = cpu.GetCycleCounter();
+    const uint32_t limit = start + n;
+    if (limit < start) {
+      std::lock_guard lock(frameMutex);
+      cpu.Execute(n);
+      return cpu.GetCycleCounter();
+    }
+    for (;;) {
+      uint32_t after;
+      {
+        std::lock_guard lock(frameMutex);
+        const uint32_t remaining = limit - cpu.GetCycleCounter();
+        cpu.Execute(remaining > kPiece ? kPiece : remaining);
+        after = cpu.GetCycleCounter();
+      }
+      if (!(start <= after && after <= limit)) break;
+      // std::mutex is not fair: let a waiting tick in before taking the lock again.
+      while (tickWaiting.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    return cpu.GetCycleCounter();
+  }
+
+  while (n > cyclesLeft) {
+    cpu.Execute(cyclesLeft);
+    n -= cyclesLeft;
+    PeriodBoundary();
+
+    uint32_t next;
+    if (mode == NmiControlType::Fixed) {
+      next = kCpuClock / nmiFrequency;
+    } else {
+      const uint32_t now = timerServices->GetTickCount();
+      if (now >= measurementDeadline) {
+        const uint32_t counter = cpu.GetCycleCounter();
+        const uint32_t elapsed = counter - measurementBase;
+        if (elapsed >= kCpuClock) {
+          cyclesPerPeriod = elapsed / nmiFrequency;
+          measurementDeadline = now + kMeasurementIntervalMs;
+          measurementBase = counter;
+        }
+      }
+      next = cyclesPerPeriod;
+    }
+    cyclesLeft = next;
+  }
+  if (n > 0) {
+    cpu.Execute(n);
+    cyclesLeft -= n;
+  }
+  return cpu.GetCycleCounter();
+}
+
+void ConsoleMachine::OnTimerTick(void* context) {
+  auto* machine = static_cast<ConsoleMachine*>(context);
+  machine->tickWaiting.store(true, std::memory_order_release);
+  std::lock_guard lock(machine->frameMutex);
+  machine->tickWaiting.store(false, std::memory_order_release);
+  machine->PeriodBoundary();
+}
+
+void ConsoleMachine::StopTimer() {
+  if (mode != NmiControlType::Timer) return;
+  if (timer != 0) timerServices->KillTimer(timer);
+  timer = 0;
+  if (periodRequested) timerServices->EndPeriod();
+  periodRequested = false;
+}
+
+uint32_t ConsoleMachine::SetSpeedControl(uint8_t newMode, uint32_t frequency) {
+  if (newMode > static_cast<uint8_t>(NmiControlType::Dynamic)) return 0;
+  return SetSpeedControl(static_cast<NmiControlType>(newMode), frequency);
+}
+
+uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t frequency) {
+  // Both period formulas divide by the frequency.
+  if (frequency == 0) return 0;
+  const NmiControlType previousMode = mode;
+  const uint32_t previousFrequency = nmiFrequency;
+
+  switch (newMode) {
+    case NmiControlType::Fixed:
+    case NmiControlType::Dynamic:
+      nmiFrequency = frequency;
+      if (newMode == previousMode) return previousFrequency;
+      StopTimer();
+      mode = newMode;
+      return previousFrequency;
+
+    case NmiControlType::Timer: {
+      nmiFrequency = frequency;
+      if (previousMode == NmiControlType::Timer) {
+        if (timer != 0) timerServices->KillTimer(timer);
+        timer = 0;
+      } else if (!timerServices->BeginPeriod()) {
+        return 0;
+      } else {
+        periodRequested = true;
+      }
+      const uint32_t periodMs = std::max<uint32_t>(1000 / frequency, 1);
+      timer = timerServices->StartPeriodicTimer(periodMs, &ConsoleMachine::OnTimerTick, this);
+      if (timer == 0) {
+        // Already in Timer mode, the machine stays there without a timer: no boundaries
+        // until the mode changes. The resolution request is released once only.
+        if (periodRequested) timerServices->EndPeriod();
+        periodRequested = false;
+        return 0;
+      }
+      mode = NmiControlType::Timer;
+      return previousFrequency;
+    }
+  }
+  nmiFrequency = previousFrequency;
+  return 0;
+}
+
+int ConsoleMachine::SetFrameCallback(FrameCallback callback, void* context) {
+  std::lock_guard lock(frameMutex);
+  frameCallback = callback;
+  frameContext = callback != nullptr ? context : nullptr;
+  return 1;
+}

@@ -1,0 +1,111 @@
+// The emulated console as one object: the Z80 with its 64 KB memory image and I/O bus, the
+// video processor, the controllers and the sound generator, the BIOS and cartridge images,
+// and the cycle scheduler that cuts emulated time into NMI periods.
+//
+// Ports: video processor in/out 0xA0-0xBF; controllers in 0xE0-0xFF, out 0x80-0x9F and
+// 0xC0-0xDF; sound generator out 0xE0-0xFF. Memory is flat and writable everywhere; the
+// BIOS sits at 0x0000 and the cartridge at 0x8000 after a reset.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "input/controller_device.h"
+#include "machine/timer_services.h"
+#include "sound/sound_generator.h"
+#include "video/video_processor.h"
+#include "z80/z80_cpu.h"
+
+enum class NmiControlType : uint8_t { Fixed = 0, Timer = 1, Dynamic = 2 };
+
+using FrameCallback = void (*)(void* context);
+
+class ConsoleMachine {
+ public:
+  static constexpr uint32_t kCpuClock = 3'580'000;
+  static constexpr uint32_t kDefaultNmiFrequency = 60;
+  static constexpr uint32_t kDefaultPeriodCycles = kCpuClock / kDefaultNmiFrequency;  // 59,666
+  static constexpr uint32_t kMeasurementIntervalMs = 1000;
+  static constexpr uint16_t kBiosAddress = 0x0000;
+  static constexpr uint16_t kCartridgeAddress = 0x8000;
+
+  // `timerServices` supplies the tick count and the periodic timer (HostTimerServices on a
+  // real host); with null, Timer mode cannot start and Dynamic mode never re-measures.
+  explicit ConsoleMachine(TimerServices* timerServices = nullptr);
+  ~ConsoleMachine();
+  ConsoleMachine(const ConsoleMachine&) = delete;
+  ConsoleMachine& operator=(const ConsoleMachine&) = delete;
+
+  // 1 on success, also on every call after the first success; 0 on failure.
+  int Initialize();
+  // Number of bytes copied into memory; 0 on failure.
+  uint32_t LoadBios(const char* path);
+  // Number of bytes copied into memory; 0 on failure (the machine is then unchanged).
+  uint32_t LoadCartridge(const char* path);
+  void Reset();
+
+  Z80Cpu& GetCpu() { return cpu; }
+  VideoDisplay& GetVideoDisplay() { return video; }
+  VideoProcessor& GetVideoProcessor() { return video; }
+  ControllerDevice& GetControllers() { return controllers; }
+  SoundControl& GetSoundControl() { return sound; }
+  SoundGenerator& GetSoundGenerator() { return sound; }
+  int EnableSound(int on) { return sound.SetSoundOn(on); }
+
+  // Runs `cycles` CPU cycles, processing the NMI-period boundaries they cross; returns the
+  // CPU's cycle counter.
+  uint32_t Run(uint32_t cycles);
+  // The previous NMI frequency, or 0 on failure. A frequency of 0 is refused.
+  uint32_t SetSpeedControl(NmiControlType mode, uint32_t frequency);
+  // The same for a raw stored mode value; values other than 0, 1, 2 are refused.
+  uint32_t SetSpeedControl(uint8_t mode, uint32_t frequency);
+  int SetFrameCallback(FrameCallback callback, void* context);
+
+  NmiControlType GetSpeedControlMode() const { return mode; }
+  uint32_t GetNmiFrequency() const { return nmiFrequency; }
+  uint32_t GetCyclesLeft() const { return cyclesLeft; }
+  uint32_t GetCyclesPerPeriod() const { return cyclesPerPeriod; }
+  const uint8_t* GetBiosImage() const { return biosImage.get(); }
+  uint32_t GetBiosLength() const { return biosLength; }
+  const uint8_t* GetCartridgeImage() const { return cartridgeImage.get(); }
+  uint32_t GetCartridgeLength() const { return cartridgeLength; }
+
+  // Serialises the timer thread's period boundaries against emulation in Timer mode.
+  // Anyone else touching video state from another thread in Timer mode takes it too.
+  std::mutex& GetFrameMutex() { return frameMutex; }
+
+ private:
+  static void OnTimerTick(void* context);
+  void PeriodBoundary();
+  uint32_t CopyImage(const uint8_t* image, uint32_t length, uint16_t start);
+  void StopTimer();
+
+  Z80Cpu cpu;
+  VideoProcessor video;
+  ControllerDevice controllers;
+  SoundGenerator sound;
+  int initialized = 0;
+  std::unique_ptr<uint8_t[]> biosImage;
+  uint32_t biosLength = 0;
+  std::unique_ptr<uint8_t[]> cartridgeImage;
+  uint32_t cartridgeLength = 0;
+
+  // Scheduler.
+  NmiControlType mode = NmiControlType::Fixed;
+  uint32_t timer = 0;
+  bool periodRequested = false;
+  uint32_t nmiFrequency = kDefaultNmiFrequency;
+  uint32_t cyclesLeft = kDefaultPeriodCycles;
+  bool firstRun = true;
+  uint32_t cyclesPerPeriod = kDefaultPeriodCycles;
+  uint32_t measurementDeadline = 0;
+  uint32_t measurementBase = 0;
+  FrameCallback frameCallback = nullptr;
+  void* frameContext = nullptr;
+
+  TimerServices* timerServices;
+  std::mutex frameMutex;
+  std::atomic<bool> tickWaiting{false};
+};

@@ -1,0 +1,190 @@
+#include "machine/console_machine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "zw-machine-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    const fs::path file = path / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file.string();
+  }
+
+  fs::path path;
+};
+
+std::vector<uint8_t> Image(size_t size, uint8_t b0, uint8_t b1, uint8_t fill = 0x11) {
+  std::vector<uint8_t> bytes(size, fill);
+  if (size > 0) bytes[0] = b0;
+  if (size > 1) bytes[1] = b1;
+  return bytes;
+}
+
+class MachineTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(machine.Initialize(), 1); }
+  uint8_t Mem(uint32_t address) { return machine.GetCpu().ReadMemory(static_cast<uint16_t>(address)); }
+
+  TempDir dir;
+  ConsoleMachine machine;
+};
+
+TEST_F(MachineTest, InitializeAttachesDevicesInOrderAndOnlyOnce) {
+  Z80Cpu& cpu = machine.GetCpu();
+  EXPECT_EQ(cpu.InputMapEntry(0xA0), 0);
+  EXPECT_EQ(cpu.OutputMapEntry(0xBF), 0);
+  EXPECT_EQ(cpu.InputMapEntry(0xE0), 1);
+  EXPECT_EQ(cpu.OutputMapEntry(0xC0), 1);
+  EXPECT_EQ(cpu.OutputMapEntry(0x9F), 1);
+  EXPECT_EQ(cpu.OutputMapEntry(0xE0), 2);
+  EXPECT_EQ(cpu.InputMapEntry(0x00), -1);
+  EXPECT_EQ(cpu.InputMapEntry(0xC5), -1);
+  EXPECT_EQ(cpu.DeviceAt(3), nullptr);
+  const uint8_t* memory = cpu.GetMemory();
+  EXPECT_EQ(machine.Initialize(), 1);
+  EXPECT_EQ(cpu.GetMemory(), memory);
+  EXPECT_EQ(cpu.DeviceAt(3), nullptr);
+  EXPECT_EQ(cpu.regs.pc, 0);
+  EXPECT_EQ(cpu.regs.sp, 0xF000);
+  EXPECT_EQ(Mem(0x1234), 0xFF);
+}
+
+struct CartridgeCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  uint32_t expected;
+};
+
+class CartridgeHeader : public MachineTest, public testing::WithParamInterface<CartridgeCase> {};
+
+TEST_P(CartridgeHeader, AcceptsOnlyTheTwoHeaders) {
+  const CartridgeCase& c = GetParam();
+  const std::string path = dir.Write("cart.rom", c.bytes);
+  EXPECT_EQ(machine.LoadCartridge(path.c_str()), c.expected);
+  if (c.expected == 0) {
+    EXPECT_EQ(Mem(0x8000), 0xFF);
+    EXPECT_EQ(machine.GetCartridgeImage(), nullptr);
+  } else {
+    EXPECT_EQ(Mem(0x8000), c.bytes[0]);
+    EXPECT_EQ(Mem(0x8001), c.bytes[1]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, CartridgeHeader,
+    testing::Values(CartridgeCase{"AA55", Image(16, 0xAA, 0x55), 16},
+                    CartridgeCase{"55AA", Image(16, 0x55, 0xAA), 16},
+                    CartridgeCase{"5555", Image(16, 0x55, 0x55), 0},
+                    CartridgeCase{"AAAA", Image(16, 0xAA, 0xAA), 0},
+                    CartridgeCase{"OneByte", Image(1, 0xAA, 0), 0},
+                    CartridgeCase{"Empty", {}, 0}, CartridgeCase{"TwoBytes", Image(2, 0x55, 0xAA), 2}),
+    [](const testing::TestParamInfo<CartridgeCase>& info) { return info.param.name; });
+
+TEST_F(MachineTest, RefusedCartridgeLeavesLoadedOneAndMemoryUntouched) {
+  const std::string good = dir.Write("good.rom", Image(0x100, 0x55, 0xAA, 0x42));
+  ASSERT_EQ(machine.LoadCartridge(good.c_str()), 0x100u);
+  machine.GetCpu().WriteMemory(0x9000, 0x77);
+
+  const std::string bad = dir.Write("bad.rom", Image(0x200, 0x12, 0x34, 0x99));
+  for (const std::string& path : {bad, (dir.path / "missing.rom").string(), dir.path.string()}) {
+    EXPECT_EQ(machine.LoadCartridge(path.c_str()), 0u) << path;
+  }
+  EXPECT_EQ(machine.LoadCartridge(nullptr), 0u);
+  EXPECT_EQ(machine.GetCartridgeLength(), 0x100u);
+  EXPECT_EQ(Mem(0x8000), 0x55);
+  EXPECT_EQ(Mem(0x80FF), 0x42);
+  EXPECT_EQ(Mem(0x8100), 0xFF);
+  EXPECT_EQ(Mem(0x9000), 0x77);
+
+  machine.Reset();
+  EXPECT_EQ(Mem(0x80FF), 0x42);
+  EXPECT_EQ(Mem(0x9000), 0xFF);
+}
+
+TEST_F(MachineTest, LargeCartridgeWrapsOverTheBios) {
+  const std::string bios = dir.Write("bios.rom", std::vector<uint8_t>(0x2000, 0xB0));
+  ASSERT_EQ(machine.LoadBios(bios.c_str()), 0x2000u);
+  std::vector<uint8_t> cart(40 * 1024);
+  for (size_t i = 0; i < cart.size(); ++i) cart[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+  cart[0] = 0xAA;
+  cart[1] = 0x55;
+  const std::string path = dir.Write("big.rom", cart);
+  ASSERT_EQ(machine.LoadCartridge(path.c_str()), cart.size());
+  for (uint32_t i = 0; i < cart.size(); ++i) {
+    ASSERT_EQ(Mem(0x8000 + i), cart[i]) << i;
+  }
+  EXPECT_EQ(Mem(0x2000), 0xFF);
+
+  // Reset copies the BIOS first, then the cartridge over it again.
+  machine.Reset();
+  EXPECT_EQ(Mem(0x0000), cart[0x8000]);
+  EXPECT_EQ(Mem(0x1FFF), cart[0x9FFF]);
+}
+
+TEST_F(MachineTest, CartridgeLargerThanTheAddressSpaceWrapsAroundWholly) {
+  std::vector<uint8_t> cart(0x10000 + 0x10, 0x01);
+  cart[0] = 0x55;
+  cart[1] = 0xAA;
+  cart[0x10000] = 0xC3;  // lands on 0x8000 again, after the header
+  const std::string path = dir.Write("huge.rom", cart);
+  EXPECT_EQ(machine.LoadCartridge(path.c_str()), cart.size());
+  EXPECT_EQ(Mem(0x8000), 0xC3);
+  EXPECT_EQ(Mem(0x8001), 0x01);
+  EXPECT_EQ(Mem(0x7FFF), 0x01);
+}
+
+TEST_F(MachineTest, BiosFailuresKeepNoImage) {
+  const std::string bios = dir.Write("bios.rom", std::vector<uint8_t>(0x2000, 0xB0));
+  ASSERT_EQ(machine.LoadBios(bios.c_str()), 0x2000u);
+  EXPECT_EQ(Mem(0x1FFF), 0xB0);
+
+  const std::string empty = dir.Write("empty.rom", {});
+  for (const std::string& path : {empty, (dir.path / "missing.rom").string(), dir.path.string()}) {
+    EXPECT_EQ(machine.LoadBios(path.c_str()), 0u) << path;
+    EXPECT_EQ(machine.GetBiosImage(), nullptr);
+  }
+  machine.Reset();
+  EXPECT_EQ(Mem(0x0000), 0xFF);
+  EXPECT_EQ(Mem(0x1FFF), 0xFF);
+
+  const std::string one = dir.Write("one.rom", {0x3E});
+  EXPECT_EQ(machine.LoadBios(one.c_str()), 1u);
+  EXPECT_EQ(Mem(0x0000), 0x3E);
+}
+
+TEST_F(MachineTest, ResetRestoresOverwrittenImages) {
+  const std::string bios = dir.Write("bios.rom", std::vector<uint8_t>(0x2000, 0xB0));
+  const std::string cart = dir.Write("cart.rom", Image(0x4000, 0xAA, 0x55, 0xCC));
+  ASSERT_NE(machine.LoadBios(bios.c_str()), 0u);
+  ASSERT_NE(machine.LoadCartridge(cart.c_str()), 0u);
+  Z80Cpu& cpu = machine.GetCpu();
+  cpu.WriteMemory(0x0010, 0x00);
+  cpu.WriteMemory(0x8010, 0x00);
+  cpu.WriteMemory(0x6000, 0x00);
+  cpu.regs.pc = 0x4321;
+  EXPECT_EQ(Mem(0x0010), 0x00);
+  machine.Reset();
+  EXPECT_EQ(Mem(0x0010), 0xB0);
+  EXPECT_EQ(Mem(0x8010), 0xCC);
+  EXPECT_EQ(Mem(0x6000), 0xFF);
+  EXPECT_EQ(cpu.regs.pc, 0);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Z80 CPU at a nominal 3.58 MHz, running out of one flat, writable 64 KB image.
+//
+// Ports: IN and OUT reach PortDevices through two 256-entry port maps into a 512-entry
+// device table; unmapped inputs read 0xFF, unmapped outputs ignore writes.
+// Interrupts: the NMI (raised by the video processor once per frame) and, for
+// completeness, the maskable interrupt in modes 0, 1 and 2 (no device of the console
+// raises it).
+// Deliberately not emulated: flag bits 5 and 3 (never computed, only cleared or kept),
+// MEMPTR, the EI delay, the undocumented index-half and duplicate forms (these are
+// invalid sequences that go to the trap callback), bus contention and wait states.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "machine/port_device.h"
+
+// (address of the first byte, last byte of the sequence, length 2 or 4, context).
+// The result is ignored.
+using TrapCallback = int (*)(uint32_t address, uint32_t opcode, uint32_t length, void* context);
+
+// A register pair stored as one little-endian word, so that a write to B shows in BC.
+union RegisterPair {
+  uint16_t w;
+  struct {
+    uint8_t l;
+    uint8_t h;
+  } b;
+};
+static_assert(sizeof(RegisterPair) == 2);
+
+struct Z80Registers {
+  RegisterPair af;  // F is af.b.l, A is af.b.h
+  RegisterPair bc;
+  RegisterPair de;
+  RegisterPair hl;
+  uint16_t ix = 0;
+  uint16_t iy = 0;
+  uint16_t sp = 0;
+  uint16_t pc = 0;
+  uint16_t af2 = 0;
+  uint16_t bc2 = 0;
+  uint16_t de2 = 0;
+  uint16_t hl2 = 0;
+  uint8_t i = 0;
+  uint8_t r = 0;
+  uint8_t iff1 = 0;
+  uint8_t iff2 = 0;
+  uint8_t im = 0;
+};
+
+class Z80Cpu {
+ public:
+  static constexpr uint8_t kFlagS = 0x80;
+  static constexpr uint8_t kFlagZ = 0x40;
+  static constexpr uint8_t kFlag5 = 0x20;
+  static constexpr uint8_t kFlagH = 0x10;
+  static constexpr uint8_t kFlag3 = 0x08;
+  static constexpr uint8_t kFlagPV = 0x04;
+  static constexpr uint8_t kFlagN = 0x02;
+  static constexpr uint8_t kFlagC = 0x01;
+
+  static constexpr int kPortCount = 256;
+  static constexpr int kDeviceTableSize = 512;
+  static constexpr uint32_t kMemorySize = 0x10000;
+
+  Z80Cpu();
+  ~Z80Cpu();
+  Z80Cpu(const Z80Cpu&) = delete;
+  Z80Cpu& operator=(const Z80Cpu&) = delete;
+
+  // --- Device bus ---
+
+  // Registration handle: bits 0-7 low byte of the table index, 8-15 first port, 16 bit 8 of
+  // the index, 20 input / 21 output, 24-31 count. 0 = refused.
+  uint32_t RegisterInputPorts(uint32_t first, uint32_t count, PortDevice* device);
+  uint32_t RegisterOutputPorts(uint32_t first, uint32_t count, PortDevice* device);
+  void ResetDevices();
+  int WriteMemory(uint32_t address, uint8_t value);
+  void FillMemory();
+  // Allocates the memory image, resets registers, fills memory and resets the devices.
+  bool Initialize();
+  // Memory to 0xFF, every device's Reset, then the register reset.
+  void HardReset();
+  void DetachAll();
+
+  // --- Execution ---
+
+  // Register reset: everything 0 except SP = 0xF000; the data-bus byte is kept.
+  void Reset();
+  // Runs whole instructions until the counter has gone past start + cycles (or wrapped).
+  void Execute(uint32_t cycles);
+  // Safe from any thread.
+  void RaiseNmi() { nmiPending.store(1, std::memory_order_relaxed); }
+  int SetTrapCallback(TrapCallback callback, void* context);
+  uint32_t GetCycleCounter() const { return cycles; }
+
+  // --- Direct access for the machine, tools and tests ---
+
+  uint8_t* GetMemory() { return memory.get(); }
+  const uint8_t* GetMemory() const { return memory.get(); }
+  uint8_t ReadMemory(uint16_t address) const { return memory[address]; }
+  uint8_t InputPort(uint8_t port);
+  void OutputPort(uint8_t port, uint8_t value);
+  int16_t InputMapEntry(uint8_t port) const { return inputMap[port]; }
+  int16_t OutputMapEntry(uint8_t port) const { return outputMap[port]; }
+  PortDevice* DeviceAt(int index) const { return devices[index]; }
+
+  Z80Registers regs{};
+  uint8_t interruptRequest = 0;
+  uint8_t dataBusByte = 0xFF;
+  std::atomic<uint8_t> nmiPending{0};
+  uint8_t halted = 0;
+  uint32_t cycles = 0;
+
+ private:
+  uint32_t RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t first, uint32_t count,
+                         PortDevice* device, uint32_t directionBit);
+
+  std::unique_ptr<uint8_t[]> memory;
+  std::array<int16_t, kPortCount> inputMap;
+  std::array<int16_t, kPortCount> outputMap;
+  std::array<PortDevice*, kDeviceTableSize> devices;
+  TrapCallback trapCallback = nullptr;
+  void* trapContext = nullptr;
+
+  friend struct Z80Ops;  // the instruction handlers
+};
