@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <thread>
 #include <new>
-
+#include <thread>
 
 namespace {
 
@@ -75,7 +74,9 @@ bool HasCartridgeHeader(const FileImage& image) {
 ConsoleMachine::ConsoleMachine(TimerServices* services)
     : timerServices(services != nullptr ? services : &noTimerServices) {}
 
-ConsoleMachine::~ConsoleMachine() { StopTimer(); }
+ConsoleMachine::~ConsoleMachine() {
+  StopTimer();
+}
 
 int ConsoleMachine::Initialize() {
   if (initialized != 0) return initialized;

@@ -15,7 +15,9 @@ Z80Cpu::Z80Cpu() {
   devices.fill(nullptr);
 }
 
-Z80Cpu::~Z80Cpu() { DetachAll(); }
+Z80Cpu::~Z80Cpu() {
+  DetachAll();
+}
 
 uint32_t Z80Cpu::RegisterInputPorts(uint32_t first, uint32_t count, PortDevice* device) {
   return RegisterPorts(inputMap, first, count, device, kInputRangeBit);
@@ -25,8 +27,8 @@ uint32_t Z80Cpu::RegisterOutputPorts(uint32_t first, uint32_t count, PortDevice*
   return RegisterPorts(outputMap, first, count, device, kOutputRangeBit);
 }
 
-uint32_t Z80Cpu::RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t first,
-                               uint32_t count, PortDevice* device, uint32_t directionBit) {
+uint32_t Z80Cpu::RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t first, uint32_t count,
+                               PortDevice* device, uint32_t directionBit) {
   first &= 0xFF;
   count &= 0xFF;
   if (device == nullptr) return 0;
@@ -56,8 +58,8 @@ uint32_t Z80Cpu::RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t fi
     map[port] = static_cast<int16_t>(index);
   }
   const auto unsignedIndex = static_cast<uint32_t>(index);
-  return (unsignedIndex & 0xFF) | (first << 8) | ((unsignedIndex >> 8 & 1) << 16) |
-         directionBit | (count << 24);
+  return (unsignedIndex & 0xFF) | (first << 8) | ((unsignedIndex >> 8 & 1) << 16) | directionBit |
+         (count << 24);
 }
 
 void Z80Cpu::ResetDevices() {
@@ -71,7 +73,9 @@ int Z80Cpu::WriteMemory(uint32_t address, uint8_t value) {
   return 1;
 }
 
-void Z80Cpu::FillMemory() { std::fill_n(memory.get(), kMemorySize, uint8_t{0xFF}); }
+void Z80Cpu::FillMemory() {
+  std::fill_n(memory.get(), kMemorySize, uint8_t{0xFF});
+}
 
 bool Z80Cpu::Initialize() {
   if (!memory) {

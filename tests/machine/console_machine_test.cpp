@@ -23,7 +23,8 @@ class TempDir {
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const fs::path file = path / name;
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return file.string();
   }
 
@@ -40,7 +41,9 @@ std::vector<uint8_t> Image(size_t size, uint8_t b0, uint8_t b1, uint8_t fill = 0
 class MachineTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(machine.Initialize(), 1); }
-  uint8_t Mem(uint32_t address) { return machine.GetCpu().ReadMemory(static_cast<uint16_t>(address)); }
+  uint8_t Mem(uint32_t address) {
+    return machine.GetCpu().ReadMemory(static_cast<uint16_t>(address));
+  }
 
   TempDir dir;
   ConsoleMachine machine;
@@ -87,15 +90,17 @@ TEST_P(CartridgeHeader, AcceptsOnlyTheTwoHeaders) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, CartridgeHeader,
-    testing::Values(CartridgeCase{"AA55", Image(16, 0xAA, 0x55), 16},
-                    CartridgeCase{"55AA", Image(16, 0x55, 0xAA), 16},
-                    CartridgeCase{"5555", Image(16, 0x55, 0x55), 0},
-                    CartridgeCase{"AAAA", Image(16, 0xAA, 0xAA), 0},
-                    CartridgeCase{"OneByte", Image(1, 0xAA, 0), 0},
-                    CartridgeCase{"Empty", {}, 0}, CartridgeCase{"TwoBytes", Image(2, 0x55, 0xAA), 2}),
-    [](const testing::TestParamInfo<CartridgeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Headers, CartridgeHeader,
+                         testing::Values(CartridgeCase{"AA55", Image(16, 0xAA, 0x55), 16},
+                                         CartridgeCase{"55AA", Image(16, 0x55, 0xAA), 16},
+                                         CartridgeCase{"5555", Image(16, 0x55, 0x55), 0},
+                                         CartridgeCase{"AAAA", Image(16, 0xAA, 0xAA), 0},
+                                         CartridgeCase{"OneByte", Image(1, 0xAA, 0), 0},
+                                         CartridgeCase{"Empty", {}, 0},
+                                         CartridgeCase{"TwoBytes", Image(2, 0x55, 0xAA), 2}),
+                         [](const testing::TestParamInfo<CartridgeCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(MachineTest, RefusedCartridgeLeavesLoadedOneAndMemoryUntouched) {
   const std::string good = dir.Write("good.rom", Image(0x100, 0x55, 0xAA, 0x42));

@@ -1,0 +1,80 @@
+// Timer mode with the host's real timer thread beside an emulation thread: the period
+// boundaries (end of frame and the frame callback reading the video state) must not race
+// with a program that writes the video processor all the time. Run under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "machine/console_machine.h"
+#include "machine/host_timer_services.h"
+
+namespace {
+
+// Enables the display and the NMI, then streams bytes into video memory forever.
+const std::vector<uint8_t> kVideoWriter = {
+    0x3E, 0xE0,  // 0000 LD A,E0h       register 1: display on, NMI on, 16K
+    0xD3, 0xBF,  // 0002 OUT (BFh),A
+    0x3E, 0x81,  // 0004 LD A,81h
+    0xD3, 0xBF,  // 0006 OUT (BFh),A
+    0xAF,        // 0008 XOR A          write address 0000h
+    0xD3, 0xBF,  // 0009 OUT (BFh),A
+    0x3E, 0x40,  // 000B LD A,40h
+    0xD3, 0xBF,  // 000D OUT (BFh),A
+    0x3C,        // 000F INC A
+    0xD3, 0xBE,  // 0010 OUT (BEh),A
+    0xDB, 0xBF,  // 0012 IN A,(BFh)     status read, as games do
+    0x18, 0xF9,  // 0014 JR 000Fh
+};
+
+struct FrameCounter {
+  ConsoleMachine* machine;
+  std::atomic<int> frames{0};
+  uint32_t checksum = 0;
+};
+
+void OnFrame(void* context) {
+  auto* counter = static_cast<FrameCounter*>(context);
+  // What a presentation would read: video state on the timer's thread.
+  Z80Cpu& cpu = counter->machine->GetCpu();
+  counter->checksum += cpu.GetCycleCounter();
+  counter->frames.fetch_add(1, std::memory_order_relaxed);
+}
+
+TEST(TimerThread, BoundariesOnTheTimerThreadDoNotRaceWithEmulation) {
+  HostTimerServices services;
+  ConsoleMachine machine(&services);
+  ASSERT_EQ(machine.Initialize(), 1);
+  for (size_t i = 0; i < kVideoWriter.size(); ++i) {
+    machine.GetCpu().WriteMemory(static_cast<uint32_t>(i), kVideoWriter[i]);
+  }
+  machine.GetCpu().WriteMemory(0x66, 0xED);  // RETN
+  machine.GetCpu().WriteMemory(0x67, 0x45);
+
+  FrameCounter counter{&machine};
+  machine.SetFrameCallback(&OnFrame, &counter);
+  ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Timer, 60), 60u);
+
+  std::atomic<bool> stop{false};
+  std::thread emulation([&] {
+    while (!stop.load()) machine.Run(35800);
+  });
+  // A few seconds of frames, on a loaded machine too: wait for frames, not for time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (counter.frames.load() < 120 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  stop.store(true);
+  emulation.join();
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 60), 60u);
+  const int frames = counter.frames.load();
+  EXPECT_GE(frames, 120);
+  // No tick arrives once the timer is killed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(counter.frames.load(), frames);
+  EXPECT_GT(machine.GetCpu().GetCycleCounter(), 0u);
+}
+
+}  // namespace
