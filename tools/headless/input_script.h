@@ -1,0 +1,46 @@
+// The headless runner's controller script: one event a line,
+//   FRAME CONTROLLER INPUT down|up
+// with '#' starting a comment. FRAME counts completed NMI periods.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class ScriptInput : uint8_t {
+  Keypad0,
+  Keypad1,
+  Keypad2,
+  Keypad3,
+  Keypad4,
+  Keypad5,
+  Keypad6,
+  Keypad7,
+  Keypad8,
+  Keypad9,
+  KeypadStar,
+  KeypadHash,
+  FireLeft,
+  FireRight,
+  Up,
+  Down,
+  Left,
+  Right,
+};
+
+struct InputEvent {
+  uint32_t frame = 0;
+  int controller = 0;
+  ScriptInput input = ScriptInput::Keypad0;
+  bool down = false;
+};
+
+struct InputScript {
+  std::vector<InputEvent> events;  // sorted by frame, file order kept within a frame
+  std::string error;               // empty when the whole script was understood
+};
+
+InputScript ParseInputScript(std::istream& in);
+std::optional<ScriptInput> ScriptInputFromName(const std::string& name);
