@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   app.add_option("--input", options.inputFile,
                  "controller script: one event a line, \"FRAME CONTROLLER INPUT down|up\"");
   app.add_option("--screenshot", options.screenshot, "PNG of the picture after the last frame");
-  app.add_option("--screenshot-at", screenshotsAt, "N:FILE, the same after frame N; repeatable");
+  app.add_option("--screenshot-at", screenshotsAt, "N:FILE, the same after frame N; repeatable")
+      ->allow_extra_args(false);
   app.add_option("--depth", options.depth, "depth used for rendering screenshots")
       ->default_val(32)
       ->check(CLI::IsMember({8, 16, 24, 32}));
