@@ -92,6 +92,9 @@ class Z80Cpu {
   void Reset();
   // Runs whole instructions until the counter has gone past start + cycles (or wrapped).
   void Execute(uint32_t cycles);
+  // Exactly one pass of Execute's loop: one instruction (or invalid sequence), then the
+  // interrupt check. For debuggers and tests.
+  void Step();
   // Safe from any thread.
   void RaiseNmi() { nmiPending.store(1, std::memory_order_relaxed); }
   int SetTrapCallback(TrapCallback callback, void* context);
@@ -116,6 +119,9 @@ class Z80Cpu {
   uint32_t cycles = 0;
 
  private:
+  void RunInstruction();
+  void AcceptInterrupt();
+  void LeaveHalt();
   uint32_t RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t first, uint32_t count,
                          PortDevice* device, uint32_t directionBit);
 
