@@ -512,6 +512,10 @@ struct Chunk {
   int nibble;
 };
 
+void PrintTo(const Chunk& c, std::ostream* os) {
+  *os << '"' << c.group << std::hex << c.nibble << "x.json\"";
+}
+
 std::vector<std::string> ChunkFiles(const Chunk& chunk) {
   const std::string group = chunk.group;
   std::vector<std::string> names;
