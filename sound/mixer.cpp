@@ -24,15 +24,19 @@ struct VoiceState {
   uint32_t bitsPerSample = 8;
   uint32_t blockAlign = 1;
   std::vector<uint8_t> memory;  // as the format stores it; written through Lock
-  std::vector<float> samples;   // decoded mono, read by the mixing side only
-  double position = 0;          // in frames
+  // Decoded mono, read by the mixing side only, plus a copy of the first frame at the end
+  // so that interpolation never needs to wrap.
+  std::vector<float> samples;
+  uint64_t position = 0;  // in frames, 32.32 fixed point
   uint32_t rate = 0;
   int32_t volume = 0;
   float gain = 1;
   bool playing = false;
 
+  size_t Frames() const { return samples.size() - 1; }
+
   void Decode() {
-    const size_t frames = samples.size();
+    const size_t frames = Frames();
     for (size_t f = 0; f < frames; ++f) {
       const uint8_t* block = memory.data() + f * blockAlign;
       float sum = 0;
@@ -45,6 +49,7 @@ struct VoiceState {
       }
       samples[f] = sum / static_cast<float>(channels);
     }
+    samples[frames] = samples[0];
   }
 };
 
@@ -162,8 +167,8 @@ int32_t Mixer::CreateVoice(const VoiceDescription& description,
   const uint16_t blockAlign = Read16(format + 12);
   if (tag != 1 || (channels != 1 && channels != 2)) return kVoiceInvalidParam;
   // A 14-byte format has no bits-per-sample field; the block tells.
-  const uint32_t bits = description.waveFormatBytes >= 16 ? Read16(format + 14)
-                                                          : blockAlign * 8u / channels;
+  const uint32_t bits =
+      description.waveFormatBytes >= 16 ? Read16(format + 14) : blockAlign * 8u / channels;
   if ((bits != 8 && bits != 16) || blockAlign != channels * bits / 8) return kVoiceInvalidParam;
   if (rate < kVoiceRateMin || rate > kVoiceRateMax) return kVoiceInvalidParam;
   if (description.bufferBytes < blockAlign || description.bufferBytes > kMaxVoiceBytes) {
@@ -176,7 +181,7 @@ int32_t Mixer::CreateVoice(const VoiceDescription& description,
   state->bitsPerSample = bits;
   state->blockAlign = blockAlign;
   state->memory.assign(description.bufferBytes, bits == 8 ? 0x80 : 0x00);
-  state->samples.assign(description.bufferBytes / blockAlign, 0.0f);
+  state->samples.assign(description.bufferBytes / blockAlign + 1, 0.0f);
   state->rate = rate;
   *voice = std::make_unique<MixerVoice>(core, std::move(state));
   return 0;
@@ -184,33 +189,31 @@ int32_t Mixer::CreateVoice(const VoiceDescription& description,
 
 void Mixer::Render(int16_t* out, size_t frames) {
   if (out == nullptr) return;
+  framesRendered.fetch_add(frames, std::memory_order_relaxed);
   float mix[kChunkFrames];
+  constexpr float kFraction = 1.0f / 4294967296.0f;
   std::lock_guard lock(core->mutex);
   while (frames > 0) {
     const size_t n = std::min(frames, kChunkFrames);
     std::fill(mix, mix + n, 0.0f);
     for (VoiceState* voice : core->voices) {
       if (!voice->playing) continue;
-      const size_t length = voice->samples.size();
-      const double size = static_cast<double>(length);
-      const double step = static_cast<double>(voice->rate) / sampleRate;
-      double position = voice->position;
+      const uint64_t end = static_cast<uint64_t>(voice->Frames()) << 32;
+      const uint64_t step = (static_cast<uint64_t>(voice->rate) << 32) / sampleRate;
+      uint64_t position = voice->position;
       if (voice->gain > 0) {
         const float* s = voice->samples.data();
         const float gain = voice->gain;
         for (size_t i = 0; i < n; ++i) {
-          auto index = static_cast<size_t>(position);
-          if (index >= length) index = 0;
-          const size_t next = index + 1 < length ? index + 1 : 0;
-          const auto frac = static_cast<float>(position - static_cast<double>(index));
-          mix[i] += gain * (s[index] + (s[next] - s[index]) * frac);
+          const size_t index = position >> 32;
+          const float frac = static_cast<float>(position & 0xFFFFFFFFu) * kFraction;
+          mix[i] += gain * (s[index] + (s[index + 1] - s[index]) * frac);
           position += step;
-          if (position >= size) position -= size;
-          if (position >= size) position = std::fmod(position, size);
+          while (position >= end) position -= end;
         }
       } else {
         // Silent but playing: the position still moves on.
-        position = std::fmod(position + step * static_cast<double>(n), size);
+        position = (position + step * n) % end;
       }
       voice->position = position;
     }

@@ -4,6 +4,7 @@
 // device's callback; voice calls and rendering may come from different threads.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,12 +34,15 @@ class Mixer : public AudioOutput {
 
   int GetSampleRate() const { return sampleRate; }
   size_t GetVoiceCount() const;
+  // Frames rendered so far, readable from any thread.
+  uint64_t GetFramesRendered() const { return framesRendered.load(std::memory_order_relaxed); }
 
   struct Core;
 
  private:
   int sampleRate;
   std::shared_ptr<Core> core;
+  std::atomic<uint64_t> framesRendered{0};
 };
 
 // Gain factor of a volume in hundredths of a decibel; -10000 and below is silence.

@@ -116,10 +116,15 @@ bool SoundGenerator::FindWaveResource(int number, const uint8_t** format, const 
 
 bool SoundGenerator::ParseWave(const uint8_t* image, size_t length, const uint8_t** format,
                                const uint8_t** data, uint32_t* size, uint32_t* formatSize) {
-  if (format != nullptr) *format = nullptr;
-  if (data != nullptr) *data = nullptr;
-  if (size != nullptr) *size = 0;
-  if (formatSize != nullptr) *formatSize = 0;
+  // A failed parse leaves no half-found chunk behind.
+  const auto fail = [&] {
+    if (format != nullptr) *format = nullptr;
+    if (data != nullptr) *data = nullptr;
+    if (size != nullptr) *size = 0;
+    if (formatSize != nullptr) *formatSize = 0;
+    return false;
+  };
+  fail();
   if (image == nullptr || length < 12) return false;
   if (!IsId(image, "RIFF") || !IsId(image + 8, "WAVE")) return false;
 
@@ -130,13 +135,13 @@ bool SoundGenerator::ParseWave(const uint8_t* image, size_t length, const uint8_
   bool dataFound = false;
   uint64_t chunk = 12;
   while (chunk < end) {
-    if (chunk + 8 > length) return false;
+    if (chunk + 8 > length) return fail();
     const uint8_t* header = image + chunk;
     const uint32_t bodySize = Read32(header + 4);
     const uint64_t body = chunk + 8;
-    if (body + bodySize > length) return false;
+    if (body + bodySize > length) return fail();
     if (IsId(header, "fmt ") && format != nullptr && !formatFound) {
-      if (bodySize < kMinFormatBytes) return false;
+      if (bodySize < kMinFormatBytes) return fail();
       *format = image + body;
       if (formatSize != nullptr) *formatSize = bodySize;
       formatFound = true;
@@ -150,7 +155,7 @@ bool SoundGenerator::ParseWave(const uint8_t* image, size_t length, const uint8_
     // Odd bodies are followed by a pad byte.
     chunk = body + ((static_cast<uint64_t>(bodySize) + 1) & ~uint64_t{1});
   }
-  return false;
+  return fail();
 }
 
 int32_t SoundGenerator::PlayVoice(int channel, int attempts) {
@@ -165,9 +170,9 @@ int32_t SoundGenerator::PlayVoice(int channel, int attempts) {
     if (restored != 0) return restored;
     // The noise resource follows the voice being refilled: after a reset the selector is 0
     // while the current noise voice may still be noise voice 1.
-    const int number = channel < 3                         ? kToneResource
+    const int number = channel < 3                     ? kToneResource
                        : voice == noiseVoices[1].get() ? kNoiseResource1
-                                                          : kNoiseResource0;
+                                                       : kNoiseResource0;
     if (ReloadVoice(*voice, number) == 0) return kVoiceBufferLost;
     ApplyAttenuation(channel, attenuation[channel & 3]);
     if (channel < 3) ApplyPeriod(channel, period[channel]);
