@@ -24,24 +24,28 @@ TEST(MixerThreads, VoiceCallsRaceWithRendering) {
 
   std::atomic<bool> done{false};
   std::thread audio([&] {
-    int16_t buffer[512];
-    while (!done.load()) mixer.Render(buffer, 512);
+    // Like a device callback: a buffer, then a pause until the next one is due.
+    int16_t buffer[256];
+    while (!done.load()) {
+      mixer.Render(buffer, 256);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
   });
   // What an emulation thread does: periods, attenuations, noise switches, switches.
-  for (int i = 0; i < 3000; ++i) {
+  // Until the audio thread has rendered a while alongside.
+  for (int i = 0; i < 1000 || mixer.GetFramesRendered() < 8192; ++i) {
     const auto n = static_cast<uint8_t>(i);
     generator.WritePort(0xE0, static_cast<uint8_t>(0x80 | (n & 0x0F)));
     generator.WritePort(0xE0, static_cast<uint8_t>(n >> 2));
     generator.WritePort(0xE0, static_cast<uint8_t>(0x90 | (n & 0x0F)));
     generator.WritePort(0xE0, static_cast<uint8_t>(0xE0 | (n & 0x07)));
     generator.WritePort(0xE0, static_cast<uint8_t>(0xF0 | (n & 0x0F)));
-    if (i % 100 == 0) generator.SetChannelEnabled(i / 100 % 4, i / 100 % 2);
-    if (i % 250 == 0) generator.SetVolumeLevel(i / 250);
+    if (i % 50 == 0) generator.SetChannelEnabled(i / 50 % 4, i / 50 % 2);
+    if (i % 100 == 0) generator.SetVolumeLevel(i / 100);
   }
-  while (mixer.GetFramesRendered() < 4096) std::this_thread::yield();
   done = true;
   audio.join();
-  EXPECT_GE(mixer.GetFramesRendered(), 4096u);
+  EXPECT_GE(mixer.GetFramesRendered(), 8192u);
 }
 
 TEST(SdlAudio, DummyDeviceOpensPlaysAndCloses) {
