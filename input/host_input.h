@@ -60,7 +60,9 @@ class HostInput {
   // Either source may be null: no keys then read as pressed, no joystick as present.
   HostInput(KeyStateSource* keys, JoystickHost* joysticks);
 
-  // Polls controller 0, then controller 1.
+  // Polls controller 0, then controller 1, into the machine's ControllerDevice
+  // (ConsoleMachine::GetControllers()). Runs under EmulationLock, like every change to the
+  // configuration below.
   void PollInput(ControllerDevice& controllers);
   // Reports one direction and at most one key or fire button of `controller` (0 or 1).
   void PollController(ControllerDevice& controllers, int controller);

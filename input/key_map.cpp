@@ -1,5 +1,7 @@
 #include "input/key_map.h"
 
+#include <algorithm>
+
 namespace {
 
 struct DefaultKey {
@@ -96,4 +98,12 @@ KeyMap DecodeKeyMap(const KeyMapBytes& bytes) {
     map[i] = {GetLe32(in), GetLe32(in + 4), GetLe32(in + 8), GetLe32(in + 12)};
   }
   return map;
+}
+
+bool LoadStoredKeyMap(std::span<const uint8_t> stored, KeyMap& map) {
+  if (stored.size() > kKeyMapBytes) return false;
+  KeyMapBytes bytes = EncodeKeyMap(map);
+  std::copy(stored.begin(), stored.end(), bytes.begin());
+  map = DecodeKeyMap(bytes);
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 // Entry numbers of a key map, in stored order.
@@ -64,3 +65,6 @@ int ResetKeyMap(int controller, KeyMap& destination);
 
 KeyMapBytes EncodeKeyMap(const KeyMap& map);
 KeyMap DecodeKeyMap(const KeyMapBytes& bytes);
+// Reads a stored value the way the settings load it: more than 288 bytes are refused
+// (false, map unchanged); fewer replace only the map's first bytes.
+bool LoadStoredKeyMap(std::span<const uint8_t> stored, KeyMap& map);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
+#include <vector>
 
 #include "input/host_input.h"
 #include "input/key_map.h"
@@ -113,6 +115,40 @@ TEST(KeyMap, StoredBytesRoundTrip) {
   EXPECT_EQ(map[0].button, 0x0EE9C49F);
   EXPECT_EQ(map[0].keyData, 0x3611ECC7);
   EXPECT_EQ(EncodeKeyMap(map), stored);
+}
+
+TEST(KeyMap, StoredValueLoadsLikeTheSettingsRead) {
+  KeyMap defaults{};
+  ResetKeyMap(1, defaults);
+  KeyMap other{};
+  ResetKeyMap(0, other);
+  const KeyMapBytes stored = EncodeKeyMap(other);
+
+  KeyMap map = defaults;
+  EXPECT_TRUE(LoadStoredKeyMap(stored, map));
+  EXPECT_EQ(map, other);
+
+  // 20 bytes: entry 0 whole and the device field of entry 1; the rest stays.
+  map = defaults;
+  EXPECT_TRUE(LoadStoredKeyMap(std::span(stored).first(20), map));
+  EXPECT_EQ(map[0], other[0]);
+  EXPECT_EQ(map[1].device, other[1].device);
+  EXPECT_EQ(map[1].keyCode, defaults[1].keyCode);
+  for (int i = 2; i < kKeyMapEntries; ++i) EXPECT_EQ(map[i], defaults[i]) << i;
+
+  // 2 bytes: half a field.
+  map = defaults;
+  const uint8_t half[] = {0x05, 0x00};
+  EXPECT_TRUE(LoadStoredKeyMap(half, map));
+  EXPECT_EQ(map[0].device, int32_t(0xFFFF0005));
+
+  map = defaults;
+  std::vector<uint8_t> tooLong(stored.begin(), stored.end());
+  tooLong.push_back(0);
+  EXPECT_FALSE(LoadStoredKeyMap(tooLong, map));
+  EXPECT_EQ(map, defaults);
+  EXPECT_TRUE(LoadStoredKeyMap({}, map));
+  EXPECT_EQ(map, defaults);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 // another polls, as the emulation thread does. Every tap must reach the controller, however
 // the two interleave.
 TEST(KeyboardThreads, NoTapIsLostBetweenPolls) {
-  constexpr int kTaps = 3000;
+  constexpr int kTaps = 10000;
   constexpr int kDigitKeys[10] = {KEY_0, KEY_1, KEY_2, KEY_3, KEY_4,
                                   KEY_5, KEY_6, KEY_7, KEY_8, KEY_9};
   KeyboardState keyboard;

@@ -48,8 +48,10 @@ class SdlJoysticksTest : public ::testing::Test {
 
 TEST_F(SdlJoysticksTest, NoDevicesMeansNoReads) {
   joysticks.Refresh();
-  EXPECT_EQ(joysticks.GetDeviceCount(), realDevices);
-  const int32_t absent = realDevices;  // the first number with nothing behind it
+  // Real devices that cannot be opened (no permission) get no number.
+  const int count = joysticks.GetDeviceCount();
+  EXPECT_LE(count, realDevices);
+  const int32_t absent = count;  // the first number with nothing behind it
   JoystickCaps caps;
   JoystickPosition position{1, 2, 3};
   EXPECT_FALSE(joysticks.GetCaps(absent, caps));
