@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -83,6 +84,8 @@ void SdlJoysticks::OpenDevice(int deviceIndex) {
   for (const Slot& slot : slots) {
     if (slot.joystick && slot.instanceId == id) return;
   }
+  // A device that would not open (no permission) is not retried at every poll.
+  if (std::find(refusedIds.begin(), refusedIds.end(), id) != refusedIds.end()) return;
   const std::array<uint8_t, 16> guid = GuidBytes(SDL_JoystickGetDeviceGUID(deviceIndex));
   Slot* target = nullptr;
   for (Slot& slot : slots) {
@@ -97,7 +100,10 @@ void SdlJoysticks::OpenDevice(int deviceIndex) {
   }
   if (!target) return;
   SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
-  if (!joystick) return;
+  if (!joystick) {
+    refusedIds.push_back(id);
+    return;
+  }
   target->joystick = joystick;
   target->instanceId = id;
   target->guid = guid;

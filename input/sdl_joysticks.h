@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "input/host_input.h"
 
@@ -59,4 +60,5 @@ class SdlJoysticks : public JoystickHost {
   std::mutex mutex;
   bool available = false;
   std::array<Slot, kMaxJoysticks> slots{};
+  std::vector<int32_t> refusedIds;  // SDL instance ids that failed to open
 };
