@@ -1,0 +1,36 @@
+// The headless runner on the demo cartridge and on a test program: 3600 frames (one
+// emulated minute), no screenshots, best of a few runs.
+#include <cstdio>
+#include <string>
+
+#include "tools/headless/headless_runner.h"
+
+namespace {
+
+double BestSpeed(const std::string& cartridge, const std::string& bios) {
+  double best = 0;
+  for (int run = 0; run < 5; ++run) {
+    HeadlessOptions options;
+    options.cartridge = cartridge;
+    options.bios = bios;
+    options.frames = 3600;
+    HeadlessRunner runner(options);
+    if (runner.Run() != kExitOk) {
+      std::fprintf(stderr, "bench_headless: %s: %s\n", cartridge.c_str(), runner.Error().c_str());
+      return 0;
+    }
+    if (runner.Report().speed > best) best = runner.Report().speed;
+  }
+  return best;
+}
+
+}  // namespace
+
+int main() {
+  const std::string bin = ExecutableDirectory();
+  const std::string bios = bin + "COLECO.ROM";
+  std::printf("headless-demo-x-realtime %.0f x\n", BestSpeed(bin + "demo.rom", bios));
+  std::printf("headless-rom-x-realtime %.0f x\n",
+              BestSpeed(std::string(ZW_TESTDATA_DIR) + "/roms/cvbasic_example.rom", bios));
+  return 0;
+}
