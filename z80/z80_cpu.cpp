@@ -12,30 +12,63 @@ void Z80Cpu::Reset() {
   cycles = 0;
 }
 
-// One pass of the loop: a whole instruction, its base cycles, R, then the interrupt check.
-inline void Z80Cpu::RunInstruction() {
-  const uint8_t op = memory[regs.pc];
-  ++regs.pc;
-  z80::kMainOps[op](*this);
-  cycles += z80::kMainCycles[op];
-  ++regs.r;
-  if (nmiPending.load(std::memory_order_relaxed) != 0 || (interruptRequest & regs.iff1) != 0)
-      [[unlikely]] {
-    AcceptInterrupt();
-  }
+namespace {
+
+// DD, ED and FD lead to the trap callback on invalid sequences, ED also to LD R,A. 0xCD
+// (CALL nn) matches the pattern too; taking the fields back after it is harmless.
+constexpr bool MayChangeLoopState(uint8_t op) {
+  return (op & 0xCF) == 0xCD;
 }
 
+}  // namespace
+
+// The loop keeps the cycle counter (widened to 64 bits, so that wrapping past 2^32 shows
+// as passing the limit) and R in registers and writes both back after every instruction:
+// handlers, the trap callback and the devices find the values of the current
+// instruction's start in the fields. After an instruction that may have changed a field
+// (LD R,A, or the trap callback of an invalid sequence) the loop takes the fields back.
 void Z80Cpu::Execute(uint32_t n) {
   if (!memory) return;
   const uint32_t start = cycles;
-  const uint32_t limit = start + n;
+  if (start + n < start) {
+    // The limit wrapped: no counter value lies in [start, limit], so one pass ends the run.
+    Step();
+    return;
+  }
+  const uint64_t limit = uint64_t{start} + n;
+  // A field below the start has wrapped (or was reset): either way the run is over.
+  const auto widen = [start](uint32_t field) {
+    return uint64_t{field} + (field < start ? uint64_t{1} << 32 : 0);
+  };
+  uint64_t counter = start;
+  uint8_t r = regs.r;
   do {
-    RunInstruction();
-  } while (start <= cycles && cycles <= limit);
+    // The unprefixed handler moves PC past the opcode with the rest of its instruction.
+    const uint8_t op = memory[regs.pc];
+    const uint32_t added = z80::kMainOps[op](*this);
+    if (MayChangeLoopState(op)) [[unlikely]] {
+      counter = widen(cycles);
+      r = regs.r;
+    }
+    counter += z80::kMainCycles[op] + added;
+    cycles = static_cast<uint32_t>(counter);
+    regs.r = ++r;
+    // The maskable request is rare enough to test IFF1 only once it is raised.
+    if ((nmiPending.load(std::memory_order_relaxed) | interruptRequest) != 0) [[unlikely]] {
+      AcceptInterrupt();
+      counter = widen(cycles);
+      r = regs.r;
+    }
+  } while (counter <= limit);
 }
 
 void Z80Cpu::Step() {
-  if (memory) RunInstruction();
+  if (!memory) return;
+  const uint8_t op = memory[regs.pc];
+  const uint32_t added = z80::kMainOps[op](*this);
+  cycles += z80::kMainCycles[op] + added;
+  ++regs.r;
+  if ((nmiPending.load(std::memory_order_relaxed) | interruptRequest) != 0) AcceptInterrupt();
 }
 
 // Neither kind of acceptance costs cycles of its own.
@@ -55,10 +88,12 @@ void Z80Cpu::AcceptInterrupt() {
   LeaveHalt();
   switch (regs.im) {
     case 0: {
-      // The device's byte runs as an instruction (normally an RST).
+      // The device's byte runs as an instruction (normally an RST). It was not fetched, so
+      // PC is set back by the one byte the handler will step over.
       const uint8_t op = dataBusByte;
-      z80::kMainOps[op](*this);
-      cycles += z80::kMainCycles[op];
+      regs.pc = static_cast<uint16_t>(regs.pc - 1);
+      const uint32_t added = z80::kMainOps[op](*this);
+      cycles += z80::kMainCycles[op] + added;
       break;
     }
     case 1: Z80Ops::Call(*this, 0x0038); break;

@@ -123,7 +123,6 @@ class Z80Cpu {
   uint32_t cycles = 0;
 
  private:
-  void RunInstruction();
   void AcceptInterrupt();
   void LeaveHalt();
   uint32_t RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t first, uint32_t count,

@@ -10,9 +10,11 @@
 
 namespace z80 {
 
-using OpHandler = void (*)(Z80Cpu&);
-using IndexHandler = void (*)(Z80Cpu&, uint16_t& xy);
-using IndexCbHandler = void (*)(Z80Cpu&, uint16_t& xy, uint8_t d);
+// A handler returns the cycles it adds to its table entry while it runs (taken branches,
+// repeated block instructions); most return 0.
+using OpHandler = uint32_t (*)(Z80Cpu&);
+using IndexHandler = uint32_t (*)(Z80Cpu&, uint16_t& xy);
+using IndexCbHandler = uint32_t (*)(Z80Cpu&, uint16_t& xy, uint8_t d);
 
 extern const std::array<OpHandler, 256> kMainOps;
 extern const std::array<OpHandler, 256> kCbOps;
@@ -58,8 +60,9 @@ struct Z80Ops {
                                                          << 8);
   }
   static void Write16(Z80Cpu& c, uint16_t address, uint16_t value) {
-    c.memory[address] = static_cast<uint8_t>(value);
-    c.memory[static_cast<uint16_t>(address + 1)] = static_cast<uint8_t>(value >> 8);
+    uint8_t* const mem = c.memory.get();
+    mem[address] = static_cast<uint8_t>(value);
+    mem[static_cast<uint16_t>(address + 1)] = static_cast<uint8_t>(value >> 8);
   }
   static uint8_t Fetch(Z80Cpu& c) { return c.memory[c.regs.pc++]; }
   static uint16_t Fetch16(Z80Cpu& c) {
@@ -72,8 +75,9 @@ struct Z80Ops {
     return static_cast<uint16_t>(xy + static_cast<int8_t>(d));
   }
   static void Push(Z80Cpu& c, uint16_t value) {
-    c.regs.sp = static_cast<uint16_t>(c.regs.sp - 2);
-    Write16(c, c.regs.sp, value);
+    const auto sp = static_cast<uint16_t>(c.regs.sp - 2);
+    c.regs.sp = sp;
+    Write16(c, sp, value);
   }
   static uint16_t Pop(Z80Cpu& c) {
     const uint16_t value = Read16(c, c.regs.sp);
@@ -94,21 +98,40 @@ struct Z80Ops {
     if constexpr (R == 5) return c.regs.hl.b.l;
     if constexpr (R == 7) return c.regs.af.b.h;
   }
+  static uint16_t AF(const Z80Cpu& c) { return c.regs.af.w; }
+  static uint16_t BC(const Z80Cpu& c) { return c.regs.bc.w; }
+  static uint16_t DE(const Z80Cpu& c) { return c.regs.de.w; }
+  static uint16_t HL(const Z80Cpu& c) { return c.regs.hl.w; }
   // BC, DE, HL, SP.
   template <int P>
-  static uint16_t& Pair(Z80Cpu& c) {
-    if constexpr (P == 0) return c.regs.bc.w;
-    if constexpr (P == 1) return c.regs.de.w;
-    if constexpr (P == 2) return c.regs.hl.w;
+  static uint16_t Pair(const Z80Cpu& c) {
+    if constexpr (P == 0) return BC(c);
+    if constexpr (P == 1) return DE(c);
+    if constexpr (P == 2) return HL(c);
     if constexpr (P == 3) return c.regs.sp;
+  }
+  template <int P>
+  static void SetPair(Z80Cpu& c, uint16_t value) {
+    if constexpr (P == 0) c.regs.bc.w = value;
+    if constexpr (P == 1) c.regs.de.w = value;
+    if constexpr (P == 2) c.regs.hl.w = value;
+    if constexpr (P == 3) c.regs.sp = value;
   }
   // BC, DE, HL, AF: the PUSH and POP numbering.
   template <int P>
-  static uint16_t& StackPair(Z80Cpu& c) {
+  static uint16_t StackPair(const Z80Cpu& c) {
     if constexpr (P == 3) {
-      return c.regs.af.w;
+      return AF(c);
     } else {
       return Pair<P>(c);
+    }
+  }
+  template <int P>
+  static void SetStackPair(Z80Cpu& c, uint16_t value) {
+    if constexpr (P == 3) {
+      c.regs.af.w = value;
+    } else {
+      SetPair<P>(c, value);
     }
   }
   template <int CC>
@@ -174,11 +197,6 @@ struct Z80Ops {
   static void Call(Z80Cpu& c, uint16_t target) {
     Push(c, c.regs.pc);
     c.regs.pc = target;
-  }
-  static void AddCycles(Z80Cpu& c, uint32_t n) { c.cycles += n; }
-  static void Halt(Z80Cpu& c) {
-    c.regs.pc = static_cast<uint16_t>(c.regs.pc - 1);
-    c.halted = 1;
   }
   // An invalid sequence of `length` bytes ends at PC: report its first address and last byte.
   static void Trap(Z80Cpu& c, uint32_t length) {

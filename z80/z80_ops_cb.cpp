@@ -8,40 +8,48 @@ using Ops = Z80Ops;
 using C = Z80Cpu;
 
 template <Shift Op, int R>
-void SHIFT_r(C& c) {
+uint32_t SHIFT_r(C& c) {
   uint8_t& r = Ops::Reg<R>(c);
   r = Ops::ShiftValue<Op>(c, r);
+  return 0;
 }
 template <Shift Op>
-void SHIFT_HLi(C& c) {
-  const uint16_t hl = c.regs.hl.w;
+uint32_t SHIFT_HLi(C& c) {
+  const uint16_t hl = Ops::HL(c);
   Ops::Write(c, hl, Ops::ShiftValue<Op>(c, Ops::Read(c, hl)));
+  return 0;
 }
 template <int B, int R>
-void BIT_b_r(C& c) {
+uint32_t BIT_b_r(C& c) {
   Ops::Bit(c, Ops::Reg<R>(c), B);
+  return 0;
 }
 template <int B>
-void BIT_b_HLi(C& c) {
-  Ops::Bit(c, Ops::Read(c, c.regs.hl.w), B);
+uint32_t BIT_b_HLi(C& c) {
+  Ops::Bit(c, Ops::Read(c, Ops::HL(c)), B);
+  return 0;
 }
 template <int B, int R>
-void RES_b_r(C& c) {
+uint32_t RES_b_r(C& c) {
   Ops::Reg<R>(c) &= static_cast<uint8_t>(~(1u << B));
+  return 0;
 }
 template <int B>
-void RES_b_HLi(C& c) {
-  const uint16_t hl = c.regs.hl.w;
+uint32_t RES_b_HLi(C& c) {
+  const uint16_t hl = Ops::HL(c);
   Ops::Write(c, hl, static_cast<uint8_t>(Ops::Read(c, hl) & ~(1u << B)));
+  return 0;
 }
 template <int B, int R>
-void SET_b_r(C& c) {
+uint32_t SET_b_r(C& c) {
   Ops::Reg<R>(c) |= static_cast<uint8_t>(1u << B);
+  return 0;
 }
 template <int B>
-void SET_b_HLi(C& c) {
-  const uint16_t hl = c.regs.hl.w;
+uint32_t SET_b_HLi(C& c) {
+  const uint16_t hl = Ops::HL(c);
   Ops::Write(c, hl, static_cast<uint8_t>(Ops::Read(c, hl) | (1u << B)));
+  return 0;
 }
 
 }  // namespace

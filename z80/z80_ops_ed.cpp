@@ -8,88 +8,103 @@ namespace {
 using Ops = Z80Ops;
 using C = Z80Cpu;
 
-void TRAP(C& c) {
+uint32_t TRAP(C& c) {
   Ops::Trap(c, 2);
+  return 0;
 }
 
 // --- Ports through C (8 bits; B is not part of the port number) ---
 
 template <int R>
-void IN_r_Ci(C& c) {
+uint32_t IN_r_Ci(C& c) {
   const uint8_t v = Ops::In(c, c.regs.bc.b.l);
   Ops::Reg<R>(c) = v;
   c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & kC) | kSZP[v]);
+  return 0;
 }
 template <int R>
-void OUT_Ci_r(C& c) {
+uint32_t OUT_Ci_r(C& c) {
   Ops::Out(c, c.regs.bc.b.l, Ops::Reg<R>(c));
+  return 0;
 }
 
 // --- 16-bit ---
 
 template <int P>
-void SBC_HL_rr(C& c) {
-  const auto r = Sbc16(c.regs.hl.w, Ops::Pair<P>(c), c.regs.af.b.l & kC);
+uint32_t SBC_HL_rr(C& c) {
+  const auto r = Sbc16(Ops::HL(c), Ops::Pair<P>(c), c.regs.af.b.l & kC);
   c.regs.hl.w = r.value;
   c.regs.af.b.l = r.flags;
+  return 0;
 }
 template <int P>
-void ADC_HL_rr(C& c) {
-  const auto r = Adc16(c.regs.hl.w, Ops::Pair<P>(c), c.regs.af.b.l & kC);
+uint32_t ADC_HL_rr(C& c) {
+  const auto r = Adc16(Ops::HL(c), Ops::Pair<P>(c), c.regs.af.b.l & kC);
   c.regs.hl.w = r.value;
   c.regs.af.b.l = r.flags;
+  return 0;
 }
 template <int P>
-void LD_nni_rr(C& c) {
+uint32_t LD_nni_rr(C& c) {
   Ops::Write16(c, Ops::Fetch16(c), Ops::Pair<P>(c));
+  return 0;
 }
 template <int P>
-void LD_rr_nni(C& c) {
-  Ops::Pair<P>(c) = Ops::Read16(c, Ops::Fetch16(c));
+uint32_t LD_rr_nni(C& c) {
+  Ops::SetPair<P>(c, Ops::Read16(c, Ops::Fetch16(c)));
+  return 0;
 }
 
 // --- Accumulator ---
 
-void NEG(C& c) {
+uint32_t NEG(C& c) {
   const auto r = Sub8(0, c.regs.af.b.h, 0);
   c.regs.af.b.h = r.value;
   c.regs.af.b.l = r.flags;
+  return 0;
 }
-void RRD(C& c) {
-  const uint16_t hl = c.regs.hl.w;
+uint32_t RRD(C& c) {
+  const uint16_t hl = Ops::HL(c);
   const uint8_t v = Ops::Read(c, hl);
   const uint8_t a = c.regs.af.b.h;
   Ops::Write(c, hl, static_cast<uint8_t>(a << 4 | v >> 4));
   c.regs.af.b.h = static_cast<uint8_t>((a & 0xF0) | (v & 0x0F));
   c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & kC) | kSZP[c.regs.af.b.h]);
+  return 0;
 }
-void RLD(C& c) {
-  const uint16_t hl = c.regs.hl.w;
+uint32_t RLD(C& c) {
+  const uint16_t hl = Ops::HL(c);
   const uint8_t v = Ops::Read(c, hl);
   const uint8_t a = c.regs.af.b.h;
   Ops::Write(c, hl, static_cast<uint8_t>(v << 4 | (a & 0x0F)));
   c.regs.af.b.h = static_cast<uint8_t>((a & 0xF0) | v >> 4);
   c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & kC) | kSZP[c.regs.af.b.h]);
+  return 0;
 }
 
 // --- Interrupt state and the I and R registers ---
 
-void RETN(C& c) {
+uint32_t RETN(C& c) {
   c.regs.pc = Ops::Pop(c);
   c.regs.iff1 = c.regs.iff2;
+  return 0;
 }
-void RETI(C& c) {
+uint32_t RETI(C& c) {
   c.regs.pc = Ops::Pop(c);
+  return 0;
 }
 template <int Mode>
-void IM_n(C& c) {
+uint32_t IM_n(C& c) {
   c.regs.im = Mode;
+  return 0;
 }
-void LD_I_A(C& c) {
+uint32_t LD_I_A(C& c) {
   c.regs.i = c.regs.af.b.h;
+  return 0;
 }
-void LD_R_A(C& c) {
+uint32_t LD_R_A(C& c) {
   c.regs.r = c.regs.af.b.h;
+  return 0;
 }
 // P/V shows IFF2, the copy that survives an NMI, so a handler can tell whether to re-enable.
 void LoadFromSpecial(C& c, uint8_t v) {
@@ -97,11 +112,13 @@ void LoadFromSpecial(C& c, uint8_t v) {
   c.regs.af.b.l =
       static_cast<uint8_t>((c.regs.af.b.l & kC) | kSZ[v] | (c.regs.iff2 != 0 ? kPV : 0));
 }
-void LD_A_I(C& c) {
+uint32_t LD_A_I(C& c) {
   LoadFromSpecial(c, c.regs.i);
+  return 0;
 }
-void LD_A_R(C& c) {
+uint32_t LD_A_R(C& c) {
   LoadFromSpecial(c, c.regs.r);
+  return 0;
 }
 
 // --- Block instructions. The repeating forms run every iteration in this one step. ---
@@ -110,121 +127,132 @@ constexpr uint8_t kKeepSZC = kS | kZ | kC | kBits53;
 
 template <int Step>
 void LoadStep(C& c) {
-  Ops::Write(c, c.regs.de.w, Ops::Read(c, c.regs.hl.w));
-  c.regs.hl.w = static_cast<uint16_t>(c.regs.hl.w + Step);
-  c.regs.de.w = static_cast<uint16_t>(c.regs.de.w + Step);
+  Ops::Write(c, Ops::DE(c), Ops::Read(c, Ops::HL(c)));
+  c.regs.hl.w = static_cast<uint16_t>(Ops::HL(c) + Step);
+  c.regs.de.w = static_cast<uint16_t>(Ops::DE(c) + Step);
 }
 template <int Step>
 void LoadOne(C& c) {
   LoadStep<Step>(c);
-  --c.regs.bc.w;
-  c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & kKeepSZC) | (c.regs.bc.w != 0 ? kPV : 0));
+  c.regs.bc.w = static_cast<uint16_t>(Ops::BC(c) - 1);
+  c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & kKeepSZC) | (Ops::BC(c) != 0 ? kPV : 0));
 }
-// BC = 0 means 65,536 bytes.
+// BC = 0 means 65,536 bytes. Returns the 5 cycles per byte.
 template <int Step>
-void LoadRepeat(C& c) {
-  const uint32_t count = c.regs.bc.w != 0 ? c.regs.bc.w : 0x10000u;
-  Ops::AddCycles(c, 5 * count);
+uint32_t LoadRepeat(C& c) {
+  const uint32_t count = Ops::BC(c) != 0 ? Ops::BC(c) : 0x10000u;
   for (uint32_t i = 0; i < count; ++i) LoadStep<Step>(c);
   c.regs.bc.w = 0;
   c.regs.af.b.l &= kKeepSZC;
+  return 5 * count;
 }
 // Returns whether A matched the byte.
 template <int Step>
 bool CompareOne(C& c) {
   const uint8_t a = c.regs.af.b.h;
-  const uint8_t v = Ops::Read(c, c.regs.hl.w);
+  const uint8_t v = Ops::Read(c, Ops::HL(c));
   const auto r = static_cast<uint8_t>(a - v);
-  c.regs.hl.w = static_cast<uint16_t>(c.regs.hl.w + Step);
-  --c.regs.bc.w;
+  c.regs.hl.w = static_cast<uint16_t>(Ops::HL(c) + Step);
+  c.regs.bc.w = static_cast<uint16_t>(Ops::BC(c) - 1);
   c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & kC) | kSZ[r] | ((a ^ v ^ r) & kH) |
-                                       (c.regs.bc.w != 0 ? kPV : 0) | kN);
+                                       (Ops::BC(c) != 0 ? kPV : 0) | kN);
   return r == 0;
 }
+// Returns 5 cycles for each byte compared.
 template <int Step>
-void CompareRepeat(C& c) {
+uint32_t CompareRepeat(C& c) {
+  uint32_t compared = 0;
   bool match = false;
   do {
     match = CompareOne<Step>(c);
-    Ops::AddCycles(c, 5);
-  } while (!match && c.regs.bc.w != 0);
+    ++compared;
+  } while (!match && Ops::BC(c) != 0);
+  return 5 * compared;
 }
 template <int Step>
 void InStep(C& c) {
-  Ops::Write(c, c.regs.hl.w, Ops::In(c, c.regs.bc.b.l));
-  c.regs.hl.w = static_cast<uint16_t>(c.regs.hl.w + Step);
+  Ops::Write(c, Ops::HL(c), Ops::In(c, c.regs.bc.b.l));
+  c.regs.hl.w = static_cast<uint16_t>(Ops::HL(c) + Step);
   --c.regs.bc.b.h;
 }
 template <int Step>
 void OutStep(C& c) {
-  const uint8_t v = Ops::Read(c, c.regs.hl.w);
+  const uint8_t v = Ops::Read(c, Ops::HL(c));
   --c.regs.bc.b.h;
   Ops::Out(c, c.regs.bc.b.l, v);
-  c.regs.hl.w = static_cast<uint16_t>(c.regs.hl.w + Step);
+  c.regs.hl.w = static_cast<uint16_t>(Ops::HL(c) + Step);
 }
 void SetBlockIoFlags(C& c) {
   c.regs.af.b.l = static_cast<uint8_t>(kN | (c.regs.bc.b.h == 0 ? kZ : 0));
 }
-// B = 0 means 256 bytes.
+// B = 0 means 256 bytes. Returns the 5 cycles per byte.
 template <void (*StepFn)(C&)>
-void IoRepeat(C& c) {
+uint32_t IoRepeat(C& c) {
   const uint32_t count = c.regs.bc.b.h != 0 ? c.regs.bc.b.h : 0x100u;
-  Ops::AddCycles(c, 5 * count);
   for (uint32_t i = 0; i < count; ++i) StepFn(c);
   c.regs.af.b.l = kZ | kN;
+  return 5 * count;
 }
 
-void LDI(C& c) {
+uint32_t LDI(C& c) {
   LoadOne<1>(c);
+  return 0;
 }
-void LDD(C& c) {
+uint32_t LDD(C& c) {
   LoadOne<-1>(c);
+  return 0;
 }
-void LDIR(C& c) {
-  LoadRepeat<1>(c);
+uint32_t LDIR(C& c) {
+  return LoadRepeat<1>(c);
 }
-void LDDR(C& c) {
-  LoadRepeat<-1>(c);
+uint32_t LDDR(C& c) {
+  return LoadRepeat<-1>(c);
 }
-void CPI(C& c) {
+uint32_t CPI(C& c) {
   CompareOne<1>(c);
+  return 0;
 }
-void CPD(C& c) {
+uint32_t CPD(C& c) {
   CompareOne<-1>(c);
+  return 0;
 }
-void CPIR(C& c) {
-  CompareRepeat<1>(c);
+uint32_t CPIR(C& c) {
+  return CompareRepeat<1>(c);
 }
-void CPDR(C& c) {
-  CompareRepeat<-1>(c);
+uint32_t CPDR(C& c) {
+  return CompareRepeat<-1>(c);
 }
-void INI(C& c) {
+uint32_t INI(C& c) {
   InStep<1>(c);
   SetBlockIoFlags(c);
+  return 0;
 }
-void IND(C& c) {
+uint32_t IND(C& c) {
   InStep<-1>(c);
   SetBlockIoFlags(c);
+  return 0;
 }
-void INIR(C& c) {
-  IoRepeat<InStep<1>>(c);
+uint32_t INIR(C& c) {
+  return IoRepeat<InStep<1>>(c);
 }
-void INDR(C& c) {
-  IoRepeat<InStep<-1>>(c);
+uint32_t INDR(C& c) {
+  return IoRepeat<InStep<-1>>(c);
 }
-void OUTI(C& c) {
+uint32_t OUTI(C& c) {
   OutStep<1>(c);
   SetBlockIoFlags(c);
+  return 0;
 }
-void OUTD(C& c) {
+uint32_t OUTD(C& c) {
   OutStep<-1>(c);
   SetBlockIoFlags(c);
+  return 0;
 }
-void OTIR(C& c) {
-  IoRepeat<OutStep<1>>(c);
+uint32_t OTIR(C& c) {
+  return IoRepeat<OutStep<1>>(c);
 }
-void OTDR(C& c) {
-  IoRepeat<OutStep<-1>>(c);
+uint32_t OTDR(C& c) {
+  return IoRepeat<OutStep<-1>>(c);
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ namespace {
 using Ops = Z80Ops;
 using C = Z80Cpu;
 
-void TRAP(C& c, uint16_t&) {
+uint32_t TRAP(C& c, uint16_t&) {
   Ops::Trap(c, 2);
+  return 0;
 }
 
 // The byte address of an (X+d) operand; d is the next instruction byte.
@@ -20,73 +21,89 @@ uint16_t FetchDisplaced(C& c, uint16_t xy) {
 
 // Pair 2 is the index register itself: ADD IX,IX.
 template <int P>
-void ADD_XY_rr(C& c, uint16_t& xy) {
+uint32_t ADD_XY_rr(C& c, uint16_t& xy) {
   const uint16_t rr = P == kHL ? xy : Ops::Pair<P>(c);
   xy = Ops::Add16(c, xy, rr);
+  return 0;
 }
-void LD_XY_nn(C& c, uint16_t& xy) {
+uint32_t LD_XY_nn(C& c, uint16_t& xy) {
   xy = Ops::Fetch16(c);
+  return 0;
 }
-void LD_nni_XY(C& c, uint16_t& xy) {
+uint32_t LD_nni_XY(C& c, uint16_t& xy) {
   Ops::Write16(c, Ops::Fetch16(c), xy);
+  return 0;
 }
-void LD_XY_nni(C& c, uint16_t& xy) {
+uint32_t LD_XY_nni(C& c, uint16_t& xy) {
   xy = Ops::Read16(c, Ops::Fetch16(c));
+  return 0;
 }
-void INC_XY(C&, uint16_t& xy) {
+uint32_t INC_XY(C&, uint16_t& xy) {
   ++xy;
+  return 0;
 }
-void DEC_XY(C&, uint16_t& xy) {
+uint32_t DEC_XY(C&, uint16_t& xy) {
   --xy;
+  return 0;
 }
-void INC_XYd(C& c, uint16_t& xy) {
+uint32_t INC_XYd(C& c, uint16_t& xy) {
   const uint16_t address = FetchDisplaced(c, xy);
   Ops::Write(c, address, Ops::Inc(c, Ops::Read(c, address)));
+  return 0;
 }
-void DEC_XYd(C& c, uint16_t& xy) {
+uint32_t DEC_XYd(C& c, uint16_t& xy) {
   const uint16_t address = FetchDisplaced(c, xy);
   Ops::Write(c, address, Ops::Dec(c, Ops::Read(c, address)));
+  return 0;
 }
-void LD_XYd_n(C& c, uint16_t& xy) {
+uint32_t LD_XYd_n(C& c, uint16_t& xy) {
   const uint16_t address = FetchDisplaced(c, xy);
   Ops::Write(c, address, Ops::Fetch(c));
+  return 0;
 }
 // H and L here are the real H and L.
 template <int R>
-void LD_r_XYd(C& c, uint16_t& xy) {
+uint32_t LD_r_XYd(C& c, uint16_t& xy) {
   Ops::Reg<R>(c) = Ops::Read(c, FetchDisplaced(c, xy));
+  return 0;
 }
 template <int R>
-void LD_XYd_r(C& c, uint16_t& xy) {
+uint32_t LD_XYd_r(C& c, uint16_t& xy) {
   Ops::Write(c, FetchDisplaced(c, xy), Ops::Reg<R>(c));
+  return 0;
 }
 template <Alu Op>
-void ALU_XYd(C& c, uint16_t& xy) {
+uint32_t ALU_XYd(C& c, uint16_t& xy) {
   Ops::Accumulate<Op>(c, Ops::Read(c, FetchDisplaced(c, xy)));
+  return 0;
 }
-void POP_XY(C& c, uint16_t& xy) {
+uint32_t POP_XY(C& c, uint16_t& xy) {
   xy = Ops::Pop(c);
+  return 0;
 }
-void PUSH_XY(C& c, uint16_t& xy) {
+uint32_t PUSH_XY(C& c, uint16_t& xy) {
   Ops::Push(c, xy);
+  return 0;
 }
-void EX_SPi_XY(C& c, uint16_t& xy) {
+uint32_t EX_SPi_XY(C& c, uint16_t& xy) {
   const uint16_t t = Ops::Read16(c, c.regs.sp);
   Ops::Write16(c, c.regs.sp, xy);
   xy = t;
+  return 0;
 }
-void JP_XYi(C& c, uint16_t& xy) {
+uint32_t JP_XYi(C& c, uint16_t& xy) {
   c.regs.pc = xy;
+  return 0;
 }
-void LD_SP_XY(C& c, uint16_t& xy) {
+uint32_t LD_SP_XY(C& c, uint16_t& xy) {
   c.regs.sp = xy;
+  return 0;
 }
 // DD CB d op: the displacement comes before the operation byte.
-void PREFIX_XYCB(C& c, uint16_t& xy) {
+uint32_t PREFIX_XYCB(C& c, uint16_t& xy) {
   const uint8_t d = Ops::Fetch(c);
   const uint8_t op = Ops::Fetch(c);
-  kIndexCbOps[op](c, xy, d);
-  Ops::AddCycles(c, kIndexCbCycles[op]);
+  return kIndexCbCycles[op] + kIndexCbOps[op](c, xy, d);
 }
 
 }  // namespace

@@ -8,27 +8,32 @@ namespace {
 using Ops = Z80Ops;
 using C = Z80Cpu;
 
-void TRAP4(C& c, uint16_t&, uint8_t) {
+uint32_t TRAP4(C& c, uint16_t&, uint8_t) {
   Ops::Trap(c, 4);
+  return 0;
 }
 template <Shift Op>
-void SHIFT_XYd(C& c, uint16_t& xy, uint8_t d) {
+uint32_t SHIFT_XYd(C& c, uint16_t& xy, uint8_t d) {
   const uint16_t address = Ops::Displaced(xy, d);
   Ops::Write(c, address, Ops::ShiftValue<Op>(c, Ops::Read(c, address)));
+  return 0;
 }
 template <int B>
-void BIT_b_XYd(C& c, uint16_t& xy, uint8_t d) {
+uint32_t BIT_b_XYd(C& c, uint16_t& xy, uint8_t d) {
   Ops::Bit(c, Ops::Read(c, Ops::Displaced(xy, d)), B);
+  return 0;
 }
 template <int B>
-void RES_b_XYd(C& c, uint16_t& xy, uint8_t d) {
+uint32_t RES_b_XYd(C& c, uint16_t& xy, uint8_t d) {
   const uint16_t address = Ops::Displaced(xy, d);
   Ops::Write(c, address, static_cast<uint8_t>(Ops::Read(c, address) & ~(1u << B)));
+  return 0;
 }
 template <int B>
-void SET_b_XYd(C& c, uint16_t& xy, uint8_t d) {
+uint32_t SET_b_XYd(C& c, uint16_t& xy, uint8_t d) {
   const uint16_t address = Ops::Displaced(xy, d);
   Ops::Write(c, address, static_cast<uint8_t>(Ops::Read(c, address) | (1u << B)));
+  return 0;
 }
 
 }  // namespace

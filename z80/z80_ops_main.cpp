@@ -1,4 +1,10 @@
 // The unprefixed instructions and the prefix stages that lead to the other tables.
+//
+// The loop leaves PC on the opcode: each handler here moves it past its own instruction,
+// so PC is read and written once per instruction. The prefix stages move it past their two
+// bytes before the next table's handler runs, which then sees PC after its opcode.
+// Every handler returns the cycles it adds to its table entry (taken branches, block
+// repeats); a prefix stage returns its own table's entry plus what the next handler adds.
 #include "z80/z80_ops.h"
 
 namespace z80 {
@@ -7,283 +13,388 @@ namespace {
 using Ops = Z80Ops;
 using C = Z80Cpu;
 
+void Advance(C& c, int bytes) {
+  c.regs.pc = static_cast<uint16_t>(c.regs.pc + bytes);
+}
+// The operand byte after the opcode, with PC moved past both.
+uint8_t TakeByte(C& c) {
+  const uint16_t pc = c.regs.pc;
+  c.regs.pc = static_cast<uint16_t>(pc + 2);
+  return Ops::Read(c, static_cast<uint16_t>(pc + 1));
+}
+// The operand word after the opcode, with PC moved past all three bytes.
+uint16_t TakeWord(C& c) {
+  const uint16_t pc = c.regs.pc;
+  c.regs.pc = static_cast<uint16_t>(pc + 3);
+  return Ops::Read16(c, static_cast<uint16_t>(pc + 1));
+}
+
 // --- Loads ---
 
-void NOP(C&) {}
+uint32_t NOP(C& c) {
+  Advance(c, 1);
+  return 0;
+}
 template <int D, int S>
-void LD_r_r(C& c) {
+uint32_t LD_r_r(C& c) {
   Ops::Reg<D>(c) = Ops::Reg<S>(c);
+  Advance(c, 1);
+  return 0;
 }
 template <int R>
-void LD_r_n(C& c) {
-  Ops::Reg<R>(c) = Ops::Fetch(c);
+uint32_t LD_r_n(C& c) {
+  const uint8_t n = TakeByte(c);
+  Ops::Reg<R>(c) = n;
+  return 0;
 }
 template <int R>
-void LD_r_HLi(C& c) {
-  Ops::Reg<R>(c) = Ops::Read(c, c.regs.hl.w);
+uint32_t LD_r_HLi(C& c) {
+  Ops::Reg<R>(c) = Ops::Read(c, Ops::HL(c));
+  Advance(c, 1);
+  return 0;
 }
 template <int R>
-void LD_HLi_r(C& c) {
-  Ops::Write(c, c.regs.hl.w, Ops::Reg<R>(c));
+uint32_t LD_HLi_r(C& c) {
+  Ops::Write(c, Ops::HL(c), Ops::Reg<R>(c));
+  Advance(c, 1);
+  return 0;
 }
-void LD_HLi_n(C& c) {
-  Ops::Write(c, c.regs.hl.w, Ops::Fetch(c));
+uint32_t LD_HLi_n(C& c) {
+  const uint8_t n = TakeByte(c);
+  Ops::Write(c, Ops::HL(c), n);
+  return 0;
 }
 template <int P>
-void LD_rr_nn(C& c) {
-  Ops::Pair<P>(c) = Ops::Fetch16(c);
+uint32_t LD_rr_nn(C& c) {
+  const uint16_t nn = TakeWord(c);
+  Ops::SetPair<P>(c, nn);
+  return 0;
 }
 template <int P>
-void LD_rri_A(C& c) {
+uint32_t LD_rri_A(C& c) {
   Ops::Write(c, Ops::Pair<P>(c), c.regs.af.b.h);
+  Advance(c, 1);
+  return 0;
 }
 template <int P>
-void LD_A_rri(C& c) {
+uint32_t LD_A_rri(C& c) {
   c.regs.af.b.h = Ops::Read(c, Ops::Pair<P>(c));
+  Advance(c, 1);
+  return 0;
 }
-void LD_nni_HL(C& c) {
-  Ops::Write16(c, Ops::Fetch16(c), c.regs.hl.w);
+uint32_t LD_nni_HL(C& c) {
+  const uint16_t nn = TakeWord(c);
+  Ops::Write16(c, nn, Ops::HL(c));
+  return 0;
 }
-void LD_HL_nni(C& c) {
-  c.regs.hl.w = Ops::Read16(c, Ops::Fetch16(c));
+uint32_t LD_HL_nni(C& c) {
+  const uint16_t nn = TakeWord(c);
+  c.regs.hl.w = Ops::Read16(c, nn);
+  return 0;
 }
-void LD_nni_A(C& c) {
-  Ops::Write(c, Ops::Fetch16(c), c.regs.af.b.h);
+uint32_t LD_nni_A(C& c) {
+  const uint16_t nn = TakeWord(c);
+  Ops::Write(c, nn, c.regs.af.b.h);
+  return 0;
 }
-void LD_A_nni(C& c) {
-  c.regs.af.b.h = Ops::Read(c, Ops::Fetch16(c));
+uint32_t LD_A_nni(C& c) {
+  const uint16_t nn = TakeWord(c);
+  c.regs.af.b.h = Ops::Read(c, nn);
+  return 0;
 }
-void LD_SP_HL(C& c) {
-  c.regs.sp = c.regs.hl.w;
+uint32_t LD_SP_HL(C& c) {
+  c.regs.sp = Ops::HL(c);
+  Advance(c, 1);
+  return 0;
 }
 template <int P>
-void PUSH_rr(C& c) {
+uint32_t PUSH_rr(C& c) {
   Ops::Push(c, Ops::StackPair<P>(c));
+  Advance(c, 1);
+  return 0;
 }
 template <int P>
-void POP_rr(C& c) {
-  Ops::StackPair<P>(c) = Ops::Pop(c);
+uint32_t POP_rr(C& c) {
+  Ops::SetStackPair<P>(c, Ops::Pop(c));
+  Advance(c, 1);
+  return 0;
 }
 
 // --- Exchanges ---
 
-void EX_AF_AF(C& c) {
-  const uint16_t t = c.regs.af.w;
+uint32_t EX_AF_AF(C& c) {
+  const uint16_t t = Ops::AF(c);
   c.regs.af.w = c.regs.af2;
   c.regs.af2 = t;
+  Advance(c, 1);
+  return 0;
 }
-void EXX(C& c) {
-  uint16_t t = c.regs.bc.w;
+uint32_t EXX(C& c) {
+  uint16_t t = Ops::BC(c);
   c.regs.bc.w = c.regs.bc2;
   c.regs.bc2 = t;
-  t = c.regs.de.w;
+  t = Ops::DE(c);
   c.regs.de.w = c.regs.de2;
   c.regs.de2 = t;
-  t = c.regs.hl.w;
+  t = Ops::HL(c);
   c.regs.hl.w = c.regs.hl2;
   c.regs.hl2 = t;
+  Advance(c, 1);
+  return 0;
 }
-void EX_DE_HL(C& c) {
-  const uint16_t t = c.regs.de.w;
-  c.regs.de.w = c.regs.hl.w;
+uint32_t EX_DE_HL(C& c) {
+  const uint16_t t = Ops::DE(c);
+  c.regs.de.w = Ops::HL(c);
   c.regs.hl.w = t;
+  Advance(c, 1);
+  return 0;
 }
-void EX_SPi_HL(C& c) {
+uint32_t EX_SPi_HL(C& c) {
   const uint16_t t = Ops::Read16(c, c.regs.sp);
-  Ops::Write16(c, c.regs.sp, c.regs.hl.w);
+  Ops::Write16(c, c.regs.sp, Ops::HL(c));
   c.regs.hl.w = t;
+  Advance(c, 1);
+  return 0;
 }
 
 // --- 8-bit arithmetic and logic ---
 
 template <Alu Op, int R>
-void ALU_r(C& c) {
+uint32_t ALU_r(C& c) {
   Ops::Accumulate<Op>(c, Ops::Reg<R>(c));
+  Advance(c, 1);
+  return 0;
 }
 template <Alu Op>
-void ALU_HLi(C& c) {
-  Ops::Accumulate<Op>(c, Ops::Read(c, c.regs.hl.w));
+uint32_t ALU_HLi(C& c) {
+  Ops::Accumulate<Op>(c, Ops::Read(c, Ops::HL(c)));
+  Advance(c, 1);
+  return 0;
 }
 template <Alu Op>
-void ALU_n(C& c) {
-  Ops::Accumulate<Op>(c, Ops::Fetch(c));
+uint32_t ALU_n(C& c) {
+  Ops::Accumulate<Op>(c, TakeByte(c));
+  return 0;
 }
 template <int R>
-void INC_r(C& c) {
+uint32_t INC_r(C& c) {
   uint8_t& r = Ops::Reg<R>(c);
   r = Ops::Inc(c, r);
+  Advance(c, 1);
+  return 0;
 }
 template <int R>
-void DEC_r(C& c) {
+uint32_t DEC_r(C& c) {
   uint8_t& r = Ops::Reg<R>(c);
   r = Ops::Dec(c, r);
+  Advance(c, 1);
+  return 0;
 }
-void INC_HLi(C& c) {
-  Ops::Write(c, c.regs.hl.w, Ops::Inc(c, Ops::Read(c, c.regs.hl.w)));
+uint32_t INC_HLi(C& c) {
+  Ops::Write(c, Ops::HL(c), Ops::Inc(c, Ops::Read(c, Ops::HL(c))));
+  Advance(c, 1);
+  return 0;
 }
-void DEC_HLi(C& c) {
-  Ops::Write(c, c.regs.hl.w, Ops::Dec(c, Ops::Read(c, c.regs.hl.w)));
+uint32_t DEC_HLi(C& c) {
+  Ops::Write(c, Ops::HL(c), Ops::Dec(c, Ops::Read(c, Ops::HL(c))));
+  Advance(c, 1);
+  return 0;
 }
 
 // --- Accumulator and flag operations ---
 
 constexpr uint8_t kKeepSZP = kS | kZ | kPV | kBits53;
 
-void RLCA(C& c) {
+uint32_t RLCA(C& c) {
   const uint8_t a = c.regs.af.b.h;
   c.regs.af.b.h = static_cast<uint8_t>(a << 1 | a >> 7);
   c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & kKeepSZP) | (a >> 7));
+  Advance(c, 1);
+  return 0;
 }
-void RRCA(C& c) {
+uint32_t RRCA(C& c) {
   const uint8_t a = c.regs.af.b.h;
   c.regs.af.b.h = static_cast<uint8_t>(a >> 1 | a << 7);
   c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & kKeepSZP) | (a & kC));
+  Advance(c, 1);
+  return 0;
 }
-void RLA(C& c) {
+uint32_t RLA(C& c) {
   const uint8_t a = c.regs.af.b.h;
   const uint8_t f = c.regs.af.b.l;
   c.regs.af.b.h = static_cast<uint8_t>(a << 1 | (f & kC));
   c.regs.af.b.l = static_cast<uint8_t>((f & kKeepSZP) | (a >> 7));
+  Advance(c, 1);
+  return 0;
 }
-void RRA(C& c) {
+uint32_t RRA(C& c) {
   const uint8_t a = c.regs.af.b.h;
   const uint8_t f = c.regs.af.b.l;
   c.regs.af.b.h = static_cast<uint8_t>(a >> 1 | (f & kC) << 7);
   c.regs.af.b.l = static_cast<uint8_t>((f & kKeepSZP) | (a & kC));
+  Advance(c, 1);
+  return 0;
 }
-void DAA(C& c) {
+uint32_t DAA(C& c) {
   const auto r = Daa(c.regs.af.b.h, c.regs.af.b.l);
-  c.regs.af.b.h = r.value;
-  c.regs.af.b.l = r.flags;
+  c.regs.af.w = static_cast<uint16_t>(r.value << 8 | r.flags);
+  Advance(c, 1);
+  return 0;
 }
-void CPL(C& c) {
+uint32_t CPL(C& c) {
   c.regs.af.b.h = static_cast<uint8_t>(~c.regs.af.b.h);
   c.regs.af.b.l |= kH | kN;
+  Advance(c, 1);
+  return 0;
 }
-void SCF(C& c) {
+uint32_t SCF(C& c) {
   c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & kKeepSZP) | kC);
+  Advance(c, 1);
+  return 0;
 }
 // H takes the carry as it was before the inversion.
-void CCF(C& c) {
+uint32_t CCF(C& c) {
   const uint8_t f = c.regs.af.b.l;
   c.regs.af.b.l = static_cast<uint8_t>((f & kKeepSZP) | ((f & kC) << 4) | ((f & kC) ^ kC));
+  Advance(c, 1);
+  return 0;
 }
 
 // --- 16-bit arithmetic ---
 
 template <int P>
-void INC_rr(C& c) {
-  ++Ops::Pair<P>(c);
+uint32_t INC_rr(C& c) {
+  Ops::SetPair<P>(c, static_cast<uint16_t>(Ops::Pair<P>(c) + 1));
+  Advance(c, 1);
+  return 0;
 }
 template <int P>
-void DEC_rr(C& c) {
-  --Ops::Pair<P>(c);
+uint32_t DEC_rr(C& c) {
+  Ops::SetPair<P>(c, static_cast<uint16_t>(Ops::Pair<P>(c) - 1));
+  Advance(c, 1);
+  return 0;
 }
 template <int P>
-void ADD_HL_rr(C& c) {
-  c.regs.hl.w = Ops::Add16(c, c.regs.hl.w, Ops::Pair<P>(c));
+uint32_t ADD_HL_rr(C& c) {
+  c.regs.hl.w = Ops::Add16(c, Ops::HL(c), Ops::Pair<P>(c));
+  Advance(c, 1);
+  return 0;
 }
 
 // --- Jumps, calls, returns ---
 
-void JP_nn(C& c) {
-  c.regs.pc = Ops::Read16(c, c.regs.pc);
+uint32_t JP_nn(C& c) {
+  c.regs.pc = Ops::Read16(c, static_cast<uint16_t>(c.regs.pc + 1));
+  return 0;
 }
 template <int CC>
-void JP_cc_nn(C& c) {
-  const uint16_t target = Ops::Fetch16(c);
+uint32_t JP_cc_nn(C& c) {
+  const uint16_t target = TakeWord(c);
   if (Ops::Condition<CC>(c)) c.regs.pc = target;
+  return 0;
 }
-void JP_HLi(C& c) {
-  c.regs.pc = c.regs.hl.w;
+uint32_t JP_HLi(C& c) {
+  c.regs.pc = Ops::HL(c);
+  return 0;
 }
-void JR_e(C& c) {
-  const auto e = static_cast<int8_t>(Ops::Fetch(c));
+uint32_t JR_e(C& c) {
+  const auto e = static_cast<int8_t>(TakeByte(c));
   c.regs.pc = static_cast<uint16_t>(c.regs.pc + e);
+  return 0;
 }
 template <int CC>
-void JR_cc_e(C& c) {
-  const auto e = static_cast<int8_t>(Ops::Fetch(c));
-  if (Ops::Condition<CC>(c)) {
-    c.regs.pc = static_cast<uint16_t>(c.regs.pc + e);
-    Ops::AddCycles(c, 5);
-  }
+uint32_t JR_cc_e(C& c) {
+  const auto e = static_cast<int8_t>(TakeByte(c));
+  if (!Ops::Condition<CC>(c)) return 0;
+  c.regs.pc = static_cast<uint16_t>(c.regs.pc + e);
+  return 5;
 }
-void DJNZ_e(C& c) {
-  const auto e = static_cast<int8_t>(Ops::Fetch(c));
-  if (--c.regs.bc.b.h != 0) {
-    c.regs.pc = static_cast<uint16_t>(c.regs.pc + e);
-    Ops::AddCycles(c, 5);
-  }
+uint32_t DJNZ_e(C& c) {
+  const auto e = static_cast<int8_t>(TakeByte(c));
+  if (--c.regs.bc.b.h == 0) return 0;
+  c.regs.pc = static_cast<uint16_t>(c.regs.pc + e);
+  return 5;
 }
-void CALL_nn(C& c) {
-  Ops::Call(c, Ops::Fetch16(c));
+uint32_t CALL_nn(C& c) {
+  const uint16_t target = TakeWord(c);
+  Ops::Call(c, target);
+  return 0;
 }
 template <int CC>
-void CALL_cc_nn(C& c) {
-  const uint16_t target = Ops::Fetch16(c);
-  if (Ops::Condition<CC>(c)) {
-    Ops::Call(c, target);
-    Ops::AddCycles(c, 7);
-  }
+uint32_t CALL_cc_nn(C& c) {
+  const uint16_t target = TakeWord(c);
+  if (!Ops::Condition<CC>(c)) return 0;
+  Ops::Call(c, target);
+  return 7;
 }
-void RET(C& c) {
+uint32_t RET(C& c) {
   c.regs.pc = Ops::Pop(c);
+  return 0;
 }
 template <int CC>
-void RET_cc(C& c) {
-  if (Ops::Condition<CC>(c)) {
-    c.regs.pc = Ops::Pop(c);
-    Ops::AddCycles(c, 6);
+uint32_t RET_cc(C& c) {
+  if (!Ops::Condition<CC>(c)) {
+    Advance(c, 1);
+    return 0;
   }
+  c.regs.pc = Ops::Pop(c);
+  return 6;
 }
 template <uint16_t Target>
-void RST_p(C& c) {
+uint32_t RST_p(C& c) {
+  Advance(c, 1);
   Ops::Call(c, Target);
+  return 0;
 }
 
 // --- Input, output, control ---
 
-void OUT_ni_A(C& c) {
-  Ops::Out(c, Ops::Fetch(c), c.regs.af.b.h);
+uint32_t OUT_ni_A(C& c) {
+  const uint8_t port = TakeByte(c);
+  Ops::Out(c, port, c.regs.af.b.h);
+  return 0;
 }
-void IN_A_ni(C& c) {
-  c.regs.af.b.h = Ops::In(c, Ops::Fetch(c));
+uint32_t IN_A_ni(C& c) {
+  const uint8_t port = TakeByte(c);
+  c.regs.af.b.h = Ops::In(c, port);
+  return 0;
 }
-void HALT(C& c) {
-  Ops::Halt(c);
+// PC stays on the HALT, which every following pass executes again.
+uint32_t HALT(C& c) {
+  c.halted = 1;
+  return 0;
 }
 // Both flip-flops: with IFF2 left set, LD A,I after DI would report interrupts enabled.
-void DI(C& c) {
+uint32_t DI(C& c) {
   c.regs.iff1 = 0;
   c.regs.iff2 = 0;
+  Advance(c, 1);
+  return 0;
 }
-void EI(C& c) {
+uint32_t EI(C& c) {
   c.regs.iff1 = 1;
   c.regs.iff2 = 1;
+  Advance(c, 1);
+  return 0;
 }
 
 // --- Prefix stages ---
 
-void PREFIX_CB(C& c) {
-  const uint8_t op = Ops::Fetch(c);
-  kCbOps[op](c);
-  Ops::AddCycles(c, kCbCycles[op]);
+uint32_t PREFIX_CB(C& c) {
+  const uint8_t op = TakeByte(c);
+  return kCbCycles[op] + kCbOps[op](c);
 }
-void PREFIX_ED(C& c) {
-  const uint8_t op = Ops::Fetch(c);
-  kEdOps[op](c);
-  Ops::AddCycles(c, kEdCycles[op]);
+uint32_t PREFIX_ED(C& c) {
+  const uint8_t op = TakeByte(c);
+  return kEdCycles[op] + kEdOps[op](c);
 }
-void PREFIX_DD(C& c) {
-  const uint8_t op = Ops::Fetch(c);
-  kIndexOps[op](c, c.regs.ix);
-  Ops::AddCycles(c, kIndexCycles[op]);
+uint32_t PREFIX_DD(C& c) {
+  const uint8_t op = TakeByte(c);
+  return kIndexCycles[op] + kIndexOps[op](c, c.regs.ix);
 }
-void PREFIX_FD(C& c) {
-  const uint8_t op = Ops::Fetch(c);
-  kIndexOps[op](c, c.regs.iy);
-  Ops::AddCycles(c, kIndexCycles[op]);
+uint32_t PREFIX_FD(C& c) {
+  const uint8_t op = TakeByte(c);
+  return kIndexCycles[op] + kIndexOps[op](c, c.regs.iy);
 }
 
 }  // namespace

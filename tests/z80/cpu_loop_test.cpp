@@ -312,6 +312,25 @@ TEST_F(Loop, TrapAddressWrapsAndReportingCanBeTurnedOff) {
   EXPECT_EQ(cpu.GetCycleCounter(), 24u);
 }
 
+// A callback may reset the CPU (the application offers that): the counter then lies below
+// the run's start, which ends the run after this instruction.
+TEST_F(Loop, TrapCallbackThatResetsTheCpuEndsTheRun) {
+  for (uint32_t a = 0; a < 0x100; ++a) cpu.WriteMemory(a, 0x00);
+  t.Load(0x0010, {0xED, 0x00});
+  cpu.SetTrapCallback(
+      [](uint32_t, uint32_t, uint32_t, void* context) {
+        static_cast<Z80Cpu*>(context)->Reset();
+        return 0;
+      },
+      &cpu);
+  cpu.regs.pc = 0x0008;
+  cpu.cycles = 1000;
+  cpu.Execute(10000);
+  EXPECT_EQ(cpu.regs.pc, 0x0000);
+  EXPECT_EQ(cpu.GetCycleCounter(), 0u);
+  EXPECT_EQ(cpu.regs.r, 1);
+}
+
 TEST_F(Loop, ValidIndexCbFormIsNotATrap) {
   t.Load(0, {0xDD, 0xCB, 0x02, 0x46});  // BIT 0,(IX+2)
   cpu.Step();

@@ -65,13 +65,14 @@ class ZexHarness {
     WriteWord(entry, 0);
   }
 
-  // Runs until the program's warm boot or until `maxCycles` cycles (64-bit count).
+  // Runs until the program's warm boot or until `maxCycles` cycles (64-bit count). The
+  // cycles counted end at the warm boot, not with the HALT the slice ends on.
   void Run(uint64_t maxCycles) {
-    constexpr uint32_t kSlice = 50'000'000;
+    constexpr uint32_t kSlice = 1'000'000;
     while (!finished && emulatedCycles < maxCycles) {
       const uint32_t before = cpu.GetCycleCounter();
       cpu.Execute(kSlice);
-      emulatedCycles += cpu.GetCycleCounter() - before;
+      emulatedCycles += (finished ? finishCounter : cpu.GetCycleCounter()) - before;
     }
   }
 
@@ -106,6 +107,7 @@ class ZexHarness {
     Z80Cpu& cpu = self.cpu;
     if (address == 0x0000) {
       self.finished = true;
+      self.finishCounter = cpu.GetCycleCounter();
     } else if (address == 0x0005) {
       if (cpu.regs.bc.b.l == 2) {
         self.output += static_cast<char>(cpu.regs.de.b.l);
@@ -125,6 +127,7 @@ class ZexHarness {
   }
 
   uint16_t table = 0;
+  uint32_t finishCounter = 0;
 };
 
 // The exerciser groups built on forms that are invalid sequences here (IXH, IXL, IYH, IYL

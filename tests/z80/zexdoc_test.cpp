@@ -23,7 +23,7 @@ TEST_P(ZexdocGroup, ReportsOk) {
     GTEST_SKIP() << group.name << " uses forms that trap here";
   }
   zex.Select({group});
-  zex.Run(uint64_t{20'000'000'000});
+  zex.Run(uint64_t{50'000'000'000});
   ASSERT_TRUE(zex.finished) << group.name << ": did not finish; output:\n" << zex.output;
   EXPECT_EQ(zex.unexpectedTraps, 0);
   EXPECT_NE(zex.output.find(group.name), std::string::npos) << zex.output;
