@@ -5,9 +5,9 @@
 //
 // Pixels go out eight at a time, selected between two colours by a pattern byte through a
 // table of lane masks: background XOR ((foreground XOR background) AND mask), which the
-// compiler turns into a few vector operations with no per-pixel branch. At 8, 16 and 32
-// bits a lane is a pixel; at 24 bits eight pixels are three 64-bit words, and each colour
-// is kept as the words of eight copies of itself.
+// compiler turns into a few vector operations with no per-pixel branch. At 16 and 32 bits
+// a lane is a pixel; at 8 bits the eight pixels are one 64-bit word, at 24 bits three,
+// and colours are kept as such words of repeated pixels.
 #pragma once
 
 #include <array>

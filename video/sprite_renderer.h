@@ -55,8 +55,8 @@ inline uint32_t SpriteRow(const VideoProcessor& video, uint8_t name, int size, i
 }
 
 // Eight columns of a sprite row; clear bits keep what is under them.
-template <class W, class Pixel>
-inline void PutSpriteByte(const W&, uint8_t* at, uint8_t bits, const Pixel& pixel) {
+template <class W>
+inline void PutSpriteByte(uint8_t* at, uint8_t bits, const typename W::Pixel& pixel) {
   if (bits == 0xFF) {
     W::PutEight(at, pixel);
   } else if (bits != 0) {
@@ -97,8 +97,8 @@ void DrawSprites(const VideoProcessor& video, const W& writer, uint8_t* frame, i
     uint8_t* out = RowAt(frame, pitch, static_cast<int>(kFrameBorder) + line) +
                    (static_cast<int>(kFrameBorder) + x) * W::kBytes;
     for (int r = firstRow; r < firstRow + rows; ++r, out += pitch) {
-      PutSpriteByte(writer, out, pattern[r], pixel);
-      if (size == 16) PutSpriteByte(writer, out + 8 * W::kBytes, pattern[16 + r], pixel);
+      PutSpriteByte<W>(out, pattern[r], pixel);
+      if (size == 16) PutSpriteByte<W>(out + 8 * W::kBytes, pattern[16 + r], pixel);
     }
   }
 }
