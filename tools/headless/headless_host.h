@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "input/host_input.h"
+#include "input/keyboard_state.h"
 #include "machine/console_machine.h"
 #include "tools/headless/headless_runner.h"
 #include "tools/headless/input_script.h"
@@ -17,4 +19,7 @@ struct HeadlessRunner::Host {
   bool WriteScreenshot(ConsoleMachine& machine, int depth, const std::string& path);
   bool WriteVram(ConsoleMachine& machine, const std::string& path);
   bool WriteAudio(const std::string& path);
+
+  KeyboardState keyboard;
+  HostInput input{&keyboard, nullptr};
 };
