@@ -60,17 +60,22 @@ void LoadScreen(VideoProcessor& vdp, ScreenMode mode, int sprites) {
   SetRegister(vdp, 7, 0xF4);
 }
 
-// Microseconds per call of `body`, the best of several batches.
-double BestMicroseconds(const std::function<void()>& body) {
+// Microseconds per call of each body, the best of many short batches; the bodies take
+// turns, so that a busy host slows both alike.
+std::vector<double> BestMicroseconds(const std::vector<std::function<void()>>& bodies) {
   using Clock = std::chrono::steady_clock;
-  for (int i = 0; i < 200; ++i) body();
-  double best = 1e300;
+  std::vector<double> best(bodies.size(), 1e300);
+  for (const auto& body : bodies) {
+    for (int i = 0; i < 200; ++i) body();
+  }
   for (int batch = 0; batch < 200; ++batch) {
-    constexpr int kCalls = 20;
-    const auto start = Clock::now();
-    for (int i = 0; i < kCalls; ++i) body();
-    const std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
-    if (elapsed.count() / kCalls < best) best = elapsed.count() / kCalls;
+    for (size_t b = 0; b < bodies.size(); ++b) {
+      constexpr int kCalls = 20;
+      const auto start = Clock::now();
+      for (int i = 0; i < kCalls; ++i) bodies[b]();
+      const std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
+      if (elapsed.count() / kCalls < best[b]) best[b] = elapsed.count() / kCalls;
+    }
   }
   return best;
 }
@@ -87,15 +92,15 @@ struct FrameBuffer {
       static_cast<uint8_t*>(::operator new[](kSize, std::align_val_t{64}))};
 };
 
-double RenderMicroseconds(VideoProcessor& vdp, int depth, FrameBuffer& buffer) {
+std::function<void()> RenderFrame(VideoProcessor& vdp, int depth, FrameBuffer& buffer) {
   const PixelLayout layout = depth == 16 ? MakePixelLayout(16, 0xF800, 0x07E0, 0x001F)
                                          : MakePixelLayout(32, 0xFF0000, 0x00FF00, 0x0000FF);
   const int32_t pitch = 272 * depth / 8;
-  return BestMicroseconds([&] {
+  return [&vdp, &buffer, depth, layout, pitch] {
     vdp.Render(buffer.data(), static_cast<uint8_t>(depth), pitch, &layout);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
-  });
+  };
 }
 
 }  // namespace
@@ -117,19 +122,21 @@ int main() {
     LoadScreen(*vdp, m.mode, 0);
     for (int depth : {8, 16, 24, 32}) {
       std::printf("render-%s-%dbpp-us %.2f us\n", m.name, depth,
-                  RenderMicroseconds(*vdp, depth, buffer));
+                  BestMicroseconds({RenderFrame(*vdp, depth, buffer)})[0]);
     }
   }
 
   LoadScreen(*vdp, ScreenMode::Graphics2, 32);
-  const double sprites = RenderMicroseconds(*vdp, 32, buffer);
-  const double fill = BestMicroseconds([&] {
-    std::memset(buffer.data(), 0x5A, buffer.size());
-    benchmark::DoNotOptimize(buffer.data());
-    benchmark::ClobberMemory();
+  const std::vector<double> best = BestMicroseconds({
+      RenderFrame(*vdp, 32, buffer),
+      [&buffer] {
+        std::memset(buffer.data(), 0x5A, buffer.size());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+      },
   });
-  std::fprintf(stderr, "bench_video: memset of the 32-bit frame %.2f us\n", fill);
-  std::printf("render-g2-sprites-32bpp-us %.2f us\n", sprites);
-  std::printf("render-vs-memset-ratio %.2f x\n", sprites / fill);
+  std::fprintf(stderr, "bench_video: memset of the 32-bit frame %.2f us\n", best[1]);
+  std::printf("render-g2-sprites-32bpp-us %.2f us\n", best[0]);
+  std::printf("render-vs-memset-ratio %.2f x\n", best[0] / best[1]);
   return 0;
 }
