@@ -165,6 +165,24 @@ TEST_P(RenderTest, MulticolorBlocksComeFromTheColourTable) {
   EXPECT_EQ(frame.At(8 + 24, 8 + 40 + 4), Expected(1));
 }
 
+// A colour table at 0x3FC0 puts high names' blocks past 16 KB: they wrap to the start.
+TEST_P(RenderTest, MulticolorBlocksWrapAt16K) {
+  SetRegister(vdp, 1, 0x48);
+  SetRegister(vdp, 2, 0x06);  // names 0x1800
+  SetRegister(vdp, 3, 0xFF);  // colour blocks 0x3FC0
+  SetRegister(vdp, 5, 0x36);
+  SetRegister(vdp, 7, 0x01);
+  Poke(vdp, 0x1B00, {0xD0});
+  Poke(vdp, 0x1800 + 32 * 2 + 7, {0xFF});  // row 2: blocks at 0x3FC0 + 0x7F8 + 4
+  Poke(vdp, (0x3FC0 + 0x7F8 + 4) & 0x3FFF, {0x9A, 0x3C});
+  ASSERT_TRUE(Render());
+  const int x = 8 + 8 * 7, y = 8 + 8 * 2;
+  EXPECT_EQ(frame.At(x, y), Expected(9));
+  EXPECT_EQ(frame.At(x + 4, y + 3), Expected(10));
+  EXPECT_EQ(frame.At(x + 3, y + 4), Expected(3));
+  EXPECT_EQ(frame.At(x + 7, y + 7), Expected(12));
+}
+
 TEST_P(RenderTest, TextShowsSixPixelsPerCellAndLeavesColumnsOutsideThePicture) {
   for (uint8_t r7 : {0xF4, 0x04}) {  // white on dark blue; text colour 0 = the backdrop
     SCOPED_TRACE(testing::Message() << "R7 " << std::hex << int{r7});
