@@ -1,13 +1,17 @@
 // Z80 CPU at a nominal 3.58 MHz, running out of one flat, writable 64 KB image.
 //
 // Ports: IN and OUT reach PortDevices through two 256-entry port maps into a 512-entry
-// device table; unmapped inputs read 0xFF, unmapped outputs ignore writes.
+// device table; unmapped inputs read 0xFF, unmapped outputs ignore writes. The port number
+// is 8 bits (B is not part of it).
 // Interrupts: the NMI (raised by the video processor once per frame) and, for
 // completeness, the maskable interrupt in modes 0, 1 and 2 (no device of the console
-// raises it).
+// raises it); taking either costs no cycles.
+// Timing is whole instructions from the documented T-state tables; the repeating block
+// instructions run all their iterations in one step (16 + 5 cycles per byte).
 // Deliberately not emulated: flag bits 5 and 3 (never computed, only cleared or kept),
-// MEMPTR, the EI delay, the undocumented index-half and duplicate forms (these are
-// invalid sequences that go to the trap callback), bus contention and wait states.
+// MEMPTR, the EI delay, R's per-fetch counting (R counts once per instruction, in eight
+// bits), the undocumented index-half and duplicate forms (these are invalid sequences that
+// go to the trap callback), bus contention and wait states.
 #pragma once
 
 #include <array>
@@ -92,6 +96,9 @@ class Z80Cpu {
   void Reset();
   // Runs whole instructions until the counter has gone past start + cycles (or wrapped).
   void Execute(uint32_t cycles);
+  // Exactly one pass of Execute's loop: one instruction (or invalid sequence), then the
+  // interrupt check. For debuggers and tests.
+  void Step();
   // Safe from any thread.
   void RaiseNmi() { nmiPending.store(1, std::memory_order_relaxed); }
   int SetTrapCallback(TrapCallback callback, void* context);
@@ -116,6 +123,9 @@ class Z80Cpu {
   uint32_t cycles = 0;
 
  private:
+  void RunInstruction();
+  void AcceptInterrupt();
+  void LeaveHalt();
   uint32_t RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t first, uint32_t count,
                          PortDevice* device, uint32_t directionBit);
 
