@@ -99,8 +99,9 @@ void SoundGenerator::ApplyPeriod(int channel, uint32_t n) {
 }
 
 void SoundGenerator::StartChannel(int channel) {
-  ApplyAttenuation(channel, attenuation[channel & 3]);
-  if (channel != kNoiseChannel) ApplyPeriod(channel, period[channel % 3]);
+  if (channel < 0 || channel >= kChannels) return;
+  ApplyAttenuation(channel, attenuation[channel]);
+  if (channel != kNoiseChannel) ApplyPeriod(channel, period[channel]);
   PlayVoice(channel, kPlayAttempts);
 }
 

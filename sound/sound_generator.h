@@ -4,8 +4,8 @@
 // Sound is not synthesised sample by sample: each tone channel has a looping square-wave
 // voice, the noise channel one of two looping noise voices, and register writes only change
 // a voice's volume or playback rate. Not emulated: the noise shift-rate field (bits 0-1 of
-// the noise-control byte) and channel 2 as the noise clock; periodic noise is a second,
-// louder noise sample.
+// the noise-control byte) and channel 2 as the noise clock; the noise type (bit 2) only
+// picks one of two samples, a quiet noise pulsed at 50 Hz or a loud steady white noise.
 #pragma once
 
 #include <array>
@@ -90,7 +90,9 @@ class SoundGenerator : public PortDevice, public SoundControl {
   int GetPendingChannel() const { return pendingChannel; }
   uint8_t GetLatchedByte() const { return latchedByte; }
   uint8_t GetAttenuation(int channel) const { return attenuation[channel & 3]; }
-  uint16_t GetPeriod(int channel) const { return period[channel % 3]; }
+  uint16_t GetPeriod(int channel) const {
+    return channel >= 0 && channel < 3 ? period[channel] : 0;
+  }
   uint8_t GetNoiseSelector() const { return noiseSelector; }
   uint8_t GetNoiseChangeKey() const { return noiseChangeKey; }
   uint8_t GetAttachedPort() const { return attachedPort; }

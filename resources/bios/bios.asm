@@ -307,14 +307,21 @@ fill_vram:
                 and 0x3F
                 or 0x40
                 out (VDP_CTRL), a
-fill_loop:
                 ld a, d
                 or e
                 jr z, fill_done
+                ld b, e                 ; E bytes first, then D runs of 256
+                ld a, e
+                or a
+                jr z, fill_runs
+                inc d
+fill_runs:
                 ld a, c
+fill_loop:
                 out (VDP_DATA), a
-                dec de
-                jr fill_loop
+                djnz fill_loop
+                dec d
+                jr nz, fill_loop
 fill_done:
                 pop de
                 pop bc

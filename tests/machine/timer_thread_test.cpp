@@ -3,6 +3,7 @@
 // with a program that writes the video processor all the time. Run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -32,14 +33,18 @@ const std::vector<uint8_t> kVideoWriter = {
 struct FrameCounter {
   ConsoleMachine* machine;
   std::atomic<int> frames{0};
-  uint32_t checksum = 0;
+  std::vector<uint32_t> frame = std::vector<uint32_t>(kFrameWidth * kFrameHeight);
+  PixelLayout layout = MakePixelLayout(32, 0xFF0000, 0x00FF00, 0x0000FF);
+  uint32_t lastCycles = 0;
 };
 
 void OnFrame(void* context) {
   auto* counter = static_cast<FrameCounter*>(context);
-  // What a presentation would read: video state on the timer's thread.
-  Z80Cpu& cpu = counter->machine->GetCpu();
-  counter->checksum += cpu.GetCycleCounter();
+  // What a presentation does on the timer's thread: render the video state the program is
+  // writing.
+  counter->machine->GetVideoDisplay().Render(counter->frame.data(), 32, kFrameWidth * 4,
+                                             &counter->layout);
+  counter->lastCycles = counter->machine->GetCpu().GetCycleCounter();
   counter->frames.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -74,7 +79,11 @@ TEST(TimerThread, BoundariesOnTheTimerThreadDoNotRaceWithEmulation) {
   // No tick arrives once the timer is killed.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(counter.frames.load(), frames);
-  EXPECT_GT(machine.GetCpu().GetCycleCounter(), 0u);
+  EXPECT_GT(counter.lastCycles, 0u);
+  // The program kept writing video memory while the frames were drawn, and enabled the NMI.
+  const auto& vram = machine.GetVideoProcessor().GetVram();
+  EXPECT_TRUE(std::any_of(vram.begin(), vram.begin() + 256, [](uint8_t b) { return b != 0; }));
+  EXPECT_TRUE(machine.GetVideoProcessor().IsNmiEnabled());
 }
 
 }  // namespace

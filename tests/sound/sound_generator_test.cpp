@@ -148,7 +148,7 @@ TEST_F(GeneratorTest, VolumeLevelChangeReappliesPlayingChannels) {
   EXPECT_TRUE(Noise(0).playing);
 }
 
-TEST_F(GeneratorTest, ApplyPeriodRates) {
+TEST_F(GeneratorTest, PeriodRatesAndOutOfRangeChannels) {
   struct RateCase {
     uint32_t period;
     uint32_t rate;
@@ -159,10 +159,17 @@ TEST_F(GeneratorTest, ApplyPeriodRates) {
     EXPECT_EQ(Tone(0).rate, c.rate) << c.period;
   }
   generator.ApplyPeriod(3, 254);  // the noise channel has no period
+  generator.ApplyPeriod(-1, 254);
   generator.ApplyAttenuation(4, 0);
   generator.ApplyAttenuation(-1, 0);
+  generator.StartChannel(-1);
+  generator.StartChannel(4);
+  generator.StopChannel(-2);
+  EXPECT_EQ(generator.PlayVoice(7, 5), 0);
+  EXPECT_EQ(generator.GetPeriod(-1), 0);
   EXPECT_EQ(Noise(0).frequencyCalls, 0);
   EXPECT_EQ(Noise(0).volumeCalls, 0);
+  EXPECT_EQ(TotalPlays(), 0);
 }
 
 TEST_F(GeneratorTest, SoundOnStartsEnabledChannelsSilentAndOffStopsThem) {

@@ -1,7 +1,15 @@
-// PLACEHOLDER until the video, sound and input devices land.
 #include "tools/headless/headless_host.h"
 
-void HeadlessRunner::Host::AttachTo(ConsoleMachine&, bool) {}
+#include <fstream>
+
+#include "tools/headless/frame_capture.h"
+#include "tools/headless/media_files.h"
+
+void HeadlessRunner::Host::AttachTo(ConsoleMachine& machine, bool withAudio) {
+  if (!withAudio) return;
+  mixer = std::make_unique<Mixer>(static_cast<int>(kAudioRate));
+  machine.GetSoundGenerator().SetAudioOutput(mixer.get());
+}
 // Script inputs are numbered as the key map's entries.
 static_assert(static_cast<int>(ScriptInput::Right) + 1 == kKeyMapEntries);
 
@@ -15,13 +23,33 @@ void HeadlessRunner::Host::SetInput(int controller, ScriptInput scriptInput, boo
 void HeadlessRunner::Host::PollInput(ConsoleMachine& machine) {
   input.PollInput(machine.GetControllers());
 }
-void HeadlessRunner::Host::AfterSlice(uint32_t) {}
-bool HeadlessRunner::Host::WriteScreenshot(ConsoleMachine&, int, const std::string&) {
-  return false;
+// Mixes as many samples as the emulated time has reached, so the recording keeps the
+// console's own timing however fast the run is.
+void HeadlessRunner::Host::AfterSlice(uint32_t cycles) {
+  if (!mixer) return;
+  cyclesSoFar += cycles;
+  const uint64_t due = cyclesSoFar * kAudioRate / ConsoleMachine::kCpuClock;
+  if (due <= samples.size()) return;
+  const size_t count = static_cast<size_t>(due - samples.size());
+  const size_t at = samples.size();
+  samples.resize(at + count);
+  mixer->Render(samples.data() + at, count);
 }
-bool HeadlessRunner::Host::WriteVram(ConsoleMachine&, const std::string&) {
-  return false;
+
+bool HeadlessRunner::Host::WriteScreenshot(ConsoleMachine& machine, int depth,
+                                           const std::string& path) {
+  const RgbFrame frame = CaptureFrame(machine.GetVideoDisplay(), depth);
+  return frame.width > 0 && WritePngRgb(path, frame.width, frame.height, frame.rgb);
 }
-bool HeadlessRunner::Host::WriteAudio(const std::string&) {
-  return false;
+
+bool HeadlessRunner::Host::WriteVram(ConsoleMachine& machine, const std::string& path) {
+  const auto& vram = machine.GetVideoProcessor().GetVram();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(vram.data()), static_cast<std::streamsize>(vram.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+bool HeadlessRunner::Host::WriteAudio(const std::string& path) {
+  return WriteWavMono16(path, static_cast<int>(kAudioRate), samples);
 }

@@ -2,11 +2,14 @@
 // and keyboard: an offline mixer, a key-state table fed from the script, PNG and WAV files.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "input/host_input.h"
 #include "input/keyboard_state.h"
 #include "machine/console_machine.h"
+#include "sound/mixer.h"
 #include "tools/headless/headless_runner.h"
 #include "tools/headless/input_script.h"
 
@@ -22,4 +25,7 @@ struct HeadlessRunner::Host {
 
   KeyboardState keyboard;
   HostInput input{&keyboard, nullptr};
+  std::unique_ptr<Mixer> mixer;  // only when recording audio
+  std::vector<int16_t> samples;
+  uint64_t cyclesSoFar = 0;
 };
