@@ -12,21 +12,11 @@ void Z80Cpu::Reset() {
   cycles = 0;
 }
 
-namespace {
-
-// DD, ED and FD lead to the trap callback on invalid sequences, ED also to LD R,A. 0xCD
-// (CALL nn) matches the pattern too; taking the fields back after it is harmless.
-constexpr bool MayChangeLoopState(uint8_t op) {
-  return (op & 0xCF) == 0xCD;
-}
-
-}  // namespace
-
 // The loop keeps the cycle counter (widened to 64 bits, so that wrapping past 2^32 shows
 // as passing the limit) and R in registers and writes both back after every instruction:
 // handlers, the trap callback and the devices find the values of the current
-// instruction's start in the fields. After an instruction that may have changed a field
-// (LD R,A, or the trap callback of an invalid sequence) the loop takes the fields back.
+// instruction's start in the fields. After an instruction that changed a field (LD R,A, or
+// the trap callback of an invalid sequence: kReloadLoopState) the loop takes them back.
 void Z80Cpu::Execute(uint32_t n) {
   if (!memory) return;
   const uint32_t start = cycles;
@@ -45,8 +35,9 @@ void Z80Cpu::Execute(uint32_t n) {
   do {
     // The unprefixed handler moves PC past the opcode with the rest of its instruction.
     const uint8_t op = memory[regs.pc];
-    const uint32_t added = z80::kMainOps[op](*this);
-    if (MayChangeLoopState(op)) [[unlikely]] {
+    uint32_t added = z80::kMainOps[op](*this);
+    if ((added & z80::kReloadLoopState) != 0) [[unlikely]] {
+      added &= ~z80::kReloadLoopState;
       counter = widen(cycles);
       r = regs.r;
     }
@@ -65,7 +56,7 @@ void Z80Cpu::Execute(uint32_t n) {
 void Z80Cpu::Step() {
   if (!memory) return;
   const uint8_t op = memory[regs.pc];
-  const uint32_t added = z80::kMainOps[op](*this);
+  const uint32_t added = z80::kMainOps[op](*this) & ~z80::kReloadLoopState;
   cycles += z80::kMainCycles[op] + added;
   ++regs.r;
   if ((nmiPending.load(std::memory_order_relaxed) | interruptRequest) != 0) AcceptInterrupt();
@@ -92,7 +83,7 @@ void Z80Cpu::AcceptInterrupt() {
       // PC is set back by the one byte the handler will step over.
       const uint8_t op = dataBusByte;
       regs.pc = static_cast<uint16_t>(regs.pc - 1);
-      const uint32_t added = z80::kMainOps[op](*this);
+      const uint32_t added = z80::kMainOps[op](*this) & ~z80::kReloadLoopState;
       cycles += z80::kMainCycles[op] + added;
       break;
     }

@@ -12,6 +12,10 @@ namespace z80 {
 
 // A handler returns the cycles it adds to its table entry while it runs (taken branches,
 // repeated block instructions); most return 0.
+// A handler that changed R (LD R,A) or ran outside code (the trap callback, which may do
+// anything to the CPU) adds this flag, so that the loop takes its copies of the cycle
+// counter and R back from the fields.
+inline constexpr uint32_t kReloadLoopState = 1u << 31;
 using OpHandler = uint32_t (*)(Z80Cpu&);
 using IndexHandler = uint32_t (*)(Z80Cpu&, uint16_t& xy);
 using IndexCbHandler = uint32_t (*)(Z80Cpu&, uint16_t& xy, uint8_t d);

@@ -10,7 +10,7 @@ using C = Z80Cpu;
 
 uint32_t TRAP(C& c) {
   Ops::Trap(c, 2);
-  return 0;
+  return kReloadLoopState;
 }
 
 // --- Ports through C (8 bits; B is not part of the port number) ---
@@ -104,7 +104,7 @@ uint32_t LD_I_A(C& c) {
 }
 uint32_t LD_R_A(C& c) {
   c.regs.r = c.regs.af.b.h;
-  return 0;
+  return kReloadLoopState;
 }
 // P/V shows IFF2, the copy that survives an NMI, so a handler can tell whether to re-enable.
 void LoadFromSpecial(C& c, uint8_t v) {

@@ -11,7 +11,7 @@ using C = Z80Cpu;
 
 uint32_t TRAP(C& c, uint16_t&) {
   Ops::Trap(c, 2);
-  return 0;
+  return kReloadLoopState;
 }
 
 // The byte address of an (X+d) operand; d is the next instruction byte.

@@ -10,7 +10,7 @@ using C = Z80Cpu;
 
 uint32_t TRAP4(C& c, uint16_t&, uint8_t) {
   Ops::Trap(c, 4);
-  return 0;
+  return kReloadLoopState;
 }
 template <Shift Op>
 uint32_t SHIFT_XYd(C& c, uint16_t& xy, uint8_t d) {
