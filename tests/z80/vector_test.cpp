@@ -177,15 +177,17 @@ class VectorRunner {
       static constexpr uint8_t kPattern[4] = {0xDE, 0xAD, 0xBE, 0xEF};
       background[a] = kPattern[a & 3];
     }
+    std::memcpy(t.cpu.GetMemory(), background.data(), background.size());
+    expected = background;
   }
 
   // Returns the outcome; a failure's description goes to `why`.
   Outcome Run(const Vector& v, std::string& why) {
+    // Between vectors both the CPU's memory and `expected` hold the background; a vector
+    // changes only the cells it lists, so only those are set and put back.
     Z80Cpu& cpu = t.cpu;
     uint8_t* mem = cpu.GetMemory();
-    std::memcpy(mem, background.data(), background.size());
-    for (const auto& [address, value] : v.ramBefore) mem[address] = value;
-    std::memcpy(before.data(), mem, before.size());
+    for (const auto& [address, value] : v.ramBefore) mem[address] = expected[address] = value;
     Load(v.before);
     t.ports.script.clear();
     t.ports.reads.clear();
@@ -205,6 +207,7 @@ class VectorRunner {
       CheckTrap(v, shape, out);
     } else {
       if (shape.repeat && v.after.pc != static_cast<uint16_t>(v.before.pc + 2)) {
+        PutBackMemory(v);
         return Outcome::Skipped;
       }
       const bool several = !shape.repeat && v.budget > 1;
@@ -274,16 +277,42 @@ class VectorRunner {
     Check(out, "halted", t.cpu.halted, want.halted);
   }
 
-  void CheckMemory(const uint8_t* want, std::ostringstream& out) {
-    const uint8_t* mem = t.cpu.GetMemory();
-    if (std::memcmp(mem, want, 0x10000) == 0) return;
-    for (uint32_t a = 0; a < 0x10000; ++a) {
-      if (mem[a] != want[a]) {
-        char text[64];
-        std::snprintf(text, sizeof text, " mem[%04X]=%02X (want %02X)", a, mem[a], want[a]);
-        out << text;
-        return;
+  static void ReportCell(std::ostringstream& out, uint32_t a, uint8_t got, uint8_t want) {
+    char text[64];
+    std::snprintf(text, sizeof text, " mem[%04X]=%02X (want %02X)", a, got, want);
+    out << text;
+  }
+
+  // Compares the listed cells with `expected`, puts them back to the background, and then
+  // finds any write outside them by comparing the whole image with the background.
+  void CheckMemory(const Vector& v, std::ostringstream& out) {
+    uint8_t* mem = t.cpu.GetMemory();
+    bool reported = false;
+    for (const auto* cells : {&v.ramBefore, &v.ramAfter}) {
+      for (const auto& cell : *cells) {
+        const uint16_t a = cell.first;
+        if (!reported && mem[a] != expected[a]) {
+          ReportCell(out, a, mem[a], expected[a]);
+          reported = true;
+        }
       }
+    }
+    PutBackMemory(v);
+    if (std::memcmp(mem, background.data(), background.size()) == 0) return;
+    for (uint32_t a = 0; a < 0x10000; ++a) {
+      if (mem[a] != background[a] && !reported) {
+        ReportCell(out, a, mem[a], background[a]);
+        reported = true;
+      }
+    }
+    std::memcpy(mem, background.data(), background.size());
+  }
+
+  void PutBackMemory(const Vector& v) {
+    uint8_t* mem = t.cpu.GetMemory();
+    for (const auto* cells : {&v.ramBefore, &v.ramAfter}) {
+      for (const auto& cell : *cells)
+        mem[cell.first] = expected[cell.first] = background[cell.first];
     }
   }
 
@@ -302,7 +331,7 @@ class VectorRunner {
     CheckRegisters(want, all, out);
     Check(out, "R", t.cpu.regs.r, static_cast<uint8_t>(v.before.r + 1));
     Check(out, "cycles", t.cpu.cycles, shape.trapCycles);
-    CheckMemory(before.data(), out);
+    CheckMemory(v, out);
     if (!t.ports.reads.empty() || !t.ports.writes.empty()) out << " port access";
   }
 
@@ -323,9 +352,8 @@ class VectorRunner {
     }
     if (!shape.repeat) Check(out, "cycles", t.cpu.cycles, v.cycles);
 
-    std::memcpy(expected.data(), before.data(), expected.size());
     for (const auto& [address, value] : v.ramAfter) expected[address] = value;
-    CheckMemory(expected.data(), out);
+    CheckMemory(v, out);
 
     const auto& gotReads = t.ports.reads;
     if (gotReads.size() != reads.size()) {
@@ -348,7 +376,6 @@ class VectorRunner {
 
   TestCpu t;
   std::array<uint8_t, 0x10000> background{};
-  std::array<uint8_t, 0x10000> before{};
   std::array<uint8_t, 0x10000> expected{};
 };
 
@@ -461,49 +488,149 @@ TEST(FuseVectors, EveryTestMatchesUnderThePolicy) {
 
 // --- SingleStepTests ---
 
-State ParseState(const nlohmann::json& j) {
-  State s;
-  auto u8 = [&](const char* key) { return j.at(key).get<uint8_t>(); };
-  auto u16 = [&](const char* key) { return j.at(key).get<uint16_t>(); };
-  s.af = static_cast<uint16_t>(u8("a") << 8 | u8("f"));
-  s.bc = static_cast<uint16_t>(u8("b") << 8 | u8("c"));
-  s.de = static_cast<uint16_t>(u8("d") << 8 | u8("e"));
-  s.hl = static_cast<uint16_t>(u8("h") << 8 | u8("l"));
-  s.af2 = u16("af_"), s.bc2 = u16("bc_"), s.de2 = u16("de_"), s.hl2 = u16("hl_");
-  s.ix = u16("ix"), s.iy = u16("iy"), s.sp = u16("sp"), s.pc = u16("pc");
-  s.i = u8("i"), s.r = u8("r"), s.iff1 = u8("iff1"), s.iff2 = u8("iff2"), s.im = u8("im");
-  return s;
-}
+// Builds the vectors straight from the parser's events: no document tree, which makes the
+// 137 MB of JSON quick to read even under the sanitizers. The structure is fixed: an array
+// of test objects with "name", "initial" and "final" (register numbers and "ram" pairs),
+// "cycles" (only counted) and, for I/O instructions, "ports" ([port, value, "r"|"w"]).
+class SingleStepReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  explicit SingleStepReader(std::vector<Vector>& out) : vectors(out) {}
 
-std::vector<std::pair<uint16_t, uint8_t>> ParseRam(const nlohmann::json& ram) {
-  std::vector<std::pair<uint16_t, uint8_t>> cells;
-  for (const auto& cell : ram) cells.emplace_back(cell[0].get<uint16_t>(), cell[1].get<uint8_t>());
-  return cells;
-}
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t v) override { return Number(static_cast<uint64_t>(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Number(v); }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool string(string_t& v) override {
+    if (depth == 2 && lastKey == "name") current.name = "singlestep " + v;
+    if (depth == 4 && section == Section::Ports) portWrite = v == "w";
+    return true;
+  }
+  bool start_object(std::size_t) override {
+    ++depth;
+    if (depth == 2) {
+      current = Vector{};
+      current.singleStepConventions = true;
+    }
+    if (depth == 3) section = lastKey == "initial" ? Section::Initial : Section::Final;
+    return true;
+  }
+  bool end_object() override {
+    if (depth == 2) vectors.push_back(std::move(current));
+    if (depth == 3) section = Section::None;
+    --depth;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    ++depth;
+    if (depth == 3) section = lastKey == "cycles" ? Section::Cycles : Section::Ports;
+    if (depth == 4 && section == Section::Cycles) ++current.cycles;
+    item = 0;
+    return true;
+  }
+  bool end_array() override {
+    if (depth == 5 && inRam) {
+      auto& ram = section == Section::Initial ? current.ramBefore : current.ramAfter;
+      ram.emplace_back(static_cast<uint16_t>(values[0]), static_cast<uint8_t>(values[1]));
+    }
+    if (depth == 4 && section == Section::Ports) {
+      current.ports.push_back(
+          {static_cast<uint16_t>(values[0]), static_cast<uint8_t>(values[1]), portWrite});
+    }
+    if (depth == 4 && inRam) inRam = false;
+    if (depth == 3) section = Section::None;
+    --depth;
+    return true;
+  }
+  bool key(string_t& k) override {
+    lastKey = k;
+    if (depth == 3 && k == "ram") inRam = true;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  enum class Section { None, Initial, Final, Cycles, Ports };
+
+  bool Number(uint64_t v) {
+    if ((depth == 5 && inRam) || (depth == 4 && section == Section::Ports)) {
+      if (item < 2) values[item] = v;
+      ++item;
+    } else if (depth == 3 && (section == Section::Initial || section == Section::Final)) {
+      SetField(section == Section::Initial ? current.before : current.after, v);
+    }
+    return true;
+  }
+  void SetField(State& s, uint64_t v) {
+    const auto b = static_cast<uint8_t>(v);
+    const auto w = static_cast<uint16_t>(v);
+    auto high = [&](uint16_t& pair) { pair = static_cast<uint16_t>((pair & 0x00FF) | b << 8); };
+    auto low = [&](uint16_t& pair) { pair = static_cast<uint16_t>((pair & 0xFF00) | b); };
+    if (lastKey == "a")
+      high(s.af);
+    else if (lastKey == "f")
+      low(s.af);
+    else if (lastKey == "b")
+      high(s.bc);
+    else if (lastKey == "c")
+      low(s.bc);
+    else if (lastKey == "d")
+      high(s.de);
+    else if (lastKey == "e")
+      low(s.de);
+    else if (lastKey == "h")
+      high(s.hl);
+    else if (lastKey == "l")
+      low(s.hl);
+    else if (lastKey == "af_")
+      s.af2 = w;
+    else if (lastKey == "bc_")
+      s.bc2 = w;
+    else if (lastKey == "de_")
+      s.de2 = w;
+    else if (lastKey == "hl_")
+      s.hl2 = w;
+    else if (lastKey == "ix")
+      s.ix = w;
+    else if (lastKey == "iy")
+      s.iy = w;
+    else if (lastKey == "sp")
+      s.sp = w;
+    else if (lastKey == "pc")
+      s.pc = w;
+    else if (lastKey == "i")
+      s.i = b;
+    else if (lastKey == "r")
+      s.r = b;
+    else if (lastKey == "iff1")
+      s.iff1 = b;
+    else if (lastKey == "iff2")
+      s.iff2 = b;
+    else if (lastKey == "im")
+      s.im = b;
+    // wz, ei, p and q are not modelled.
+  }
+
+  std::vector<Vector>& vectors;
+  Vector current;
+  std::string lastKey;
+  int depth = 0;
+  Section section = Section::None;
+  bool inRam = false;
+  bool portWrite = false;
+  int item = 0;
+  uint64_t values[2] = {0, 0};
+};
 
 bool LoadSingleStep(const fs::path& file, std::vector<Vector>& vectors) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_array()) return false;
-  for (const auto& test : doc) {
-    Vector v;
-    v.singleStepConventions = true;
-    v.name = "singlestep " + test.at("name").get<std::string>();
-    v.before = ParseState(test.at("initial"));
-    v.after = ParseState(test.at("final"));
-    v.ramBefore = ParseRam(test.at("initial").at("ram"));
-    v.ramAfter = ParseRam(test.at("final").at("ram"));
-    v.cycles = static_cast<uint32_t>(test.at("cycles").size());
-    if (test.contains("ports")) {
-      for (const auto& p : test.at("ports")) {
-        v.ports.push_back({p[0].get<uint16_t>(), p[1].get<uint8_t>(), p[2] == "w"});
-      }
-    }
-    vectors.push_back(std::move(v));
-  }
-  return true;
+  SingleStepReader reader(vectors);
+  return nlohmann::json::sax_parse(text, &reader);
 }
 
 // A chunk of the 1604 files: one prefix group and one high nibble of the last opcode byte.
