@@ -1,11 +1,7 @@
 // HALT over long runs: the loop counts the repeated passes in batches, which must give
-// exactly the cycles and R of executing the HALT pass by pass, and must still take an NMI
-// raised from another thread.
+// exactly the cycles and R of executing the HALT pass by pass (the NMI from another thread
+// during a long HALT is in nmi_thread_test).
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "tests/z80/cpu_test_support.h"
 
@@ -47,30 +43,5 @@ INSTANTIATE_TEST_SUITE_P(
                     HaltCase{0xFFFFFFFEu, 1, 2, 1},
                     // The limit itself wraps: one pass.
                     HaltCase{0xFFFFFFF0u, 100, 0xFFFFFFF4u, 1}));
-
-TEST(HaltThreads, NmiFromAnotherThreadEndsALongHalt) {
-  TestCpu t;
-  Z80Cpu& cpu = t.cpu;
-  // Main program: HALT; NMI handler: INC (HL) with HL = 0x9000, then HALT again.
-  t.Load(0x0000, {0x76});
-  t.Load(0x0066, {0x34, 0x76});
-  cpu.regs.hl.w = 0x9000;
-  cpu.WriteMemory(0x9000, 0);
-  std::atomic<bool> done{false};
-  std::thread raiser([&] {
-    for (int k = 0; k < 20; ++k) {
-      cpu.RaiseNmi();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    done = true;
-  });
-  while (!done) cpu.Execute(50'000'000);
-  raiser.join();
-  cpu.Execute(1000);
-  EXPECT_GE(cpu.ReadMemory(0x9000), 1);
-  EXPECT_LE(cpu.ReadMemory(0x9000), 20);
-  EXPECT_EQ(cpu.regs.pc, 0x0067);
-  EXPECT_EQ(cpu.nmiPending.load(), 0);
-}
 
 }  // namespace
