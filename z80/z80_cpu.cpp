@@ -1,6 +1,8 @@
 // Register reset, the execution loop and interrupt acceptance.
 #include "z80/z80_cpu.h"
 
+#include <algorithm>
+
 #include "z80/z80_ops.h"
 
 void Z80Cpu::Reset() {
@@ -49,6 +51,16 @@ void Z80Cpu::Execute(uint32_t n) {
       AcceptInterrupt();
       counter = widen(cycles);
       r = regs.r;
+    } else if (op == 0x76 && counter <= limit) {
+      // Halted, only an interrupt moves on: count a batch of the passes that would follow
+      // (4 cycles and one R step each) at once. The batch stays short so that an NMI
+      // raised from another thread is still taken within about a millisecond.
+      constexpr uint64_t kHaltBatch = 1024;
+      const uint64_t passes = std::min<uint64_t>((limit - counter) / 4 + 1, kHaltBatch);
+      counter += 4 * passes;
+      cycles = static_cast<uint32_t>(counter);
+      r = static_cast<uint8_t>(r + passes);
+      regs.r = r;
     }
   } while (counter <= limit);
 }
