@@ -19,6 +19,7 @@ void Z80Cpu::Reset() {
 // handlers, the trap callback and the devices find the values of the current
 // instruction's start in the fields. After an instruction that changed a field (LD R,A, or
 // the trap callback of an invalid sequence: kReloadLoopState) the loop takes them back.
+// Both that and HALT (kHaltPass) leave the common path of the loop.
 void Z80Cpu::Execute(uint32_t n) {
   if (!memory) return;
   const uint32_t start = cycles;
@@ -34,24 +35,34 @@ void Z80Cpu::Execute(uint32_t n) {
   };
   uint64_t counter = start;
   uint8_t r = regs.r;
-  do {
-    // The unprefixed handler moves PC past the opcode with the rest of its instruction.
-    const uint8_t op = memory[regs.pc];
-    uint32_t added = z80::kMainOps[op](*this);
-    if ((added & z80::kReloadLoopState) != 0) [[unlikely]] {
-      added &= ~z80::kReloadLoopState;
-      counter = widen(cycles);
-      r = regs.r;
-    }
+  // Counts a pass and takes an interrupt at its end; true if one was taken.
+  const auto endPass = [&](uint8_t op, uint32_t added) {
     counter += z80::kMainCycles[op] + added;
     cycles = static_cast<uint32_t>(counter);
     regs.r = ++r;
     // The maskable request is rare enough to test IFF1 only once it is raised.
-    if ((nmiPending.load(std::memory_order_relaxed) | interruptRequest) != 0) [[unlikely]] {
-      AcceptInterrupt();
+    if ((nmiPending.load(std::memory_order_relaxed) | interruptRequest) == 0) [[likely]] {
+      return false;
+    }
+    AcceptInterrupt();
+    counter = widen(cycles);
+    r = regs.r;
+    return true;
+  };
+  do {
+    // The unprefixed handler moves PC past the opcode with the rest of its instruction.
+    const uint8_t op = memory[regs.pc];
+    const uint32_t added = z80::kMainOps[op](*this);
+    if ((added & ~z80::kAddedCycles) == 0) [[likely]] {
+      endPass(op, added);
+      continue;
+    }
+    if ((added & z80::kReloadLoopState) != 0) {
       counter = widen(cycles);
       r = regs.r;
-    } else if (op == 0x76 && counter <= limit) {
+    }
+    if (!endPass(op, added & z80::kAddedCycles) && (added & z80::kHaltPass) != 0 &&
+        counter <= limit) {
       // Halted, only an interrupt moves on: count a batch of the passes that would follow
       // (4 cycles and one R step each) at once. The batch stays short so that an NMI
       // raised from another thread is still taken within about a millisecond.
@@ -68,7 +79,7 @@ void Z80Cpu::Execute(uint32_t n) {
 void Z80Cpu::Step() {
   if (!memory) return;
   const uint8_t op = memory[regs.pc];
-  const uint32_t added = z80::kMainOps[op](*this) & ~z80::kReloadLoopState;
+  const uint32_t added = z80::kMainOps[op](*this) & z80::kAddedCycles;
   cycles += z80::kMainCycles[op] + added;
   ++regs.r;
   if ((nmiPending.load(std::memory_order_relaxed) | interruptRequest) != 0) AcceptInterrupt();
@@ -95,7 +106,7 @@ void Z80Cpu::AcceptInterrupt() {
       // PC is set back by the one byte the handler will step over.
       const uint8_t op = dataBusByte;
       regs.pc = static_cast<uint16_t>(regs.pc - 1);
-      const uint32_t added = z80::kMainOps[op](*this) & ~z80::kReloadLoopState;
+      const uint32_t added = z80::kMainOps[op](*this) & z80::kAddedCycles;
       cycles += z80::kMainCycles[op] + added;
       break;
     }

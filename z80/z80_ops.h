@@ -16,6 +16,10 @@ namespace z80 {
 // anything to the CPU) adds this flag, so that the loop takes its copies of the cycle
 // counter and R back from the fields.
 inline constexpr uint32_t kReloadLoopState = 1u << 31;
+// HALT adds this flag: the loop may then count a batch of the passes that follow at once.
+inline constexpr uint32_t kHaltPass = 1u << 30;
+// The cycle part of a handler's result.
+inline constexpr uint32_t kAddedCycles = kHaltPass - 1;
 using OpHandler = uint32_t (*)(Z80Cpu&);
 using IndexHandler = uint32_t (*)(Z80Cpu&, uint16_t& xy);
 using IndexCbHandler = uint32_t (*)(Z80Cpu&, uint16_t& xy, uint8_t d);

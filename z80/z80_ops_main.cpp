@@ -362,7 +362,7 @@ uint32_t IN_A_ni(C& c) {
 // PC stays on the HALT, which every following pass executes again.
 uint32_t HALT(C& c) {
   c.halted = 1;
-  return 0;
+  return kHaltPass;
 }
 // Both flip-flops: with IFF2 left set, LD A,I after DI would report interrupts enabled.
 uint32_t DI(C& c) {
