@@ -289,8 +289,9 @@ uint32_t JP_nn(C& c) {
 }
 template <int CC>
 uint32_t JP_cc_nn(C& c) {
-  const uint16_t target = TakeWord(c);
-  if (Ops::Condition<CC>(c)) c.regs.pc = target;
+  const uint16_t pc = c.regs.pc;
+  c.regs.pc = Ops::Condition<CC>(c) ? Ops::Read16(c, static_cast<uint16_t>(pc + 1))
+                                    : static_cast<uint16_t>(pc + 3);
   return 0;
 }
 uint32_t JP_HLi(C& c) {
@@ -315,16 +316,23 @@ uint32_t DJNZ_e(C& c) {
   c.regs.pc = static_cast<uint16_t>(c.regs.pc + e);
   return 5;
 }
+// Pushes the address after the three bytes and jumps.
+void CallFrom(C& c, uint16_t pc) {
+  Ops::Push(c, static_cast<uint16_t>(pc + 3));
+  c.regs.pc = Ops::Read16(c, static_cast<uint16_t>(pc + 1));
+}
 uint32_t CALL_nn(C& c) {
-  const uint16_t target = TakeWord(c);
-  Ops::Call(c, target);
+  CallFrom(c, c.regs.pc);
   return 0;
 }
 template <int CC>
 uint32_t CALL_cc_nn(C& c) {
-  const uint16_t target = TakeWord(c);
-  if (!Ops::Condition<CC>(c)) return 0;
-  Ops::Call(c, target);
+  const uint16_t pc = c.regs.pc;
+  if (!Ops::Condition<CC>(c)) {
+    c.regs.pc = static_cast<uint16_t>(pc + 3);
+    return 0;
+  }
+  CallFrom(c, pc);
   return 7;
 }
 uint32_t RET(C& c) {
