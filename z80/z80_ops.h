@@ -11,18 +11,20 @@
 namespace z80 {
 
 // A handler returns the cycles it adds to its table entry while it runs (taken branches,
-// repeated block instructions); most return 0.
-// A handler that changed R (LD R,A) or ran outside code (the trap callback, which may do
-// anything to the CPU) adds this flag, so that the loop takes its copies of the cycle
-// counter and R back from the fields.
-inline constexpr uint32_t kReloadLoopState = 1u << 31;
-// HALT adds this flag: the loop may then count a batch of the passes that follow at once.
-inline constexpr uint32_t kHaltPass = 1u << 30;
-// The cycle part of a handler's result.
-inline constexpr uint32_t kAddedCycles = kHaltPass - 1;
+// repeated block instructions); most return 0. Two flags above the cycles tell the loop
+// more about the pass.
 using OpHandler = uint32_t (*)(Z80Cpu&);
 using IndexHandler = uint32_t (*)(Z80Cpu&, uint16_t& xy);
 using IndexCbHandler = uint32_t (*)(Z80Cpu&, uint16_t& xy, uint8_t d);
+
+// The handler changed R (LD R,A) or ran outside code (the trap callback, which may do
+// anything to the CPU): the loop takes its copies of the cycle counter and R back from the
+// fields.
+inline constexpr uint32_t kReloadLoopState = 1u << 31;
+// HALT: the loop may count a batch of the passes that follow at once.
+inline constexpr uint32_t kHaltPass = 1u << 30;
+// The cycle part of a handler's result.
+inline constexpr uint32_t kAddedCycles = kHaltPass - 1;
 
 extern const std::array<OpHandler, 256> kMainOps;
 extern const std::array<OpHandler, 256> kCbOps;
