@@ -30,17 +30,17 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-    for (const std::string& spec : screenshotsAt) {
-      const size_t colon = spec.find(':');
-      if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size()) {
-        throw CLI::ValidationError("--screenshot-at", "expected N:FILE, got \"" + spec + "\"");
+    for (const std::string& entry : screenshotsAt) {
+      const size_t colon = entry.find(':');
+      if (colon == std::string::npos || colon == 0 || colon + 1 == entry.size()) {
+        throw CLI::ValidationError("--screenshot-at", "expected N:FILE, got \"" + entry + "\"");
       }
-      const std::string number = spec.substr(0, colon);
+      const std::string number = entry.substr(0, colon);
       if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) {
         throw CLI::ValidationError("--screenshot-at", "bad frame number \"" + number + "\"");
       }
       options.screenshotsAt.emplace_back(static_cast<uint32_t>(std::stoul(number)),
-                                         spec.substr(colon + 1));
+                                         entry.substr(colon + 1));
     }
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
