@@ -12,7 +12,8 @@
 ;   0x0069         region byte (60 = NTSC)
 ;   0x006C         word: glyph of '0' in a contiguous ASCII font (0x20 at word - 0x80)
 ;   0x158B         font, glyphs of characters 0x1D-0x9A (0x3F0 bytes)
-;   0x1F61-0x1FFF  jump table of OS entry points, 3 bytes each; unsupported ones RET
+;   0x1F61-0x1FFF  jump table of OS entry points, 3 bytes each; unsupported ones report
+;                  themselves on OS_STUB_PORT and return
 ;
 ; The title screen cannot count NMIs: the NMI vector belongs to the cartridge, and the
 ; video processor's frame flag here is not tied to the end of a frame. It waits a
@@ -390,107 +391,213 @@ font_end:
                 defs (font_zero - font_space == 0x80) ? 0 : -1
 
 ; ---------------------------------------------------------------------------------
+; Entries not provided: each reports its slot number k (entry address 0x1F61 + 3 k) on
+; OS_STUB_PORT, which no device of the console decodes, and returns with every register
+; and flag kept. A test tool can listen on the port; the console absorbs the write.
+
+OS_STUB_PORT:   equ 0x0F
+
+os_stub_00:     push af
+                ld a, 0
+                jp os_stub_report
+os_stub_01:     push af
+                ld a, 1
+                jp os_stub_report
+os_stub_02:     push af
+                ld a, 2
+                jp os_stub_report
+os_stub_03:     push af
+                ld a, 3
+                jp os_stub_report
+os_stub_04:     push af
+                ld a, 4
+                jp os_stub_report
+os_stub_05:     push af
+                ld a, 5
+                jp os_stub_report
+os_stub_06:     push af
+                ld a, 6
+                jp os_stub_report
+os_stub_07:     push af
+                ld a, 7
+                jp os_stub_report
+os_stub_08:     push af
+                ld a, 8
+                jp os_stub_report
+os_stub_09:     push af
+                ld a, 9
+                jp os_stub_report
+os_stub_10:     push af
+                ld a, 10
+                jp os_stub_report
+os_stub_12:     push af
+                ld a, 12
+                jp os_stub_report
+os_stub_13:     push af
+                ld a, 13
+                jp os_stub_report
+os_stub_14:     push af
+                ld a, 14
+                jp os_stub_report
+os_stub_15:     push af
+                ld a, 15
+                jp os_stub_report
+os_stub_16:     push af
+                ld a, 16
+                jp os_stub_report
+os_stub_17:     push af
+                ld a, 17
+                jp os_stub_report
+os_stub_18:     push af
+                ld a, 18
+                jp os_stub_report
+os_stub_19:     push af
+                ld a, 19
+                jp os_stub_report
+os_stub_20:     push af
+                ld a, 20
+                jp os_stub_report
+os_stub_21:     push af
+                ld a, 21
+                jp os_stub_report
+os_stub_22:     push af
+                ld a, 22
+                jp os_stub_report
+os_stub_23:     push af
+                ld a, 23
+                jp os_stub_report
+os_stub_24:     push af
+                ld a, 24
+                jp os_stub_report
+os_stub_25:     push af
+                ld a, 25
+                jp os_stub_report
+os_stub_26:     push af
+                ld a, 26
+                jp os_stub_report
+os_stub_27:     push af
+                ld a, 27
+                jp os_stub_report
+os_stub_28:     push af
+                ld a, 28
+                jp os_stub_report
+os_stub_29:     push af
+                ld a, 29
+                jp os_stub_report
+os_stub_30:     push af
+                ld a, 30
+                jp os_stub_report
+os_stub_31:     push af
+                ld a, 31
+                jp os_stub_report
+os_stub_32:     push af
+                ld a, 32
+                jp os_stub_report
+os_stub_33:     push af
+                ld a, 33
+                jp os_stub_report
+os_stub_34:     push af
+                ld a, 34
+                jp os_stub_report
+os_stub_35:     push af
+                ld a, 35
+                jp os_stub_report
+os_stub_36:     push af
+                ld a, 36
+                jp os_stub_report
+os_stub_37:     push af
+                ld a, 37
+                jp os_stub_report
+os_stub_38:     push af
+                ld a, 38
+                jp os_stub_report
+os_stub_44:     push af
+                ld a, 44
+                jp os_stub_report
+os_stub_45:     push af
+                ld a, 45
+                jp os_stub_report
+os_stub_46:     push af
+                ld a, 46
+                jp os_stub_report
+os_stub_47:     push af
+                ld a, 47
+                jp os_stub_report
+os_stub_48:     push af
+                ld a, 48
+                jp os_stub_report
+os_stub_49:     push af
+                ld a, 49
+                jp os_stub_report
+os_stub_50:     push af
+                ld a, 50
+                jp os_stub_report
+os_stub_51:     push af
+                ld a, 51
+                jp os_stub_report
+os_stub_52:     push af
+                ld a, 52
+                jp os_stub_report
+os_stub_report:
+                out (OS_STUB_PORT), a
+                pop af
+                ret
+
+; ---------------------------------------------------------------------------------
 ; Jump table: 53 slots of 3 bytes from 0x1F61 to 0x1FFF.
 
                 defs 0x1F61 - $, 0xFF
-                ret                     ; 0x1F61
-                defb 0, 0
-                ret                     ; 0x1F64
-                defb 0, 0
-                ret                     ; 0x1F67
-                defb 0, 0
-                ret                     ; 0x1F6A
-                defb 0, 0
-                ret                     ; 0x1F6D
-                defb 0, 0
-                ret                     ; 0x1F70
-                defb 0, 0
-                ret                     ; 0x1F73
-                defb 0, 0
-                ret                     ; 0x1F76
-                defb 0, 0
-                ret                     ; 0x1F79
-                defb 0, 0
-                ret                     ; 0x1F7C
-                defb 0, 0
-                ret                     ; 0x1F7F
-                defb 0, 0
+                jp os_stub_00          ; 0x1F61
+                jp os_stub_01          ; 0x1F64
+                jp os_stub_02          ; 0x1F67
+                jp os_stub_03          ; 0x1F6A
+                jp os_stub_04          ; 0x1F6D
+                jp os_stub_05          ; 0x1F70
+                jp os_stub_06          ; 0x1F73
+                jp os_stub_07          ; 0x1F76
+                jp os_stub_08          ; 0x1F79
+                jp os_stub_09          ; 0x1F7C
+                jp os_stub_10          ; 0x1F7F
                 jp fill_vram               ; 0x1F82 FILL_VRAM
-                ret                     ; 0x1F85
-                defb 0, 0
-                ret                     ; 0x1F88
-                defb 0, 0
-                ret                     ; 0x1F8B
-                defb 0, 0
-                ret                     ; 0x1F8E
-                defb 0, 0
-                ret                     ; 0x1F91
-                defb 0, 0
-                ret                     ; 0x1F94
-                defb 0, 0
-                ret                     ; 0x1F97
-                defb 0, 0
-                ret                     ; 0x1F9A
-                defb 0, 0
-                ret                     ; 0x1F9D
-                defb 0, 0
-                ret                     ; 0x1FA0
-                defb 0, 0
-                ret                     ; 0x1FA3
-                defb 0, 0
-                ret                     ; 0x1FA6
-                defb 0, 0
-                ret                     ; 0x1FA9
-                defb 0, 0
-                ret                     ; 0x1FAC
-                defb 0, 0
-                ret                     ; 0x1FAF
-                defb 0, 0
-                ret                     ; 0x1FB2
-                defb 0, 0
-                ret                     ; 0x1FB5
-                defb 0, 0
-                ret                     ; 0x1FB8
-                defb 0, 0
-                ret                     ; 0x1FBB
-                defb 0, 0
-                ret                     ; 0x1FBE
-                defb 0, 0
-                ret                     ; 0x1FC1
-                defb 0, 0
-                ret                     ; 0x1FC4
-                defb 0, 0
-                ret                     ; 0x1FC7
-                defb 0, 0
-                ret                     ; 0x1FCA
-                defb 0, 0
-                ret                     ; 0x1FCD
-                defb 0, 0
-                ret                     ; 0x1FD0
-                defb 0, 0
-                ret                     ; 0x1FD3
-                defb 0, 0
+                jp os_stub_12          ; 0x1F85
+                jp os_stub_13          ; 0x1F88
+                jp os_stub_14          ; 0x1F8B
+                jp os_stub_15          ; 0x1F8E
+                jp os_stub_16          ; 0x1F91
+                jp os_stub_17          ; 0x1F94
+                jp os_stub_18          ; 0x1F97
+                jp os_stub_19          ; 0x1F9A
+                jp os_stub_20          ; 0x1F9D
+                jp os_stub_21          ; 0x1FA0
+                jp os_stub_22          ; 0x1FA3
+                jp os_stub_23          ; 0x1FA6
+                jp os_stub_24          ; 0x1FA9
+                jp os_stub_25          ; 0x1FAC
+                jp os_stub_26          ; 0x1FAF
+                jp os_stub_27          ; 0x1FB2
+                jp os_stub_28          ; 0x1FB5
+                jp os_stub_29          ; 0x1FB8
+                jp os_stub_30          ; 0x1FBB
+                jp os_stub_31          ; 0x1FBE
+                jp os_stub_32          ; 0x1FC1
+                jp os_stub_33          ; 0x1FC4
+                jp os_stub_34          ; 0x1FC7
+                jp os_stub_35          ; 0x1FCA
+                jp os_stub_36          ; 0x1FCD
+                jp os_stub_37          ; 0x1FD0
+                jp os_stub_38          ; 0x1FD3
                 jp sound_off               ; 0x1FD6 TURN_OFF_SOUND
                 jp write_register          ; 0x1FD9 WRITE_REGISTER
                 jp read_register           ; 0x1FDC READ_REGISTER
                 jp write_vram              ; 0x1FDF WRITE_VRAM
                 jp read_vram               ; 0x1FE2 READ_VRAM
-                ret                     ; 0x1FE5
-                defb 0, 0
-                ret                     ; 0x1FE8
-                defb 0, 0
-                ret                     ; 0x1FEB
-                defb 0, 0
-                ret                     ; 0x1FEE
-                defb 0, 0
-                ret                     ; 0x1FF1
-                defb 0, 0
-                ret                     ; 0x1FF4
-                defb 0, 0
-                ret                     ; 0x1FF7
-                defb 0, 0
-                ret                     ; 0x1FFA
-                defb 0, 0
-                ret                     ; 0x1FFD
-                defb 0, 0
+                jp os_stub_44          ; 0x1FE5
+                jp os_stub_45          ; 0x1FE8
+                jp os_stub_46          ; 0x1FEB
+                jp os_stub_47          ; 0x1FEE
+                jp os_stub_48          ; 0x1FF1
+                jp os_stub_49          ; 0x1FF4
+                jp os_stub_50          ; 0x1FF7
+                jp os_stub_51          ; 0x1FFA
+                jp os_stub_52          ; 0x1FFD
                 defs 0x2000 - $, 0xFF

@@ -214,6 +214,51 @@ TEST_F(BootMachine, EntryPointsDoWhatTheirRegistersSay) {
   EXPECT_EQ(tail, (std::vector<uint8_t>{0x90, 0x9F, 0xBF, 0xDF, 0xFF}));
 }
 
+// An entry the ROM does not provide reports its slot number on port 0x0F and returns with
+// the caller's registers and flags kept.
+TEST_F(BootMachine, EntriesNotProvidedReportTheirSlotAndKeepRegisters) {
+  struct Case {
+    uint16_t entry;
+    uint8_t slot;
+  };
+  SoundSpy stubPort;
+  ASSERT_NE(machine.GetCpu().RegisterOutputPorts(0x0F, 1, &stubPort), 0u);
+  for (const Case& c : {Case{0x1F61, 0}, Case{0x1FFD, 52}}) {
+    SCOPED_TRACE(c.entry);
+    stubPort.writes.clear();
+    CartImage cart;
+    cart.Put(CartImage::kStart, {
+                                    0x3E,
+                                    0x77,  // LD A,0x77
+                                    0x01,
+                                    0x34,
+                                    0x12,  // LD BC,0x1234
+                                    0x37,  // SCF
+                                    0xCD,
+                                    uint8_t(c.entry & 0xFF),
+                                    uint8_t(c.entry >> 8),  // CALL entry
+                                    0xF5,
+                                    0xE1,  // PUSH AF; POP HL
+                                    0x22,
+                                    0x00,
+                                    0x61,  // LD (0x6100),HL
+                                    0xED,
+                                    0x43,
+                                    0x02,
+                                    0x61,  // LD (0x6102),BC
+                                    0x76,
+                                    0x18,
+                                    0xFD,  // HALT; JR -3
+                                });
+    Insert(cart.bytes);
+    RunFrames(1);
+    EXPECT_EQ(stubPort.writes, std::vector<uint8_t>{c.slot});
+    EXPECT_EQ(Mem(0x6101), 0x77);
+    EXPECT_EQ(Mem(0x6100) & 0x01, 0x01);  // carry kept
+    EXPECT_EQ(MemWord(0x6102), 0x1234);
+  }
+}
+
 TEST_F(BootMachine, ReadRegisterReturnsTheStatusAndClearsTheCollisionFlag) {
   CartImage cart;
   // Two 8 x 8 sprites on the same spot in Graphics 1, a wait of about two frames for the

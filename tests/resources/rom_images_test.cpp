@@ -70,20 +70,16 @@ TEST_F(BiosImage, EveryPrintableGlyphIsDrawnAndDistinct) {
   }
 }
 
-TEST_F(BiosImage, JumpTableSlotsAreJumpsIntoCodeOrReturns) {
-  const std::set<uint32_t> required = {0x1F82, 0x1FD6, 0x1FD9, 0x1FDF};
+TEST_F(BiosImage, JumpTableSlotsAreJumpsIntoCode) {
+  // Entries the ROM does not provide jump to a stub that reports them; none simply returns.
   for (uint32_t slot = kJumpTable; slot < 0x2000; slot += 3) {
     const int target = JumpTarget(slot);
-    if (required.count(slot) != 0) {
-      ASSERT_NE(target, -1) << "entry point " << std::hex << slot << " is not a JP";
-    }
-    if (target == -1) {
-      EXPECT_EQ(rom[slot], kRet) << "slot " << std::hex << slot;
-      continue;
-    }
-    // Into the ROM's code: below the font and the table, not into padding.
+    ASSERT_NE(target, -1) << "entry point " << std::hex << slot << " is not a JP";
+    // Into the ROM's code: past the fixed data, outside the font and the table.
     EXPECT_GE(target, 0x006E) << std::hex << slot;
-    EXPECT_LT(target, kFontBytes) << std::hex << slot;
+    EXPECT_LT(target, kJumpTable) << std::hex << slot;
+    EXPECT_FALSE(target >= kFontBytes && target < int(kFontBytes + kFontLength))
+        << std::hex << slot;
     EXPECT_NE(rom[target], 0xFF) << std::hex << slot;
   }
 }
