@@ -99,11 +99,11 @@ int HeadlessRunner::Run() {
   const std::string bios =
       options.bios.empty() ? ExecutableDirectory() + "COLECO.ROM" : options.bios;
   if (machine.LoadBios(bios.c_str()) == 0) {
-    error = StringTable::Get(29);
+    error = StringTable::Get(StringTable::kMsgNoBootRom);
     return kExitBios;
   }
   if (machine.LoadCartridge(options.cartridge.c_str()) == 0) {
-    error = StringTable::Format(25, options.cartridge);
+    error = StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge);
     return kExitCartridge;
   }
   if (!options.audio.empty()) machine.EnableSound(1);
