@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "resources/string_table.h"
+#include "shell/file_association.h"
 #include "shell/main_window.h"
 
 std::unique_ptr<MainWindow> Application::mainWindow;
@@ -83,4 +84,8 @@ int Application::Run() {
 
 void Application::Shutdown() {
   mainWindow.reset();
+}
+
+int Application::OfferFileAssociation() {
+  return ::OfferFileAssociation(Messages(), ExecutablePath());
 }
