@@ -167,12 +167,16 @@ void HostDisplay::RenderFrame(VideoDisplay& video, bool fullScreen, int bitsPerP
   if (caption) DrawCaption(pausedText);
 }
 
-// Pure green on an opaque black box, one line centred in the frame, in the default font.
+// Pure green on an opaque black box, one line centred in the frame, in the default font
+// without antialiasing, so that the text stays the one colour.
 void HostDisplay::DrawCaption(const std::string& text) {
   if (text.empty()) return;
   const QString line = QString::fromStdString(text);
+  QFont font;
+  font.setStyleStrategy(QFont::NoAntialias);
   if (frameSurface->format() != QImage::Format_Indexed8) {
     QPainter painter(frameSurface.get());
+    painter.setFont(font);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::black);
     painter.setPen(QColor(0, 255, 0));
@@ -184,6 +188,7 @@ void HostDisplay::DrawCaption(const std::string& text) {
   mask.fill(Qt::transparent);
   {
     QPainter painter(&mask);
+    painter.setFont(font);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::black);
     painter.setPen(QColor(0, 255, 0));

@@ -303,12 +303,12 @@ void MainWindow::OnFullScreen() {
 int32_t MainWindow::SetFullScreen(bool on) {
   if (on) {
     savedWindowRect = geometry();
-    setWindowFlag(Qt::FramelessWindowHint, true);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (menuWidget() != nullptr && menuWidget()->isVisible()) {
+    if (menuWidget() != nullptr && !menuWidget()->isHidden()) {
       savedMenu = menuWidget();
       savedMenu->hide();
     }
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (displayMode.load() != DisplayMode::FullScreen) {
       IgnoreDisplayChange = 1;
       display.ReleaseSurfaces();

@@ -111,7 +111,9 @@ QSize MainWindow::ClientSize() const {
 }
 
 void MainWindow::OnSize(int width, int height) {
-  if (displayMode.load() == DisplayMode::FullScreen) return;
+  // Leaving full screen while the window is destroyed ends in Normal, whatever size the
+  // window gets back.
+  if (destroyed || displayMode.load() == DisplayMode::FullScreen) return;
   // A minimised window reports nothing useful; keep the last size.
   if (isMinimized() || width <= 0 || height <= 0) return;
   if (width == kNormalWidth && height == kNormalHeight) {

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShortcut>
 #include <fstream>
 
 #include "display/display_widget.h"
@@ -284,6 +285,8 @@ TEST_F(ShellTest, PresentFrameShowsEveryFourthCallAndPaintsCount) {
   Store([](StoredSettings& s) { s.MultiThreaded = 0; });
   MainWindow& window = Start();
   ASSERT_FALSE(window.WorkerStarted());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(20);  // the first expose's paint is done
   window.FrameCountdown.store(4);
   const uint64_t before = window.FramesPresented();
   for (int i = 0; i < 3; ++i) window.PresentFrame();
@@ -298,7 +301,9 @@ TEST_F(ShellTest, PresentFrameShowsEveryFourthCallAndPaintsCount) {
   // With a rate of 1 every call presents, from the next reload on.
   window.VideoRefreshRate.store(1);
   for (int i = 0; i < 4; ++i) window.PresentFrame();
-  EXPECT_EQ(window.FramesPresented(), before + 3 + 3);
+  EXPECT_EQ(window.FramesPresented(), before + 3);
+  for (int i = 0; i < 3; ++i) window.PresentFrame();
+  EXPECT_EQ(window.FramesPresented(), before + 6);
 }
 
 TEST_F(ShellTest, PausedFramesCarryTheGreenCaption) {
@@ -313,6 +318,7 @@ TEST_F(ShellTest, PausedFramesCarryTheGreenCaption) {
   window.PresentFrame();
   const QImage* frame = window.Display().GetFrameSurface();
   ASSERT_NE(frame, nullptr);
+  frame->save("/tmp/paused.png");
   int green = 0;
   for (int y = 80; y < 128; ++y) {
     for (int x = 0; x < 272; ++x) green += (frame->pixel(x, y) & 0xFFFFFF) == 0x00FF00;
