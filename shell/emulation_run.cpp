@@ -214,7 +214,11 @@ bool MainWindow::SleepUnlessStopping(std::chrono::milliseconds duration) {
 void MainWindow::LockEmulation() {
   const auto start = Clock::now();
   uiWaiting.fetch_add(1);
-  while (!emulationLock.try_lock_for(std::chrono::milliseconds(2))) ServePendingTrap(false);
+  // Polled, not waited on: a message 41 the worker waits for is shown between the tries.
+  while (!emulationLock.try_lock()) {
+    ServePendingTrap(false);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
   uiWaiting.fetch_sub(1);
   const auto waited =
       std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();

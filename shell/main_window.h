@@ -222,7 +222,7 @@ class MainWindow : public QMainWindow {
   HostDisplay display;
   DisplayWidget* displayWidget = nullptr;
 
-  std::recursive_timed_mutex emulationLock;
+  std::recursive_mutex emulationLock;
   std::recursive_mutex displayLock;
   std::atomic<int> uiWaiting{0};
   bool locksCreated = false;
