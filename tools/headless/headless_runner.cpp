@@ -48,7 +48,9 @@ std::string CartridgeProblem(const std::string& path) {
   unsigned char header[2] = {};
   in.read(reinterpret_cast<char*>(header), 2);
   if (in.gcount() == 1) return "it has no cartridge header: it is 1 byte long";
-  if (in.gcount() == 2) {
+  const bool marked =
+      (header[0] == 0xAA && header[1] == 0x55) || (header[0] == 0x55 && header[1] == 0xAA);
+  if (in.gcount() == 2 && !marked) {
     char text[96];
     std::snprintf(text, sizeof(text),
                   "it has no cartridge header: it starts with %02X %02X, not AA 55 or 55 AA",
@@ -252,8 +254,11 @@ bool HeadlessRunner::ReadInputScript() {
     script = ParseInputScript(std::cin);
   } else {
     std::ifstream in(options.inputFile);
-    if (!in) {
-      errors.push_back("cannot read the input script " + options.inputFile);
+    std::error_code ignored;
+    if (!in || std::filesystem::is_directory(options.inputFile, ignored)) {
+      const std::string problem = FileProblem(options.inputFile);
+      errors.push_back("cannot read the input script " + options.inputFile + ": " +
+                       (problem.empty() ? std::string("the file cannot be read") : problem));
       return false;
     }
     script = ParseInputScript(in);
