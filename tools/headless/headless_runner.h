@@ -62,7 +62,8 @@ struct HeadlessReport {
   std::string audioSha256;
   std::string vramSha256;
 
-  // `stable`: without the host timings, which change from run to run.
+  // `stable`: without the host timings, which change from run to run; the line then ends
+  // with the hashes.
   std::string ToLine(bool stable = false) const;
   std::string ToJson(bool stable = false) const;
 };
