@@ -263,15 +263,16 @@ TEST(TestRomInput, FireButtonsAreNamedAsTheProgramReadsThem) {
   const std::string rom = kRomDir + "cvbasic_controller.rom";
   const RunResult idle = RunCartridge(rom, 90);
   const struct {
-    int controller;
-    const char* input;
+    const char* script;
     int x;
-  } cases[] = {{0, "fire-left", 6 * 8},
-               {0, "fire-right", 12 * 8},
-               {1, "fire-left", 19 * 8},
-               {1, "fire-right", 25 * 8}};
+  } cases[] = {{"60 0 fire-left down\n", 6 * 8},
+               {"60 0 fire-right down\n", 12 * 8},
+               {"60 1 fire-left down\n", 19 * 8},
+               {"60 1 fire-right down\n", 25 * 8},
+               // One button at a time, as the help says: the right one wins.
+               {"60 0 fire-left down\n60 0 fire-right down\n", 12 * 8}};
   for (const auto& c : cases) {
-    const std::string script = "60 " + std::to_string(c.controller) + " " + c.input + " down\n";
+    const std::string script = c.script;
     const RunResult pressed = RunCartridge(rom, 90, files.Script(script));
     ASSERT_EQ(pressed.status, kExitOk) << pressed.error;
     const uint16_t attributes = static_cast<uint16_t>((pressed.registers[5] & 0x7F) << 7);
