@@ -184,11 +184,13 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
-// A dropped file loads as the Open command loads the chosen one.
 void MainWindow::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile()) return;
-  event->acceptProposedAction();
+  if (OnDropFiles(event->mimeData()->urls())) event->acceptProposedAction();
+}
+
+// A dropped file loads as the Open command loads the chosen one, once the drop is over.
+bool MainWindow::OnDropFiles(const QList<QUrl>& urls) {
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return false;
   const std::string path = urls.first().toLocalFile().toStdString();
   QMetaObject::invokeMethod(
       this,
@@ -198,4 +200,5 @@ void MainWindow::dropEvent(QDropEvent* event) {
         UnlockEmulation();
       },
       Qt::QueuedConnection);
+  return true;
 }

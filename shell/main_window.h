@@ -18,8 +18,10 @@
 // DisplayLock.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -102,6 +104,8 @@ class MainWindow : public QMainWindow {
   void OnDisplayChange(int bitsPerPixel);
   bool OnKeyDown(int key);
   void OnInitMenuPopup(QMenu* popup);
+  // One local file dropped on the window: true when it will be loaded.
+  bool OnDropFiles(const QList<QUrl>& urls);
 
   // Commands and window modes.
   int OnCommand(int command);

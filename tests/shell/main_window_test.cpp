@@ -412,11 +412,9 @@ TEST_F(ShellTest, ClosingWhileTheSheetIsOpenWaitsForTheSheet) {
 TEST_F(ShellTest, DroppedCartridgeLoadsAndResetsAndABadOneIsRefused) {
   MainWindow& window = Start();
   const auto drop = [&window](const std::string& path) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &event);
+    EXPECT_TRUE(window.OnDropFiles({QUrl::fromLocalFile(QString::fromStdString(path))}));
   };
+  EXPECT_FALSE(window.OnDropFiles({QUrl("https://example.org/a.rom")}));
   const std::string bad = WriteFile("bad.rom", "not a cartridge");
   drop(bad);
   ASSERT_TRUE(WaitFor([&] {
