@@ -319,7 +319,7 @@ int32_t MainWindow::SetFullScreen(bool on) {
         this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) setGeometry(screen->geometry());
     if (displayWidget != nullptr) displayWidget->setCursor(Qt::BlankCursor);
-    show();
+    ShowAgain();
   } else {
     setWindowFlag(Qt::FramelessWindowHint, false);
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
@@ -335,11 +335,22 @@ int32_t MainWindow::SetFullScreen(bool on) {
     }
     if (displayWidget != nullptr) displayWidget->unsetCursor();
     setGeometry(savedWindowRect);
-    show();
+    ShowAgain();
   }
   // Surfaces are rebuilt here, not by the window system: nothing else to absorb.
   IgnoreDisplayChange = 0;
   return 0;
+}
+
+// Changing the window's flags hides it; shown again it must get the keyboard back, which a
+// window manager would give it and a bare X server does not.
+void MainWindow::ShowAgain() {
+  const bool wasActive = AppActive.load() != 0;
+  show();
+  if (wasActive) {
+    raise();
+    activateWindow();
+  }
 }
 
 void MainWindow::PresentFrame(bool render) {

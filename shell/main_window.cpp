@@ -54,6 +54,9 @@ bool MainWindow::Create(const std::string& caption) {
   displayWidget->resize(kNormalWidth, kNormalHeight);
   resize(kNormalWidth, kNormalHeight + menuBar()->sizeHint().height());
   qApp->installEventFilter(this);
+  connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* screen) {
+    if (screen != nullptr) OnDisplayChange(screen->depth());
+  });
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
   created = true;

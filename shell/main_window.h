@@ -214,6 +214,7 @@ class MainWindow : public QMainWindow {
   void ServePendingTrap(bool answerOk);
   int AskTrapOnUiThread(const std::string& text);
   void ApplyStoredWindowMode();
+  void ShowAgain();
   void OnIdleTimer();
   void FinishModal();
 
