@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/user_paths.h"
 #include "resources/string_table.h"
 #include "shell/file_association.h"
 #include "shell/main_window.h"
@@ -43,7 +44,7 @@ std::string ExecutablePath() {
 }
 
 std::string FindBootRom() {
-  return (std::filesystem::path(ExecutablePath()).parent_path() / "COLECO.ROM").string();
+  return ::FindBootRom(std::filesystem::path(ExecutablePath()).parent_path().string());
 }
 
 MessageBoxes& Application::Messages() {

@@ -13,7 +13,8 @@ class MainWindow;
 
 // The cartridge named on the command line; empty when none.
 std::string& CartridgePath();
-// Where COLECO.ROM is looked up: the executable's own directory.
+// Where COLECO.ROM is looked up: the user's data directory, then the executable's own
+// directory (host/user_paths.h).
 std::string FindBootRom();
 // The executable's full path (/proc/self/exe), unless a test has set another in its place.
 std::string ExecutablePath();

@@ -1,7 +1,6 @@
 #include "shell/settings_file.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,28 +201,6 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
   return contents;
 }
 
-std::string HomeDirectory() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return home;
-  const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-      found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-    return found->pw_dir;
-  }
-  return {};
-}
-
-// A base directory variable that is unset, empty or relative is ignored.
-std::string XdgDirectory(const char* variable, const char* fallback) {
-  const char* value = std::getenv(variable);
-  if (value != nullptr && value[0] == '/') return value;
-  const std::string home = HomeDirectory();
-  return home.empty() ? std::string() : home + fallback;
-}
-
 std::string ParentDirectory(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -246,14 +223,6 @@ bool WriteAll(int fd, std::string_view data) {
 StoredSettings::StoredSettings() {
   ResetKeyMap(0, PrimaryKeyMap);
   ResetKeyMap(1, SecondaryKeyMap);
-}
-
-std::string XdgConfigHome() {
-  return XdgDirectory("XDG_CONFIG_HOME", "/.config");
-}
-
-std::string XdgDataHome() {
-  return XdgDirectory("XDG_DATA_HOME", "/.local/share");
 }
 
 std::string SettingsFilePath() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/user_paths.h"  // XdgConfigHome, XdgDataHome
 #include "input/key_map.h"
 
 struct StoredSettings {
@@ -40,12 +41,6 @@ struct StoredSettings {
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
-
-// $XDG_CONFIG_HOME, or $HOME/.config when it is unset, empty or not absolute; empty when
-// no home directory can be found.
-std::string XdgConfigHome();
-// $XDG_DATA_HOME, or $HOME/.local/share, by the same rule.
-std::string XdgDataHome();
 
 // <XdgConfigHome()>/zantorwin/settings; empty when there is no configuration directory.
 std::string SettingsFilePath();

@@ -88,6 +88,20 @@ TEST_F(ShellTest, MissingBootRomShowsItsMessageThenSevenAndStillSavesTheSettings
   EXPECT_TRUE(fs::exists(home.SettingsFile()));
 }
 
+TEST_F(ShellTest, BootRomInTheUserDataDirectoryServesWhenNoneIsBesideTheProgram) {
+  ExecutablePathOverride() = (home.path / "elsewhere" / "zantorwin").string();
+  fs::create_directories(home.path / ".local/share/zantorwin");
+  fs::copy_file(ZW_BIN_DIR "/COLECO.ROM", home.path / ".local/share/zantorwin/COLECO.ROM");
+  MainWindow& window = Start();
+  // Only the first-run question: no message 29.
+  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{Text(73)});
+  window.OnActivateApp(true);
+  EXPECT_TRUE(WaitFor([&] {
+    return Locked(window,
+                  [](ConsoleMachine& m) { return m.GetVideoProcessor().IsDisplayEnabled(); });
+  }));
+}
+
 TEST_F(ShellTest, BadCommandLineCartridgeShowsTwentyFiveAndTheBootRomRuns) {
   const std::string bad = WriteFile("not a cart.rom", "hello, this is text");
   MainWindow& window = Start({"/switch-like-path-ignored-not", "-x", bad});

@@ -210,14 +210,53 @@ TEST_F(HeadlessRun, BootRomFailuresNameThePathAndWhy) {
     EXPECT_FALSE(Has(r.err, "COLECO.ROM")) << r.err;
   }
 
-  // Without --bios: message 29, and where COLECO.ROM was looked for.
+  // Without --bios: message 29, and both places COLECO.ROM was looked for.
+  setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
   const std::string lonely = Path("runner");
   fs::copy_file(kRunner, lonely);
   const Result r = Run({Cartridge()}, "", lonely);
+  unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(Has(r.err, "Unable to locate and open the ColecoVision OS ROM image (COLECO.ROM)."))
       << r.err;
+  EXPECT_TRUE(Has(r.err, Path("data/zantorwin/COLECO.ROM") + ": the file does not exist")) << r.err;
   EXPECT_TRUE(Has(r.err, Path("COLECO.ROM") + ": the file does not exist")) << r.err;
+}
+
+TEST_F(HeadlessRun, BootRomInTheUserDataDirectoryComesBeforeTheOneBesideTheRunner) {
+  // The user's copy calls a missing entry once; the one beside the runner calls none, so the
+  // report tells which was run. A user's copy that cannot be loaded is reported, never
+  // passed over for the other.
+  enum class Copy { None, Stub, Clean, Directory };
+  const struct {
+    Copy user;
+    Copy beside;
+    int status;
+    const char* fragment;
+  } cases[] = {
+      {Copy::Stub, Copy::Clean, 0, "os-stub-calls 1"},
+      {Copy::None, Copy::Clean, 0, "os-stub-calls 0"},
+      {Copy::Stub, Copy::None, 0, "os-stub-calls 1"},
+      {Copy::Directory, Copy::Clean, 3, "data/zantorwin/COLECO.ROM: it is a directory"},
+  };
+  const std::string runner = Path("runner");
+  fs::copy_file(kRunner, runner);
+  setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+  auto place = [&](Copy copy, const fs::path& target) {
+    fs::remove_all(target);
+    fs::create_directories(target.parent_path());
+    if (copy == Copy::Directory) fs::create_directory(target);
+    if (copy == Copy::Stub) fs::copy_file(StubBios(), target);
+    if (copy == Copy::Clean) fs::copy_file(CleanBios(), target);
+  };
+  for (const auto& c : cases) {
+    place(c.user, dir / "data/zantorwin/COLECO.ROM");
+    place(c.beside, dir / "COLECO.ROM");
+    const Result r = Run({"--frames", "5", Cartridge()}, "", runner);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(Has(r.out + r.err, c.fragment)) << r.out << r.err;
+  }
+  unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(HeadlessRun, RefusedCartridgeGivesMessage25WithTheReasonAndStatus4) {

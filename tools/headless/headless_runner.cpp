@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/user_paths.h"
 #include "resources/string_table.h"
 #include "tools/headless/digest.h"
 #include "tools/headless/headless_host.h"
@@ -342,12 +343,20 @@ int HeadlessRunner::Run() {
   machine.GetCpu().SetTrapCallback(&HeadlessRunner::OnInvalidInstruction, this);
 
   if (options.bios.empty()) {
-    const std::string path = ExecutableDirectory() + "COLECO.ROM";
+    const std::string path = FindBootRom(ExecutableDirectory());
     if (machine.LoadBios(path.c_str()) == 0) {
       std::string problem = FileProblem(path);
       if (problem.empty()) problem = "the file cannot be read";
-      return Fail(kExitBios,
-                  StringTable::Get(StringTable::kMsgNoBootRom) + "\n" + path + ": " + problem);
+      // When none of the places holds one, each place is named.
+      std::string where = path + ": " + problem;
+      struct stat info {};
+      if (::stat(path.c_str(), &info) != 0) {
+        where.clear();
+        for (const std::string& candidate : BootRomCandidates(ExecutableDirectory())) {
+          where += (where.empty() ? "" : "\n") + candidate + ": " + FileProblem(candidate);
+        }
+      }
+      return Fail(kExitBios, StringTable::Get(StringTable::kMsgNoBootRom) + "\n" + where);
     }
   } else if (machine.LoadBios(options.bios.c_str()) == 0) {
     std::string problem = FileProblem(options.bios);

@@ -89,7 +89,10 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string(kName) + " " + ZW_VERSION);
   app.footer(Footer());
   app.add_option("CARTRIDGE", options.cartridge, "cartridge image (.rom)")->required();
-  app.add_option("--bios", options.bios, "boot ROM; default: COLECO.ROM beside the executable");
+  app.add_option(
+      "--bios", options.bios,
+      "boot ROM; default: COLECO.ROM in ~/.local/share/zantorwin ($XDG_DATA_HOME), else beside "
+      "the executable");
   app.add_option("--frames", options.frames, "NMI periods to run")->default_val(600);
   app.add_option("--nmi-frequency", options.nmiFrequency,
                  "NMIs per emulated second, 1-1000: 60 for NTSC programs, 50 for PAL")

@@ -1,0 +1,23 @@
+// Where the host programs find the user's files: the XDG base directories and the boot ROM.
+// Shared by the desktop program and the headless runner, so both look in the same places.
+//
+// Threads: any; every call reads the environment at the moment of the call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// $XDG_CONFIG_HOME, or $HOME/.config when it is unset, empty or not absolute; empty when
+// no home directory can be found ($HOME, else the password database).
+std::string XdgConfigHome();
+// $XDG_DATA_HOME, or $HOME/.local/share, by the same rule.
+std::string XdgDataHome();
+
+// The places COLECO.ROM is looked for, in order: the user's data directory
+// (<XdgDataHome()>/zantorwin/, left out when there is none), then `executableDirectory`.
+std::vector<std::string> BootRomCandidates(const std::string& executableDirectory);
+
+// The first candidate that exists (as anything: a directory or an unreadable file there is
+// still the user's choice, and its failure to load is reported rather than passed over);
+// the executable directory's COLECO.ROM when none does.
+std::string FindBootRom(const std::string& executableDirectory);
