@@ -1,0 +1,214 @@
+"""The desktop program under Xvfb, driven as a user drives it: its picture, the keys of the
+controllers, Pause, full screen, the settings across two starts, the first-run question and
+a start without a boot ROM."""
+
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+from desktop import FRAME, Session, WHITE, PAUSED_GREEN, wait_for  # noqa: E402
+
+DEMO = os.path.join(desktop.BIN_DIR, "demo.rom")
+BALL = (0xC0, 0xC0, 0x80)  # the demo's ball: its only pixels of this colour
+# The cell after "LAST KEY:" (row 20, column 12) in the picture, border included.
+KEY_CELL = (8 + 12 * 8, 8 + 20 * 8, 8, 8)
+
+
+def running_picture(session, window):
+    """The picture once the emulation shows it (the caption gone, the title drawn)."""
+    return wait_for(lambda: (lambda p: p if p.count(WHITE) > 200 and p.count(PAUSED_GREEN) == 0
+                             else None)(session.picture(window)), 10, what="the running picture")
+
+
+def test_demo_picture_is_the_machines_with_the_console_colours():
+    with Session() as session:
+        process = session.start(DEMO)
+        window = session.main_window(process)
+        picture = running_picture(session, window)
+        desktop.keep(picture, "demo")
+        assert {tuple(c) for c in picture.colors()} <= desktop.CONSOLE_COLORS, picture.colors()
+        # The title row ("ZANTOR DEMO CARTRIDGE", row 1) is white on black.
+        title = picture.crop(8, 16, 256, 8)
+        assert title.count(WHITE) > 100, title.count(WHITE)
+        # Pixel for pixel what the same machine shows in the headless runner.
+        expected = desktop.headless_frame(DEMO, workdir=session.path())
+        assert picture.differing_pixels(expected) == 0, picture.differing_pixels(expected)
+        assert session.close(process, window) == 0
+
+
+def test_keys_move_the_ball_and_show_the_keypad_digit():
+    with Session() as session:
+        process = session.start(DEMO)
+        window = session.main_window(process)
+        before = running_picture(session, window).find(BALL)
+        assert before is not None
+        # Controller 1's default keys: the cursor keys are the joystick, the digits its keypad.
+        session.hold("Right", 1.0)
+        time.sleep(0.5)
+        after = session.picture(window).find(BALL)
+        desktop.keep(session.picture(window), "ball-moved")
+        assert after[0] > before[0] + 20 and after[1] == before[1], (before, after)
+        # Released: the ball stays.
+        time.sleep(0.3)
+        assert session.picture(window).find(BALL) == after
+        session.key("5")
+        script = "10 0 keypad-5 down\n20 0 keypad-5 up\n"
+        expected = desktop.headless_frame(DEMO, 60, script, session.path()).crop(*KEY_CELL)
+        wait_for(lambda: session.picture(window).crop(*KEY_CELL).differing_pixels(expected) == 0,
+                 5, what="the digit 5 after LAST KEY")
+        assert session.close(process, window) == 0
+
+
+def test_pause_shows_the_caption_in_green_and_pause_again_resumes():
+    with Session() as session:
+        process = session.start(DEMO)
+        window = session.main_window(process)
+        running_picture(session, window)
+        session.key("Pause")
+        paused = wait_for(lambda: (lambda p: p if p.count(PAUSED_GREEN) > 50 else None)(
+            session.picture(window)), 5, what="the paused caption")
+        desktop.keep(paused, "paused")
+        # Centred in the picture.
+        x0, y0, x1, y1 = paused.find(PAUSED_GREEN)
+        assert abs((x0 + x1) / 2 - FRAME[0] / 2) < 8 and abs((y0 + y1) / 2 - FRAME[1] / 2) < 8
+        # No emulation while paused: the joystick does not move the ball.
+        ball = paused.find(BALL)
+        session.hold("Right", 0.5)
+        assert session.picture(window).find(BALL) == ball
+        session.key("Pause")
+        running_picture(session, window)
+        session.hold("Right", 0.5)
+        assert session.picture(window).find(BALL)[0] > ball[0]
+        assert session.close(process, window) == 0
+
+
+def test_alt_enter_fills_the_screen_and_escape_comes_back():
+    with Session() as session:
+        process = session.start(DEMO)
+        window = session.main_window(process)
+        running_picture(session, window)
+        normal = window.geometry()
+
+        def shown_at(size):
+            """The program's window once one shows at `size` (the switch may recreate it)."""
+            def found():
+                for w in session.windows():
+                    try:
+                        if w.geometry()[2:] == size:
+                            return w
+                    except Exception:  # destroyed between the search and the question
+                        pass
+                return None
+            return wait_for(found, 5, what="a window of %dx%d" % size)
+
+        session.key("alt+Return")
+        full = shown_at(desktop.SCREEN)
+        assert full.geometry()[:2] == (0, 0)
+        time.sleep(0.5)
+        screen = session.screenshot()
+        desktop.keep(screen, "full-screen")
+        # The picture, scaled up with its aspect kept: the title's white across the screen.
+        assert screen.count(WHITE) > 4 * 200
+        left, _, right, _ = screen.find(WHITE)
+        assert right - left > desktop.SCREEN[0] // 2, (left, right)
+        full.click()
+        session.key("Escape")
+        window = shown_at(normal[2:])
+        running_picture(session, window)
+        assert session.close(process, window) == 0
+
+
+def test_closing_writes_the_settings_and_the_next_start_reads_them():
+    with Session() as session:
+        process = session.start(DEMO)
+        window = session.main_window(process)
+        running_picture(session, window)
+        _, _, width, height = window.geometry()
+        menu = height - FRAME[1]
+        # Dragged to another size: the Custom mode with that client size.
+        session.xdotool("windowsize", window.id, 400, 300)
+        wait_for(lambda: window.geometry()[2:] == (400, 300), 5, what="the new size")
+        time.sleep(0.3)
+        assert session.close(process, window) == 0
+        values = desktop.settings_values(session.settings)
+        assert values["DisplayMode"] == desktop.le32(2), values
+        assert values["CustomSize"] == desktop.le32(400) + desktop.le32(300 - menu), values
+        assert len(values) == 15, values
+
+        process = session.start(DEMO)
+        window = session.main_window(process)
+        assert window.geometry()[2:] == (400, 300), window.geometry()
+        assert session.close(process, window) == 0
+        assert desktop.settings_values(session.settings) == values
+
+
+def test_first_start_asks_once_and_yes_associates_cartridges():
+    with Session(first_run_answered=False) as session:
+        process = session.start(DEMO)
+        main = desktop.wait_for(lambda: session.windows(), 15, what="the main window")[0]
+        question = session.box(besides=[main])
+        assert not session.is_error_box(question)
+        desktop.keep(session.screenshot(), "first-run-question")
+        session.answer(question, "Return")  # Yes is the default button
+        entry = os.path.join(session.data, "applications", "zantorwin.desktop")
+        wait_for(lambda: os.path.exists(entry), 5, what="the desktop entry")
+        with open(entry) as f:
+            text = f.read()
+        assert "Exec=" + os.path.join(desktop.BIN_DIR, "zantorwin") + " %f" in text, text
+        for path in ("mime/packages/zantorwin.xml",
+                     "icons/hicolor/32x32/apps/zantorwin.png",
+                     "icons/hicolor/32x32/mimetypes/application-x-colecovision-rom.png"):
+            assert os.path.exists(os.path.join(session.data, path)), path
+        assert os.path.exists(os.path.join(session.config, "zantorwin", "description"))
+        window = session.main_window(process)
+        assert session.close(process, window) == 0
+
+        process = session.start(DEMO)
+        window = session.main_window(process)
+        time.sleep(1.5)
+        assert [w.id for w in session.windows()] == [window.id], "asked again"
+        assert session.close(process, window) == 0
+
+
+def test_without_a_boot_rom_message_29_then_7_and_the_exit_status_is_minus_1():
+    with Session() as session:
+        lonely = session.path("lonely")
+        os.makedirs(lonely)
+        shutil.copy(os.path.join(desktop.BIN_DIR, "zantorwin"), lonely)
+        process = session.start(DEMO, program=os.path.join(lonely, "zantorwin"))
+        first = session.box()
+        first_size = first.geometry()[2:]
+        assert session.is_error_box(first)
+        desktop.keep(session.screenshot(), "message-29")
+        session.answer(first)
+        second = session.box()
+        second_size = second.geometry()[2:]
+        assert session.is_error_box(second)
+        session.answer(second)
+        assert process.wait(10) == 255
+        # Message 29 is four lines long, message 7 one: a different, taller box first.
+        assert first_size[1] > second_size[1], (first_size, second_size)
+        # The settings are still saved.
+        assert len(desktop.settings_values(session.settings)) == 15
+
+
+def test_a_boot_rom_in_the_users_data_directory_serves_a_program_without_one():
+    with Session() as session:
+        lonely = session.path("lonely")
+        os.makedirs(lonely)
+        shutil.copy(os.path.join(desktop.BIN_DIR, "zantorwin"), lonely)
+        os.makedirs(os.path.join(session.data, "zantorwin"))
+        shutil.copy(os.path.join(desktop.BIN_DIR, "COLECO.ROM"),
+                    os.path.join(session.data, "zantorwin"))
+        process = session.start(DEMO, program=os.path.join(lonely, "zantorwin"))
+        window = session.main_window(process)
+        picture = running_picture(session, window)
+        assert picture.differing_pixels(desktop.headless_frame(DEMO, workdir=session.path())) == 0
+        assert session.close(process, window) == 0
+
+
+if __name__ == "__main__":
+    sys.exit(desktop.main(sys.modules[__name__]))
