@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -534,6 +535,249 @@ TEST_F(OsRoutines, ParameterBlockFormsTakeTheirParametersFromTheParameterArea) {
   EXPECT_EQ(VramText(0x0123, 3), "\xA1\xA2\xA3");
   EXPECT_EQ(Mem(kResults), 0);
   EXPECT_EQ(Mem(kResults + 1), 1);
+}
+
+// --- Sound engine ------------------------------------------------------------------------
+
+// Records which sound-chip write each frame mark falls after.
+class FrameMarks : public PortDevice {
+ public:
+  explicit FrameMarks(const SoundSpy& sound) : sound(sound) {}
+  int Attach(int) override { return 1; }
+  uint8_t ReadPort(int) override { return 0xFF; }
+  void WritePort(int, uint8_t) override { ends.push_back(sound.writes.size()); }
+  void Reset() override {}
+  const SoundSpy& sound;
+  std::vector<size_t> ends;
+};
+
+// What a channel sounds for a run of frames: period (or noise control) and attenuation;
+// attenuation 15 is silence, whatever the period.
+struct Span {
+  int frames;
+  int period;
+  int attenuation;
+  bool operator==(const Span&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Span& r) {
+  return out << "{" << r.frames << " x " << std::hex << r.period << std::dec << "/" << r.attenuation
+             << "}";
+}
+
+constexpr int kSilent = -1;
+constexpr uint16_t kCommand = 0x7302;  // two song numbers for the program to start
+constexpr uint16_t kAreas = 0x7100;
+constexpr uint16_t kSongs = 0x8300;
+
+struct SongCase {
+  const char* name;
+  std::vector<std::vector<uint8_t>> songs;  // song n + 1 plays in area n
+  int channel;                              // 0 noise, 1-3 tone 1-3
+  std::vector<Span> runs;                   // from the first sounding frame, silence after
+};
+
+class SoundEngine : public OsRoutines {
+ protected:
+  // Starts the program: SOUND_INIT, then an NMI of PLAY_SONGS, SOUND_MAN and a frame mark;
+  // between NMIs it plays the songs whose numbers the test puts at kCommand.
+  void Start(const std::vector<std::vector<uint8_t>>& songs) {
+    std::vector<uint8_t> table;
+    uint16_t at = kSongs;
+    for (size_t n = 0; n < songs.size(); ++n) {
+      const uint16_t area = static_cast<uint16_t>(kAreas + 10 * n);
+      table.insert(table.end(), {Lo(at), Hi(at), Lo(area), Hi(area)});
+      for (uint8_t b : songs[n]) cart.Put(at++, {b});
+    }
+    for (size_t i = 0; i < table.size(); ++i) cart.Put(kData + i, {table[i]});
+    cart.Put(0x8021, {0xC3, 0x00, 0x81});  // JP 0x8100
+    cart.Put(0x8100, {0xF5,           0xC5,
+                      0xD5,           0xE5,
+                      0xDD,           0xE5,  // PUSH AF..IX
+                      0xDB,           0xBF,  // IN A,(0xBF)
+                      0xCD,           Lo(kPlaySongs),
+                      Hi(kPlaySongs), 0xCD,
+                      Lo(kSoundMan),  Hi(kSoundMan),
+                      0xD3,           0x40,  // OUT (0x40),A: frame mark
+                      0xDD,           0xE1,
+                      0xE1,           0xD1,
+                      0xC1,           0xF1,    // POP IX..AF
+                      0xED,           0x45});  // RETN
+    Code code;
+    code.LdB(static_cast<uint8_t>(songs.size())).LdHL(kData).Call(kSoundInit);
+    code.LdBC(0x01A0).Call(kWriteRegister);  // video interrupt on
+    code.Poke(kDone, 0x5A);
+    const size_t loop = code.bytes.size();
+    for (uint16_t slot : {kCommand, static_cast<uint16_t>(kCommand + 1)}) {
+      code.Bytes({0x3A, Lo(slot), Hi(slot), 0xB7, 0x28, 0x08});  // LD A,(slot); OR A; JR Z
+      code.Bytes({0x47, 0xAF}).StA(slot).Call(kPlayIt);          // LD B,A; XOR A; ...
+    }
+    code.Bytes({0x76, 0x18});  // HALT; JR loop
+    code.bytes.push_back(static_cast<uint8_t>(loop - (code.bytes.size() + 1)));
+    for (size_t i = 0; i < code.bytes.size(); ++i) cart.Put(CartImage::kStart + i, {code.bytes[i]});
+    Insert(cart.bytes);
+    ASSERT_NE(machine.GetCpu().RegisterOutputPorts(0x40, 1, &marks), 0u);
+    RunFrames(1);
+    ASSERT_EQ(Mem(kDone), 0x5A);
+  }
+  void Play(uint8_t song, uint8_t second = 0) {
+    machine.GetCpu().WriteMemory(kCommand, song);
+    machine.GetCpu().WriteMemory(kCommand + 1, second);
+  }
+  // The channel's state after each frame's PLAY_SONGS, as runs; the silence before the
+  // first sound is dropped.
+  std::vector<Span> Runs(int channel) {
+    int period = 0, attenuation = 15, latched = -1;
+    std::vector<Span> runs;
+    size_t next = 0;
+    for (size_t end : marks.ends) {
+      for (; next < end; ++next) {
+        const uint8_t b = sound.writes[next];
+        if (b & 0x80) {
+          latched = (b >> 5) & 3;
+          const int ch = latched == 3 ? 0 : latched + 1;
+          if (ch != channel) continue;
+          if (b & 0x10) {
+            attenuation = b & 0x0F;
+          } else if (channel == 0) {
+            period = b & 0x07;
+          } else {
+            period = (period & 0x3F0) | (b & 0x0F);
+          }
+        } else if (latched >= 0 && latched != 3 && latched + 1 == channel) {
+          period = (period & 0x0F) | ((b & 0x3F) << 4);
+        }
+      }
+      const Span now = attenuation == 15 ? Span{1, kSilent, 15} : Span{1, period, attenuation};
+      if (!runs.empty() && runs.back().period == now.period &&
+          runs.back().attenuation == now.attenuation) {
+        ++runs.back().frames;
+      } else if (!runs.empty() || now.period != kSilent) {
+        runs.push_back(now);
+      }
+    }
+    return runs;
+  }
+  // The runs up to the final silence, which must last to the end.
+  std::vector<Span> Sounded(int channel) {
+    std::vector<Span> runs = Runs(channel);
+    if (!runs.empty()) {
+      EXPECT_EQ(runs.back().period, kSilent) << "still sounding at the end";
+      runs.pop_back();
+    }
+    return runs;
+  }
+  FrameMarks marks{sound};
+};
+
+class Songs : public SoundEngine, public testing::WithParamInterface<SongCase> {};
+
+TEST_P(Songs, PlayAsTheirDataSays) {
+  Start(GetParam().songs);
+  Play(1, GetParam().songs.size() > 1 ? 2 : 0);
+  RunFrames(40);
+  EXPECT_EQ(Sounded(GetParam().channel), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BootRom, Songs,
+    testing::Values(SongCase{"FixedNotesAndARest",
+                             {{0x40, 0x23, 0x41, 0x03, 0x22, 0x40, 0x56, 0x70, 0x02, 0x10}},
+                             1,
+                             {{3, 0x123, 4}, {2, kSilent, 15}, {2, 0x056, 7}}},
+                    SongCase{
+                        "EachToneChannel", {{0x80, 0xFF, 0x23, 0x02, 0x90}}, 2, {{2, 0x3FF, 2}}},
+                    SongCase{"VolumeSweepStopsAtSilenceWithoutWrapping",
+                             {{0xC2, 0x00, 0xC1, 0x0A, 0x18, 0x11, 0xD0}},
+                             3,
+                             {{1, 0x100, 12}, {1, 0x100, 13}, {1, 0x100, 14}}},
+                    SongCase{"VolumeSweepFirstStepLaterSteps",
+                             {{0x42, 0x80, 0x20, 0x08, 0x13, 0x23, 0x10}},
+                             1,
+                             {{3, 0x080, 2}, {2, 0x080, 3}, {2, 0x080, 4}, {1, 0x080, 5}}},
+                    SongCase{"LouderSweepStopsAtFullVolume",
+                             {{0x42, 0x80, 0x10, 0x05, 0xF4, 0x11, 0x10}},
+                             1,
+                             {{1, 0x080, 1}, {4, 0x080, 0}}},
+                    SongCase{"FrequencySweepEndsWithItsLastStep",
+                             {{0x41, 0x10, 0x40, 0x04, 0x21, 0x02, 0x10}},
+                             1,
+                             {{1, 0x010, 4}, {2, 0x012, 4}, {2, 0x014, 4}, {2, 0x016, 4}}},
+                    SongCase{"FrequencySweepDownAndVolumeSweep",
+                             {{0x43, 0x20, 0x00, 0x03, 0x11, 0xF0, 0x13, 0x11, 0x10}},
+                             1,
+                             {{1, 0x020, 0}, {1, 0x010, 1}, {1, 0x000, 2}}},
+                    SongCase{"NoiseNoteAndSweep",
+                             {{0x00, 0x35, 0x03, 0x02, 0x86, 0x05, 0x14, 0x11, 0x10}},
+                             0,
+                             {{3, 5, 3}, {1, 6, 8}, {1, 6, 9}, {1, 6, 10}, {1, 6, 11}, {1, 6, 12}}},
+                    // Both areas on tone 1: the first area's note sounds while it lasts.
+                    SongCase{"FirstAreaHasTheChannelWhileItsNotePlays",
+                             {{0x40, 0x00, 0x11, 0x04, 0x10}, {0x40, 0x00, 0x22, 0x08, 0x10}},
+                             1,
+                             {{4, 0x100, 1}, {4, 0x200, 2}}}),
+    [](const testing::TestParamInfo<SongCase>& info) { return info.param.name; });
+
+TEST_F(SoundEngine, ARepeatingSongStartsOverForGood) {
+  Start({{0x40, 0x30, 0x20, 0x02, 0x21, 0x18}});
+  Play(1);
+  RunFrames(40);
+  const std::vector<Span> runs = Runs(1);
+  ASSERT_GE(runs.size(), 20u);
+  for (size_t i = 0; i + 1 < runs.size(); ++i) {
+    EXPECT_EQ(runs[i], (i % 2 == 0 ? Span{2, 0x030, 2} : Span{1, kSilent, 15})) << i;
+  }
+}
+
+TEST_F(SoundEngine, PlayItOfTheSongPlayingLeavesItPlayingOn) {
+  Start({{0x40, 0x40, 0x01, 0x06, 0x10}});
+  Play(1);
+  RunFrames(4);
+  Play(1);
+  RunFrames(20);
+  EXPECT_EQ(Sounded(1), (std::vector<Span>{{6, 0x140, 0}}));
+}
+
+TEST_F(SoundEngine, PlayItOfAnotherSongInTheAreaReplacesIt) {
+  // Both songs in area 0: entries 1 and 2 name the same area.
+  Start({{0x40, 0x40, 0x01, 0x06, 0x10}});
+  cart.Put(kData + 4, {Lo(kSongs + 5), Hi(kSongs + 5), Lo(kAreas), Hi(kAreas)});
+  cart.Put(kSongs + 5, {0x40, 0x50, 0x02, 0x03, 0x10});
+  Insert(cart.bytes);  // the frame marks stay on their port
+  RunFrames(1);
+  Play(1);
+  RunFrames(3);
+  Play(2);
+  RunFrames(20);
+  const std::vector<Span> runs = Sounded(1);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].period, 0x140);
+  EXPECT_LT(runs[0].frames, 6);
+  EXPECT_EQ(runs[1], (Span{3, 0x250, 0}));
+}
+
+// Programs stop a song by writing 0xFF into its area; it falls silent at once.
+TEST_F(SoundEngine, ASongStoppedThroughItsAreaFallsSilent) {
+  Start({{0x40, 0x40, 0x01, 0x30, 0x10}});
+  Play(1);
+  RunFrames(5);
+  machine.GetCpu().WriteMemory(kAreas, 0xFF);
+  RunFrames(10);
+  const std::vector<Span> runs = Sounded(1);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_LT(runs[0].frames, 6);
+  EXPECT_EQ(Mem(kAreas), 0xFF);
+}
+
+TEST_F(SoundEngine, SoundInitMarksEveryAreaIdleAndAnEndedSongIdlesItsArea) {
+  Start({{0x40, 0x40, 0x01, 0x02, 0x10}, {0x90}, {0x90}});
+  for (uint16_t n = 0; n < 3; ++n) EXPECT_EQ(Mem(kAreas + 10 * n), 0xFF) << n;
+  EXPECT_EQ(MemWord(0x7020), kData);
+  Play(1);
+  RunFrames(2);
+  EXPECT_EQ(Mem(kAreas), 1);
+  RunFrames(3);
+  EXPECT_EQ(Mem(kAreas), 0xFF);
 }
 
 }  // namespace
