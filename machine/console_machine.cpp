@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <limits>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -125,7 +124,8 @@ uint32_t ConsoleMachine::LoadCartridge(const char* path) {
 }
 
 void ConsoleMachine::Reset() {
-  std::lock_guard lock(frameMutex);
+  // Before Initialize there is no memory image to reset.
+  if (cpu.GetMemory() == nullptr) return;
   cpu.HardReset();
   measurementBase = 0;
   CopyImage(biosImage.get(), biosLength, kBiosAddress);
@@ -143,30 +143,8 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
     measurementDeadline = timerServices->GetTickCount() + kMeasurementIntervalMs;
   }
 
-  if (mode == NmiControlType::Timer) {
-    // The timer thread's boundaries touch the video processor; short pieces under the
-    // frame mutex keep them apart without delaying a tick by more than a fraction of a ms.
-    // Execute's own rule (stop past the limit) is kept for the slice as a whole.
-    constexpr uint32_t kPiece = 2048;
-    const uint32_t start = cpu.GetCycleCounter();
-    const uint32_t limit = start + n;
-    if (limit < start) {
-      std::lock_guard lock(frameMutex);
-      cpu.Execute(n);
-      return cpu.GetCycleCounter();
-    }
-    for (;;) {
-      uint32_t after;
-      {
-        std::lock_guard lock(frameMutex);
-        const uint32_t remaining = limit - cpu.GetCycleCounter();
-        cpu.Execute(remaining > kPiece ? kPiece : remaining);
-        after = cpu.GetCycleCounter();
-      }
-      if (!(start <= after && after <= limit)) break;
-      // std::mutex is not fair: let a waiting tick in before taking the lock again.
-      while (tickWaiting.load(std::memory_order_acquire)) std::this_thread::yield();
-    }
+  if (mode.load(std::memory_order_relaxed) == NmiControlType::Timer) {
+    RunTimed(n);
     return cpu.GetCycleCounter();
   }
 
@@ -174,24 +152,7 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
     cpu.Execute(cyclesLeft);
     n -= cyclesLeft;
     PeriodBoundary();
-
-    uint32_t next;
-    if (mode == NmiControlType::Fixed) {
-      next = kCpuClock / nmiFrequency;
-    } else {
-      const uint32_t now = timerServices->GetTickCount();
-      if (now >= measurementDeadline) {
-        const uint32_t counter = cpu.GetCycleCounter();
-        const uint32_t elapsed = counter - measurementBase;
-        if (elapsed >= kCpuClock) {
-          cyclesPerPeriod = elapsed / nmiFrequency;
-          measurementDeadline = now + kMeasurementIntervalMs;
-          measurementBase = counter;
-        }
-      }
-      next = cyclesPerPeriod;
-    }
-    cyclesLeft = next;
+    cyclesLeft = NextPeriodLength();
   }
   if (n > 0) {
     cpu.Execute(n);
@@ -200,18 +161,58 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
   return cpu.GetCycleCounter();
 }
 
+uint32_t ConsoleMachine::NextPeriodLength() {
+  if (mode.load(std::memory_order_relaxed) != NmiControlType::Dynamic) {
+    return std::max<uint32_t>(kCpuClock / nmiFrequency, 1);
+  }
+  const uint32_t now = timerServices->GetTickCount();
+  // The tick count wraps: the deadline has passed when the signed distance to it has.
+  if (static_cast<int32_t>(now - measurementDeadline) >= 0) {
+    const uint32_t counter = cpu.GetCycleCounter();
+    const uint32_t elapsed = counter - measurementBase;
+    if (elapsed >= kCpuClock) {
+      cyclesPerPeriod = std::max<uint32_t>(elapsed / nmiFrequency, 1);
+      measurementDeadline = now + kMeasurementIntervalMs;
+      measurementBase = counter;
+    }
+  }
+  return cyclesPerPeriod;
+}
+
+// Boundaries come from the timer; a due one is taken before each piece. Execute's own rule
+// (stop past the limit) holds for the slice as a whole; a counter that leaves the slice's
+// range (a reset from a callback) ends it.
+void ConsoleMachine::RunTimed(uint32_t n) {
+  const uint32_t start = cpu.GetCycleCounter();
+  const uint32_t limit = start + n;
+  const auto takeDueBoundary = [this] {
+    if (boundaryDue.exchange(false, std::memory_order_acquire)) PeriodBoundary();
+  };
+  if (limit < start) {
+    takeDueBoundary();
+    cpu.Execute(n);
+    return;
+  }
+  for (;;) {
+    takeDueBoundary();
+    const uint32_t now = cpu.GetCycleCounter();
+    if (!(start <= now && now <= limit)) return;
+    const uint32_t remaining = limit - now;
+    cpu.Execute(remaining > kTimerPieceCycles ? kTimerPieceCycles : remaining);
+    const uint32_t after = cpu.GetCycleCounter();
+    if (!(start <= after && after <= limit)) return;
+  }
+}
+
 void ConsoleMachine::OnTimerTick(void* context) {
-  auto* machine = static_cast<ConsoleMachine*>(context);
-  machine->tickWaiting.store(true, std::memory_order_release);
-  std::lock_guard lock(machine->frameMutex);
-  machine->tickWaiting.store(false, std::memory_order_release);
-  machine->PeriodBoundary();
+  static_cast<ConsoleMachine*>(context)->boundaryDue.store(true, std::memory_order_release);
 }
 
 void ConsoleMachine::StopTimer() {
-  if (mode != NmiControlType::Timer) return;
+  if (mode.load(std::memory_order_relaxed) != NmiControlType::Timer) return;
   if (timer != 0) timerServices->KillTimer(timer);
   timer = 0;
+  boundaryDue.store(false, std::memory_order_relaxed);
   if (periodRequested) timerServices->EndPeriod();
   periodRequested = false;
 }
@@ -222,9 +223,9 @@ uint32_t ConsoleMachine::SetSpeedControl(uint8_t newMode, uint32_t frequency) {
 }
 
 uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t frequency) {
-  // Both period formulas divide by the frequency.
-  if (frequency == 0) return 0;
-  const NmiControlType previousMode = mode;
+  // Both period formulas divide by the frequency; above the clock a period has no cycles.
+  if (frequency == 0 || frequency > kCpuClock) return 0;
+  const NmiControlType previousMode = mode.load(std::memory_order_relaxed);
   const uint32_t previousFrequency = nmiFrequency;
 
   switch (newMode) {
@@ -233,7 +234,7 @@ uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t freque
       nmiFrequency = frequency;
       if (newMode == previousMode) return previousFrequency;
       StopTimer();
-      mode = newMode;
+      mode.store(newMode, std::memory_order_relaxed);
       return previousFrequency;
 
     case NmiControlType::Timer: {
@@ -255,7 +256,8 @@ uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t freque
         periodRequested = false;
         return 0;
       }
-      mode = NmiControlType::Timer;
+      boundaryDue.store(false, std::memory_order_relaxed);
+      mode.store(NmiControlType::Timer, std::memory_order_relaxed);
       return previousFrequency;
     }
   }
@@ -264,7 +266,6 @@ uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t freque
 }
 
 int ConsoleMachine::SetFrameCallback(FrameCallback callback, void* context) {
-  std::lock_guard lock(frameMutex);
   frameCallback = callback;
   frameContext = callback != nullptr ? context : nullptr;
   return 1;

@@ -5,12 +5,27 @@
 // Ports: video processor in/out 0xA0-0xBF; controllers in 0xE0-0xFF, out 0x80-0x9F and
 // 0xC0-0xDF; sound generator out 0xE0-0xFF. Memory is flat and writable everywhere; the
 // BIOS sits at 0x0000 and the cartridge at 0x8000 after a reset.
+//
+// Threads. The machine has one owner at a time, the same in every speed-control mode:
+// - Run, Reset, LoadBios, LoadCartridge, SetSpeedControl, SetFrameCallback, Initialize and
+//   the accessors of the chips are called by one thread at a time; the caller serialises
+//   them (the desktop program's EmulationLock: the emulation thread holds it for Run, the
+//   user-interface thread for Reset, LoadCartridge, SetSpeedControl, SetFrameCallback).
+// - The frame hook, the frame callback and the CPU's trap callback always run on the thread
+//   inside Run. From inside them any operation but Run and the destructor may be called:
+//   Reset, LoadCartridge, SetFrameCallback (also replacing the running callback) and
+//   SetSpeedControl (also stopping the timer) take effect when the callback returns.
+// - Timer mode: the timer's thread only marks a period boundary as due. The thread in Run
+//   runs it (frame hook, then frame callback) before its next piece of at most
+//   kTimerPieceCycles, so it comes within about half a millisecond of emulated time while a
+//   slice runs; ticks that come while no Run is in progress (the emulation paused, or
+//   waiting between slices) wait for the next Run, several of them as one boundary.
+// - Any thread, at any time: GetSpeedControlMode and Z80Cpu::RaiseNmi.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "input/controller_device.h"
 #include "machine/timer_services.h"
@@ -28,6 +43,8 @@ class ConsoleMachine {
   static constexpr uint32_t kDefaultNmiFrequency = 60;
   static constexpr uint32_t kDefaultPeriodCycles = kCpuClock / kDefaultNmiFrequency;  // 59,666
   static constexpr uint32_t kMeasurementIntervalMs = 1000;
+  // Longest stretch of Execute in Timer mode between two looks for a due boundary.
+  static constexpr uint32_t kTimerPieceCycles = 2048;
   static constexpr uint16_t kBiosAddress = 0x0000;
   static constexpr uint16_t kCartridgeAddress = 0x8000;
 
@@ -57,13 +74,14 @@ class ConsoleMachine {
   // Runs `cycles` CPU cycles, processing the NMI-period boundaries they cross; returns the
   // CPU's cycle counter.
   uint32_t Run(uint32_t cycles);
-  // The previous NMI frequency, or 0 on failure. A frequency of 0 is refused.
+  // The previous NMI frequency, or 0 on failure. A frequency of 0, or one above the CPU
+  // clock (a period of no cycles), is refused.
   uint32_t SetSpeedControl(NmiControlType mode, uint32_t frequency);
   // The same for a raw stored mode value; values other than 0, 1, 2 are refused.
   uint32_t SetSpeedControl(uint8_t mode, uint32_t frequency);
   int SetFrameCallback(FrameCallback callback, void* context);
 
-  NmiControlType GetSpeedControlMode() const { return mode; }
+  NmiControlType GetSpeedControlMode() const { return mode.load(std::memory_order_relaxed); }
   uint32_t GetNmiFrequency() const { return nmiFrequency; }
   uint32_t GetCyclesLeft() const { return cyclesLeft; }
   uint32_t GetCyclesPerPeriod() const { return cyclesPerPeriod; }
@@ -72,13 +90,11 @@ class ConsoleMachine {
   const uint8_t* GetCartridgeImage() const { return cartridgeImage.get(); }
   uint32_t GetCartridgeLength() const { return cartridgeLength; }
 
-  // Serialises the timer thread's period boundaries against emulation in Timer mode.
-  // Anyone else touching video state from another thread in Timer mode takes it too.
-  std::mutex& GetFrameMutex() { return frameMutex; }
-
  private:
   static void OnTimerTick(void* context);
   void PeriodBoundary();
+  void RunTimed(uint32_t cycles);
+  uint32_t NextPeriodLength();
   uint32_t CopyImage(const uint8_t* image, uint32_t length, uint16_t start);
   void StopTimer();
 
@@ -93,7 +109,7 @@ class ConsoleMachine {
   uint32_t cartridgeLength = 0;
 
   // Scheduler.
-  NmiControlType mode = NmiControlType::Fixed;
+  std::atomic<NmiControlType> mode{NmiControlType::Fixed};
   uint32_t timer = 0;
   bool periodRequested = false;
   uint32_t nmiFrequency = kDefaultNmiFrequency;
@@ -106,6 +122,6 @@ class ConsoleMachine {
   void* frameContext = nullptr;
 
   TimerServices* timerServices;
-  std::mutex frameMutex;
-  std::atomic<bool> tickWaiting{false};
+  // Set by the timer's thread, taken by the thread in Run: the only state they share.
+  std::atomic<bool> boundaryDue{false};
 };

@@ -1,6 +1,8 @@
 #include "machine/host_timer_services.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 struct HostTimerServices::Timer {
   std::mutex mutex;
@@ -93,10 +95,16 @@ void HostTimerServices::KillTimer(uint32_t handle) {
 }
 
 void HostTimerServices::JoinFinished() {
+  // A tick that stopped its own timer and then another must not join its own thread: that
+  // one stays listed until a later call from elsewhere (or the destructor) joins it.
   std::vector<std::unique_ptr<Timer>> done;
   {
     std::lock_guard lock(mutex);
-    done.swap(finished);
+    auto own = std::partition(finished.begin(), finished.end(), [](const auto& timer) {
+      return timer->thread.get_id() == std::this_thread::get_id();
+    });
+    std::move(own, finished.end(), std::back_inserter(done));
+    finished.erase(own, finished.end());
   }
   for (auto& timer : done) timer->thread.join();
 }

@@ -1,5 +1,8 @@
 // TimerServices on std::chrono::steady_clock and a thread per periodic timer, which
 // wakes on absolute deadlines so the period does not drift.
+//
+// Threads: every operation may be called from any thread, also from inside a tick; a tick
+// may stop its own timer (its thread is joined later, by another caller or the destructor).
 #pragma once
 
 #include <condition_variable>

@@ -5,12 +5,101 @@
 
 namespace {
 
-constexpr std::array<std::pair<int, const char*>, 2> kStrings = {{
+constexpr std::pair<int, const char*> kStrings[] = {
+    {1, "Zantor_Win32"},
+    {3, "ZantorWin 97 - Windows 95"},
+    {4, "ZantorWin 97 - Windows NT4.0"},
+    {5, "ZantorWin 97 - Linux"},
+    {7, "Unable to create main window."},
+    {16,
+     "Unable to create console emulation thread.  Console emulation will be ran from primary "
+     "thread.  Lower emulation performance is to be expected."},
+    {20, "ColecoVision ROM file (*.ROM)"},
+    {21, "*.ROM"},
+    {22, "cart.rom"},
+    {23, "Open ColecoVision Cartridge ROM"},
+    {24, ".rom"},
     {25, "%s is not a valid ColecoVision cartridge ROM image."},
+    {27, "DirectDraw->SetCooperativeLevel() failed."},
+    {28, "ZantorWin 97 requries Windows 95 or Windows NT 4.0."},
     {29,
      "Unable to locate and open the ColecoVision OS ROM image (COLECO.ROM).\n"
      "Please consult the ZantorWin.txt file for more information."},
-}};
+    {30, "DirectDrawCreate() failed."},
+    {31, "Unable to load keyboard accelerator table.  Menu item hot keys will not function."},
+    {32, "DirectDraw->SetDisplayMode() failed."},
+    {33, "DirectDraw->CreateSurface() failed (PRIMARY)."},
+    {34, "DirectDrawSurface->GetAttachedSurface() failed."},
+    {35, "DirectDraw->CreateSurface() failed (OFFSCREEN)."},
+    {36, "DirectDraw->CreateClipper() failed."},
+    {37, "DirectDrawClipper->SetHWnd() failed."},
+    {38, "DirectDrawSurface->SetClipper() failed."},
+    {39, "Zantor Paused"},
+    {41,
+     "Invalid Z80 instruction encountered:  %2.2X [PC= %4.4X]\n\n"
+     "Click OK to continue or CANCEL to reset."},
+    {42, "ZantorWin 97 Properties"},
+    {43, "Emulation"},
+    {44, "Sound"},
+    {45, "Input Devices"},
+    {61,
+     "Both primary and secondary hand controller joystick emulation are set to use the same "
+     "joystick input device.  This will cause problems in games where both joysticks are "
+     "active simultaneously.  Do you want to fix this now?"},
+    {62,
+     "The \"%s\" keyboard key is mapped for both the primary and secondary hand controllers "
+     "(Primary: \"%s\", Secondary: \"%s\").  This will cause problems in games where both hand "
+     "controllers are active simultaneously.  Do you want to fix this now?"},
+    {63, "Memory allocation failure."},
+    {64,
+     "\"Joystick %d, Button %d\" is mapped for both the primary and secondary hand controllers "
+     "(Primary: \"%s\", Secondary: \"%s\").  This will cause problems in games where both hand "
+     "controllers are active simultaneously.  Do you want to fix this now?"},
+    {65,
+     "The \"%s\" keyboard key is mapped twice in the %s hand controller as \"%s\" and \"%s\".  "
+     "Please resolve this collision by remapping one of the keys."},
+    {66, "Primary"},
+    {67, "Secondary"},
+    {68,
+     "\"Joystick %d, Button %d\" is mapped twice in the %s hand controller as \"%s\" and "
+     "\"%s\".   Please resolve this collision by remapping one of the keys."},
+    {69, ".rom"},
+    {70, "Software\\By Kestrane\\ZantorWin"},
+    {71, "ColecoVision.Game.ROM"},
+    {72, "ColecoVision Game ROM"},
+    {73,
+     "If you want, ZantorWin 97 can update the system registry so that *.ROM files are "
+     "associated with ZantorWin.  This will enable ZantorWin to automatically startup when you "
+     "click on a ROM file from within the Windows explorer.  Would you like to update the "
+     "system registry?"},
+    {74, "Software\\Classes\\%s"},
+    {75, "ColecoVision emulator for Win95+ and WinNT4.x+ platforms"},
+    {76, "Unable to update the registry!"},
+    {81, "\\Shell\\Open"},
+    {82, "&Run"},
+    {83, "\\DefaultIcon"},
+    {84, "\\Shell\\Open\\Command"},
+    {85, ",1"},
+    {86, " \"%1\""},
+    {87, "\\97.2.00"},
+    {88, "MultiThreaded"},
+    {89, "LockCPUSpeed"},
+    {90, "VideoRefreshRate"},
+    {91, "NMIFrequency"},
+    {92, "TrapInvalidOps"},
+    {93, "NMIControlType"},
+    {94, "SoundEnabled"},
+    {95, "SoundChannelEnable"},
+    {96, "VolumeLevel"},
+    {97, "PrimaryKeyMap"},
+    {98, "SecondaryKeyMap"},
+    {99, "PrimaryJoyDevice"},
+    {100, "SecondaryJoyDevice"},
+    {102, "CustomSize"},
+    {103, "DisplayMode"},
+    {104, "Press desired key..."},
+    {105, "Keyboard Key Detection"},
+};
 
 }  // namespace
 
@@ -21,6 +110,13 @@ std::string Get(int id) {
     if (number == id) return text;
   }
   return {};
+}
+
+std::string Load(int id, size_t capacity) {
+  std::string text = Get(id);
+  if (capacity == 0) return {};
+  if (text.size() > capacity - 1) text.resize(capacity - 1);
+  return text;
 }
 
 std::string Format(int id, const std::string& argument) {

@@ -190,6 +190,10 @@ int32_t Mixer::CreateVoice(const VoiceDescription& description,
 void Mixer::Render(int16_t* out, size_t frames) {
   if (out == nullptr) return;
   framesRendered.fetch_add(frames, std::memory_order_relaxed);
+  if (muted.load(std::memory_order_relaxed)) {
+    std::fill(out, out + frames, int16_t{0});
+    return;
+  }
   float mix[kChunkFrames];
   constexpr float kFraction = 1.0f / 4294967296.0f;
   std::lock_guard lock(core->mutex);

@@ -32,6 +32,10 @@ class Mixer : public AudioOutput {
   // range, and advances the voices.
   void Render(int16_t* out, size_t frames);
 
+  // While muted Render gives silence (the voices keep their state); any thread.
+  void SetMuted(bool on) { muted.store(on, std::memory_order_relaxed); }
+  bool IsMuted() const { return muted.load(std::memory_order_relaxed); }
+
   int GetSampleRate() const { return sampleRate; }
   size_t GetVoiceCount() const;
   // Frames rendered so far, readable from any thread.
@@ -43,6 +47,7 @@ class Mixer : public AudioOutput {
   int sampleRate;
   std::shared_ptr<Core> core;
   std::atomic<uint64_t> framesRendered{0};
+  std::atomic<bool> muted{false};
 };
 
 // Gain factor of a volume in hundredths of a decibel; -10000 and below is silence.

@@ -166,6 +166,8 @@ int32_t SoundGenerator::PlayVoice(int channel, int attempts) {
     const int32_t played = voice->Play();
     if (played == 0) return 0;
     if (played != kVoiceBufferLost) return played;
+    // ReloadVoice restores it a second time before the refill, which is harmless on a
+    // voice whose memory is usable again.
     const int32_t restored = voice->Restore();
     if (restored != 0) return restored;
     // The noise resource follows the voice being refilled: after a reset the selector is 0
@@ -177,5 +179,6 @@ int32_t SoundGenerator::PlayVoice(int channel, int attempts) {
     ApplyAttenuation(channel, attenuation[channel & 3]);
     if (channel < 3) ApplyPeriod(channel, period[channel]);
   }
-  return 0;
+  // Every attempt found the memory lost again: the voice stays silent, which is a failure.
+  return kVoiceBufferLost;
 }

@@ -49,6 +49,14 @@ class MachineTest : public testing::Test {
   ConsoleMachine machine;
 };
 
+// Before Initialize there is no memory: every operation that would touch it does nothing.
+TEST(UninitializedMachine, ResetAndRunDoNothing) {
+  ConsoleMachine machine;
+  machine.Reset();
+  EXPECT_EQ(machine.Run(1000), 0u);
+  EXPECT_EQ(machine.GetCpu().GetMemory(), nullptr);
+}
+
 TEST_F(MachineTest, InitializeAttachesDevicesInOrderAndOnlyOnce) {
   Z80Cpu& cpu = machine.GetCpu();
   EXPECT_EQ(cpu.InputMapEntry(0xA0), 0);

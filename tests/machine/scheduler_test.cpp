@@ -4,6 +4,7 @@
 
 #include "machine/console_machine.h"
 #include "tests/machine/fake_timer_services.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -20,13 +21,16 @@ class SchedulerTest : public testing::Test {
     auto* self = static_cast<SchedulerTest*>(context);
     const uint32_t counter = self->machine.GetCpu().GetCycleCounter();
     self->boundaries.push_back(counter);
-    if (self->ticksPerCycle != 0) self->timer.ticks = counter / self->ticksPerCycle;
+    if (self->ticksPerCycle != 0) {
+      self->timer.ticks = self->tickBase + counter / self->ticksPerCycle;
+    }
   }
 
   FakeTimerServices timer;
   ConsoleMachine machine{&timer};
   std::vector<uint32_t> boundaries;
   uint32_t ticksPerCycle = 0;  // when set, the fake clock follows the emulated cycles
+  uint32_t tickBase = 0;       // the clock's reading at cycle 0
 };
 
 struct FixedCase {
@@ -93,11 +97,18 @@ TEST_F(SchedulerTest, RunReturnsTheCycleCounter) {
   EXPECT_EQ(result, 1004u);
 }
 
-TEST_F(SchedulerTest, DynamicModeMeasuresAFastHost) {
+// The tick count wraps modulo 2^32: the deadline must be judged by the signed difference,
+// whether the deadline itself wraps or only the clock passes the wrap after it.
+class DynamicFastHost : public SchedulerTest, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(DynamicFastHost, MeasuresAfterOneSecond) {
   // A host running 7,160,000 cycles a second: 1 ms per 7,160 cycles.
+  // The clock is 3 ms on at the first boundary, so that no boundary falls on the deadline
+  // exactly and the last case's clock wraps between two boundaries.
   ticksPerCycle = 7160;
+  timer.ticks = GetParam();
+  tickBase = GetParam() + 3;
   ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, 60), 60u);
-  const uint32_t armedAt = 0;
   while (machine.GetCyclesPerPeriod() == 59666u &&
          machine.GetCpu().GetCycleCounter() < 20'000'000) {
     machine.Run(35800);
@@ -105,7 +116,7 @@ TEST_F(SchedulerTest, DynamicModeMeasuresAFastHost) {
   // Accepted at the first boundary at or past the deadline (1,000 ms after the first Run).
   uint32_t measuredAt = 0;
   for (uint32_t counter : boundaries) {
-    if (counter / ticksPerCycle >= armedAt + 1000) {
+    if (counter / ticksPerCycle + 3 >= 1000) {
       measuredAt = counter;
       break;
     }
@@ -120,6 +131,12 @@ TEST_F(SchedulerTest, DynamicModeMeasuresAFastHost) {
   EXPECT_NEAR(static_cast<double>(boundaries[count + 3] - boundaries[count + 2]),
               machine.GetCyclesPerPeriod(), 8.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(TickCounts, DynamicFastHost,
+                         testing::Values(0u,            // no wrap
+                                         0xFFFFFD00u,   // the deadline wraps past 0
+                                         0xFFFFFC17u),  // the clock wraps just after it
+                         testing::PrintToStringParamName());
 
 TEST_F(SchedulerTest, DynamicModeWaitsForAFullSecondOfCyclesOnASlowHost) {
   // 2,000,000 cycles a second: the deadline passes after 2 M cycles, but the measurement
@@ -175,8 +192,17 @@ TEST_F(SchedulerTest, TimerModeBoundariesComeOnlyFromTheTimer) {
   EXPECT_GT(machine.GetCpu().GetCycleCounter(), 358000u);
   EXPECT_LE(machine.GetCpu().GetCycleCounter(), 358000u + 10 * 4);
 
+  // A tick marks a boundary that the next Run takes before its first instruction; ticks
+  // that come while no Run is in progress make one boundary.
+  ASSERT_TRUE(timer.Fire());
+  EXPECT_TRUE(boundaries.empty());
+  const uint32_t before = machine.GetCpu().GetCycleCounter();
+  machine.Run(100);
+  EXPECT_EQ(boundaries, std::vector<uint32_t>{before});
   ASSERT_TRUE(timer.Fire());
   ASSERT_TRUE(timer.Fire());
+  machine.Run(100);
+  machine.Run(100);
   EXPECT_EQ(boundaries.size(), 2u);
 
   // Timer -> Timer restarts the timer with the new period.
@@ -225,6 +251,12 @@ TEST_F(SchedulerTest, FailuresChangeNothingTheyShouldNot) {
   EXPECT_EQ(machine.GetNmiFrequency(), 60u);
   EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Timer, 0), 0u);
   EXPECT_EQ(timer.periodRequests, 1);
+  // Above the CPU clock a period would have no cycles and Run would never end.
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 3'580'001), 0u);
+  EXPECT_EQ(machine.GetNmiFrequency(), 60u);
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 3'580'000), 60u);
+  ExpectFinishes("a run at one cycle a period", [this] { machine.Run(59676); });
+  EXPECT_EQ(boundaries.size(), 10u);  // the default period, then ten of one cycle
 }
 
 TEST_F(SchedulerTest, TimerRestartFailureLeavesNoBoundaries) {

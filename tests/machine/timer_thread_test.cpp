@@ -2,15 +2,21 @@
 // boundaries (end of frame and the frame callback reading the video state) must not race
 // with a program that writes the video processor all the time. Run under ThreadSanitizer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "machine/console_machine.h"
 #include "machine/host_timer_services.h"
+#include "tests/support/watchdog.h"
 
 namespace {
 
@@ -84,6 +90,98 @@ TEST(TimerThread, BoundariesOnTheTimerThreadDoNotRaceWithEmulation) {
   const auto& vram = machine.GetVideoProcessor().GetVram();
   EXPECT_TRUE(std::any_of(vram.begin(), vram.begin() + 256, [](uint8_t b) { return b != 0; }));
   EXPECT_TRUE(machine.GetVideoProcessor().IsNmiEnabled());
+}
+
+// A tick that stops its own timer and then another one: the second stop joins finished
+// timer threads, and must not try to join the thread it runs on.
+TEST(HostTimer, ATickMayStopItsOwnTimerAndThenAnother) {
+  struct Context {
+    HostTimerServices services;
+    std::atomic<uint32_t> own{0};
+    std::atomic<uint32_t> other{0};
+    std::atomic<int> ticks{0};
+    std::atomic<bool> done{false};
+  } context;
+  const TimerTick idle = [](void*) {};
+  const TimerTick stopper = [](void* raw) {
+    auto* c = static_cast<Context*>(raw);
+    if (c->ticks.fetch_add(1) != 0) return;
+    while (c->own.load() == 0 || c->other.load() == 0) std::this_thread::yield();
+    c->services.KillTimer(c->own.load());
+    c->services.KillTimer(c->other.load());
+    c->done.store(true);
+  };
+  ExpectFinishes("a tick stopping two timers", [&] {
+    context.other.store(context.services.StartPeriodicTimer(1000, idle, nullptr));
+    context.own.store(context.services.StartPeriodicTimer(1, stopper, &context));
+    ASSERT_NE(context.own.load(), 0u);
+    while (!context.done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  EXPECT_EQ(context.ticks.load(), 1);
+}
+
+// The desktop program's pattern: the emulation thread runs slices under EmulationLock in
+// Timer mode while the user-interface thread, taking the same lock, resets, loads a
+// cartridge, switches modes and replaces the frame callback, over and over.
+TEST(TimerThread, UserInterfaceCallsBetweenSlicesInEveryMode) {
+  HostTimerServices services;
+  ConsoleMachine machine(&services);
+  ASSERT_EQ(machine.Initialize(), 1);
+  const std::string cartridge =
+      (std::filesystem::temp_directory_path() / ("zw-timer-" + std::to_string(getpid()) + ".rom"))
+          .string();
+  {
+    std::vector<uint8_t> image(0x4000, 0x00);
+    image[0] = 0x55;
+    image[1] = 0xAA;
+    std::copy(kVideoWriter.begin(), kVideoWriter.end(), image.begin() + 0x40);
+    std::ofstream(cartridge, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  }
+  for (size_t i = 0; i < kVideoWriter.size(); ++i) {
+    machine.GetCpu().WriteMemory(static_cast<uint32_t>(i), kVideoWriter[i]);
+  }
+  FrameCounter first{&machine};
+  FrameCounter second{&machine};
+  machine.SetFrameCallback(&OnFrame, &first);
+  ASSERT_NE(machine.SetSpeedControl(NmiControlType::Timer, 60), 0u);
+
+  // As in the desktop program, the emulation thread lets a waiting user-interface thread in
+  // (the mutex is not fair).
+  std::recursive_mutex emulationLock;
+  std::atomic<int> waiting{0};
+  std::atomic<bool> stop{false};
+  std::thread emulation([&] {
+    while (!stop.load()) {
+      while (waiting.load() != 0) std::this_thread::yield();
+      std::lock_guard lock(emulationLock);
+      machine.Run(35800);
+    }
+  });
+  ExpectFinishes("user-interface calls beside Timer mode", [&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int round = 0; round < 60 || std::chrono::steady_clock::now() < end; ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      waiting.fetch_add(1);
+      std::lock_guard lock(emulationLock);
+      waiting.fetch_sub(1);
+      switch (round % 6) {
+        case 0: machine.Reset(); break;
+        case 1: EXPECT_NE(machine.LoadCartridge(cartridge.c_str()), 0u); break;
+        case 2: machine.SetFrameCallback(&OnFrame, round % 12 == 2 ? &second : &first); break;
+        case 3: machine.SetSpeedControl(NmiControlType::Fixed, 60); break;
+        case 4: machine.SetSpeedControl(NmiControlType::Dynamic, 50); break;
+        case 5: EXPECT_NE(machine.SetSpeedControl(NmiControlType::Timer, 60), 0u); break;
+      }
+    }
+    stop.store(true);
+    emulation.join();
+  });
+  std::filesystem::remove(cartridge);
+  // The last round may have been any of the modes, at 50 or 60.
+  EXPECT_NE(machine.SetSpeedControl(NmiControlType::Fixed, 60), 0u);
+  EXPECT_GT(first.frames.load(), 0);
+  EXPECT_GT(second.frames.load(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -118,6 +120,16 @@ TEST_F(MixerTest, AtTheOutputRateSamplesComeOutUnchangedAndLoop) {
   const std::vector<int16_t> expected = {1000,  -2000, 3000,  -4000, 5000, 1000,
                                          -2000, 3000,  -4000, 5000,  1000, -2000};
   for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1) << i;
+}
+
+TEST_F(MixerTest, MutedGivesSilenceUntilUnmuted) {
+  auto voice = MakeVoice(Pcm16({1000, -2000, 3000, -4000, 5000}));
+  voice->Play();
+  mixer.SetMuted(true);
+  EXPECT_EQ(Render(5), std::vector<int16_t>(5, 0));
+  mixer.SetMuted(false);
+  const std::vector<int16_t> out = Render(5);
+  EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](int16_t v) { return v != 0; }));
 }
 
 TEST_F(MixerTest, HalfRateInterpolatesLinearlyAcrossTheLoopPoint) {

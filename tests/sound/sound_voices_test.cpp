@@ -194,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"LostOnce", 1, {kLost}, {}, 0, 2, 2, true},
         RecoveryCase{"LostOnceNoise", 3, {kLost}, {}, 0, 2, 2, true},
         RecoveryCase{"LostFourTimes", 1, {kLost, kLost, kLost, kLost}, {}, 0, 5, 8, true},
-        RecoveryCase{"AttemptsUsedUp", 1, std::vector<int32_t>(9, kLost), {}, 0, 5, 10, true},
+        // Still lost after the last attempt: silent, and reported so.
+        RecoveryCase{"AttemptsUsedUp", 1, std::vector<int32_t>(9, kLost), {}, kLost, 5, 10, true},
         RecoveryCase{"OtherFailure", 1, {kVoiceFailed}, {}, kVoiceFailed, 1, 0, false},
         RecoveryCase{"RestoreFails", 1, {kLost}, {kVoiceFailed}, kVoiceFailed, 1, 1, false},
         RecoveryCase{"RestoreAnswersPositive", 1, {kLost}, {1}, 1, 1, 1, false},

@@ -12,8 +12,8 @@ using z80test::TestCpu;
 
 class Loop : public testing::Test {
  protected:
-  Z80Cpu& cpu = t.cpu;
   TestCpu t;
+  Z80Cpu& cpu = t.cpu;  // after t: members are constructed in declaration order
 };
 
 TEST_F(Loop, ResetStateKeepsOnlyTheDataBusByte) {

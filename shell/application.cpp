@@ -1,0 +1,91 @@
+#include "shell/application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <filesystem>
+#include <system_error>
+
+#include "resources/string_table.h"
+#include "shell/file_association.h"
+#include "shell/main_window.h"
+
+std::unique_ptr<MainWindow> Application::mainWindow;
+
+namespace {
+
+constexpr size_t kApplicationTextCapacity = 1024;
+constexpr size_t kCaptionCapacity = 260;
+constexpr size_t kCartridgePathCapacity = 260;
+
+// The main window when it exists, else the desktop.
+QWidget* ApplicationOwner(void*) {
+  return Application::GetMainWindow();
+}
+
+}  // namespace
+
+std::string& CartridgePath() {
+  static std::string path;
+  return path;
+}
+
+std::string& ExecutablePathOverride() {
+  static std::string path;
+  return path;
+}
+
+std::string ExecutablePath() {
+  if (!ExecutablePathOverride().empty()) return ExecutablePathOverride();
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return self.string();
+  return QCoreApplication::applicationFilePath().toStdString();
+}
+
+std::string FindBootRom() {
+  return (std::filesystem::path(ExecutablePath()).parent_path() / "COLECO.ROM").string();
+}
+
+MessageBoxes& Application::Messages() {
+  static MessageBoxes boxes(&ApplicationOwner, nullptr, kApplicationTextCapacity);
+  return boxes;
+}
+
+bool Application::ParseCommandLine(const std::vector<std::string>& arguments) {
+  for (const std::string& token : arguments) {
+    if (token.empty() || token[0] == '-') continue;
+    // Longer paths than the original buffer held are kept whole: cutting one would open
+    // another file.
+    CartridgePath() = token;
+  }
+  (void)kCartridgePathCapacity;
+  return true;
+}
+
+bool Application::Initialize(const std::vector<std::string>& arguments) {
+  WindowCaption() = StringTable::Load(StringTable::kCaptionLinux, kCaptionCapacity);
+  ParseCommandLine(arguments);
+  mainWindow = std::make_unique<MainWindow>();
+  mainWindow->setObjectName(QString::fromStdString(StringTable::Get(StringTable::kClassName)));
+  if (!mainWindow->Create(WindowCaption())) {
+    mainWindow.reset();
+    Messages().ShowErrorId(StringTable::kMsgNoMainWindow);
+    return false;
+  }
+  mainWindow->show();
+  if (!mainWindow->BuildShortcuts()) Messages().ShowWarningId(StringTable::kMsgNoAccelerators);
+  OfferFileAssociation();
+  return true;
+}
+
+int Application::Run() {
+  return QApplication::exec();
+}
+
+void Application::Shutdown() {
+  mainWindow.reset();
+}
+
+int Application::OfferFileAssociation() {
+  return ::OfferFileAssociation(Messages(), ExecutablePath());
+}

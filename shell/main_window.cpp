@@ -1,0 +1,204 @@
+// Construction, the window handlers and the keyboard feed.
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+#include "display/display_widget.h"
+#include "input/key_map.h"
+#include "resources/string_table.h"
+
+int32_t MainWindow::SavedDisplayMode = 0;
+
+namespace {
+
+constexpr size_t kMainWindowTextCapacity = 512;
+
+QWidget* OwnerOf(void* context) {
+  return static_cast<MainWindow*>(context);
+}
+
+}  // namespace
+
+MainWindow::MainWindow()
+    : messages(&OwnerOf, this, kMainWindowTextCapacity), display(messages, nullptr) {
+  ResetKeyMap(0, input.keyMaps[0]);
+  ResetKeyMap(1, input.keyMaps[1]);
+  machine.GetSoundGenerator().SetAudioOutput(&audio);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setAcceptDrops(true);
+}
+
+MainWindow::~MainWindow() {
+  if (created && !destroyed) OnDestroy();
+  qApp->removeEventFilter(this);
+}
+
+bool MainWindow::Create(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+  displayWidget = new DisplayWidget(display, displayLock, this);
+  display.SetWindow(displayWidget);
+  displayWidget->onExpose = [this] { OnPaint(); };
+  displayWidget->onResize = [this](int width, int height) { OnSize(width, height); };
+  setCentralWidget(displayWidget);
+  BuildMenu();
+  // The client area is the display widget; the menu bar lies inside the window.
+  displayWidget->resize(kNormalWidth, kNormalHeight);
+  resize(kNormalWidth, kNormalHeight + menuBar()->sizeHint().height());
+  qApp->installEventFilter(this);
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
+  created = true;
+  if (!OnCreate()) {
+    OnDestroy();
+    return false;
+  }
+  return true;
+}
+
+bool MainWindow::OnCreate() {
+  // The frame image's depth: 32 bits on a 24- or 32-bit screen, 16 on a 16-bit one. There
+  // is no palettised windowed display here.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int depth = screen != nullptr ? screen->depth() : 24;
+  BitsPerPixel = depth == 16 ? 16 : 32;
+  PaletteDevice = 0;
+  return StartEmulation();
+}
+
+void MainWindow::OnDestroy() {
+  if (destroyed) return;
+  destroyed = true;
+  if (displayMode.load() == DisplayMode::FullScreen) {
+    std::lock_guard lock(displayLock);
+    SetFullScreen(false);
+  }
+  StopEmulation();
+  qApp->removeEventFilter(this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // A dialog holding EmulationLock runs in a nested loop: close once it has returned.
+  if (modalDepth > 0) {
+    closeRequested = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+  OnDestroy();
+  QMetaObject::invokeMethod(
+      qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void MainWindow::FinishModal() {
+  if (--modalDepth == 0 && closeRequested) {
+    closeRequested = false;
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+  }
+}
+
+QSize MainWindow::ClientSize() const {
+  return displayWidget != nullptr ? displayWidget->size() : QSize();
+}
+
+void MainWindow::OnSize(int width, int height) {
+  // Leaving full screen while the window is destroyed ends in Normal, whatever size the
+  // window gets back.
+  if (destroyed || displayMode.load() == DisplayMode::FullScreen) return;
+  // A minimised window reports nothing useful; keep the last size.
+  if (isMinimized() || width <= 0 || height <= 0) return;
+  if (width == kNormalWidth && height == kNormalHeight) {
+    displayMode.store(DisplayMode::Normal);
+  } else if (width == 2 * kNormalWidth && height == 2 * kNormalHeight) {
+    displayMode.store(DisplayMode::Double);
+  } else {
+    displayMode.store(DisplayMode::Custom);
+    CustomSize = {width, height};
+  }
+}
+
+void MainWindow::OnPaint() {
+  PresentFrame(false);
+}
+
+void MainWindow::OnActivateApp(bool active) {
+  AppActive.store(active ? 1 : 0);
+  if (!active) keyboard.ReleaseAll();
+  audio.GetMixer().SetMuted(!active);
+}
+
+void MainWindow::OnDisplayChange(int bitsPerPixel) {
+  BitsPerPixel = bitsPerPixel == 16 ? 16 : 32;
+  if (IgnoreDisplayChange != 0) {
+    IgnoreDisplayChange = 0;
+    return;
+  }
+  std::lock_guard lock(displayLock);
+  display.ReleaseSurfaces();
+  display.CreateSurfaces(displayMode.load() == DisplayMode::FullScreen, BitsPerPixel);
+}
+
+bool MainWindow::OnKeyDown(int key) {
+  if (key == Qt::Key_Escape && displayMode.load() == DisplayMode::FullScreen) {
+    OnFullScreen();
+    return true;
+  }
+  return false;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+}
+
+// Every key event of the program feeds the console's keyboard, also the ones that trigger
+// an accelerator (they arrive as a shortcut override first).
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool pressed = type != QEvent::KeyRelease;
+    if (type != QEvent::KeyRelease || !key->isAutoRepeat()) {
+      keyboard.OnKeyEvent(key->nativeScanCode(), pressed);
+    }
+    if (type == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+      if (OnKeyDown(key->key())) return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls() && event->mimeData()->urls().size() == 1 &&
+      event->mimeData()->urls().first().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  if (OnDropFiles(event->mimeData()->urls())) event->acceptProposedAction();
+}
+
+// A dropped file loads as the Open command loads the chosen one, once the drop is over.
+bool MainWindow::OnDropFiles(const QList<QUrl>& urls) {
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return false;
+  const std::string path = urls.first().toLocalFile().toStdString();
+  QMetaObject::invokeMethod(
+      this,
+      [this, path] {
+        LockEmulation();
+        if (LoadCartridgeFile(path)) machine.Reset();
+        UnlockEmulation();
+      },
+      Qt::QueuedConnection);
+  return true;
+}

@@ -1,0 +1,259 @@
+// The main window: owns the console machine, the two locks, every setting, the host input
+// and the display, runs the emulation on a worker thread (or from idle passes), and handles
+// the menu commands and window modes.
+//
+// Threads:
+// - User-interface thread: every handler (On...), the commands, the settings, the display
+//   creation and mode switches, the dialogs. It takes EmulationLock (through
+//   LockEmulation, which announces the wait and serves pending message-41 requests) for
+//   Reset, Pause's sound part, the sound commands, the Open dialog and the properties
+//   sheet; DisplayLock for the full-screen switches.
+// - Worker thread (WorkerLoop): polls input and runs slices under EmulationLock; OnFrame
+//   and OnInvalidInstruction run on it inside ConsoleMachine::Run. Message 41 is handed to
+//   the user-interface thread and the worker waits for the answer.
+// - PresentFrame: the thread in Run (through OnFrame), the idling worker and the
+//   user-interface thread (paints); it takes DisplayLock. The fields it reads on other
+//   threads (DisplayMode, VideoRefreshRate, Paused, AppActive) are atomic.
+// Lock order: EmulationLock before DisplayLock; nothing takes EmulationLock while holding
+// DisplayLock.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/host_display.h"
+#include "input/host_input.h"
+#include "input/keyboard_state.h"
+#include "input/sdl_joysticks.h"
+#include "machine/console_machine.h"
+#include "machine/host_timer_services.h"
+#include "shell/message_boxes.h"
+#include "sound/sdl_audio_output.h"
+
+class DisplayWidget;
+class QAction;
+class QMenu;
+class QShortcut;
+class QTimer;
+
+enum class DisplayMode : int32_t { Normal = 0, Double = 1, Custom = 2, FullScreen = 3 };
+
+// Command numbers of menu 102 and accelerator table 105.
+namespace Command {
+inline constexpr int kOpenCartridge = 57601;
+inline constexpr int kExit = 40036;
+inline constexpr int kAbout = 40037;
+inline constexpr int kReset = 40038;
+inline constexpr int kPause = 40039;
+inline constexpr int kNormalSize = 40040;
+inline constexpr int kDoubleSize = 40041;
+inline constexpr int kCustomSize = 40042;
+inline constexpr int kProperties = 40044;
+inline constexpr int kFullScreen = 40049;
+inline constexpr int kSoundOff = 40050;
+inline constexpr int kSoundOn = 40051;
+inline constexpr int kSoundProperties = 40052;
+inline constexpr int kInputDevices = 40060;
+}  // namespace Command
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr int kNormalWidth = 272;
+  static constexpr int kNormalHeight = 208;
+  static constexpr uint32_t kLockedSliceCycles = 35800;
+  static constexpr uint32_t kFreeSliceCycles = 23866;
+  static constexpr int kIdleSleepMs = 55;
+  static constexpr int kStopWaitMs = 2000;
+
+  MainWindow();
+  ~MainWindow() override;
+
+  // Builds the window (menu, client area) and runs OnCreate; false when it refused.
+  bool Create(const std::string& caption);
+
+  // Start-up and shutdown of the emulation.
+  bool StartEmulation();
+  bool StopEmulation();
+  int WorkerLoop(const std::atomic<uint32_t>* condition);
+  bool OnIdle();
+  static void OnFrame(void* context);
+  static int OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t length,
+                                  void* context);
+  bool LoadCartridgeFile(const std::string& path);
+
+  // Window handlers.
+  bool OnCreate();
+  void OnDestroy();
+  void OnSize(int width, int height);
+  void OnPaint();
+  void OnActivateApp(bool active);
+  void OnDisplayChange(int bitsPerPixel);
+  bool OnKeyDown(int key);
+  void OnInitMenuPopup(QMenu* popup);
+  // One local file dropped on the window: true when it will be loaded.
+  bool OnDropFiles(const QList<QUrl>& urls);
+
+  // Commands and window modes.
+  int OnCommand(int command);
+  void UpdateMenuItem(QAction* item, int command);
+  void OnOpenCartridge();
+  void OnExit();
+  void OnAbout();
+  void OnReset();
+  void OnPause();
+  void OnNormalSize();
+  void OnDoubleSize();
+  void OnCustomSize();
+  void OnFullScreen();
+  void OnSoundOff();
+  void OnSoundOn();
+  void OnProperties(int startPage);
+
+  // Display (the window's side of the host display).
+  int32_t SetFullScreen(bool on);
+  void PresentFrame(bool render = true);
+
+  // The six accelerators; false when they could not be made.
+  bool BuildShortcuts();
+
+  // Settings.
+  int LoadSettings();
+  int SaveSettings();
+
+  // The properties sheet and the Open dialog; replaced by tests.
+  using SheetFunction = std::function<void(MainWindow&, int startPage)>;
+  SheetFunction showPropertiesSheet;
+  using OpenFunction = std::function<std::string(MainWindow&, const std::string& previous)>;
+  OpenFunction askCartridgePath;
+
+  // Takes EmulationLock on the user-interface thread without starving behind the worker
+  // and without deadlocking against a pending message 41.
+  void LockEmulation();
+  void UnlockEmulation();
+
+  MessageBoxes& Messages() { return messages; }
+  ConsoleMachine& Machine() { return machine; }
+  HostInput& Input() { return input; }
+  KeyboardState& Keyboard() { return keyboard; }
+  HostDisplay& Display() { return display; }
+  DisplayWidget* GetDisplayWidget() { return displayWidget; }
+  QSize ClientSize() const;
+  bool SoundAvailable();
+  // Slices run so far by the worker or the idle passes.
+  uint64_t SlicesRun() const { return slicesRun.load(); }
+  uint64_t FramesPresented() const { return framesPresented.load(); }
+  // Longest wait of the user-interface thread for EmulationLock, in microseconds.
+  uint64_t LongestLockWaitUs() const { return longestLockWaitUs.load(); }
+  bool WorkerStarted() const { return workerThread.joinable(); }
+  QAction* FindAction(int command) const;
+
+  // Fields (names as the settings store them).
+  std::string PausedText;
+  std::atomic<uint32_t> Paused{0};
+  std::atomic<uint32_t> AppActive{0};
+  uint32_t MultiThreaded = 1;
+  std::atomic<uint32_t> KeepRunning{1};
+  uint32_t IgnoreDisplayChange = 0;
+  std::atomic<DisplayMode> displayMode{DisplayMode::Normal};
+  std::array<int32_t, 2> CustomSize{kNormalWidth, kNormalHeight};
+  std::atomic<int32_t> BitsPerPixel{8};
+  uint32_t PaletteDevice = 1;
+  uint32_t TrapInvalidOps = 1;
+  uint32_t LockCPUSpeed = 1;
+  uint32_t NMIControlType = 0;
+  uint32_t NMIFrequency = 60;
+  std::atomic<int32_t> FrameCountdown{4};
+  std::atomic<int32_t> VideoRefreshRate{4};
+  uint32_t SoundEnabled = 1;
+  uint8_t SoundChannelEnable = 15;
+  uint32_t VolumeLevel = 0;
+  uint32_t LockedSliceCycles = 0;
+  uint32_t FreeSliceCycles = kFreeSliceCycles;
+
+  // Process-wide state of the window modes.
+  static int32_t SavedDisplayMode;
+
+ Q_SIGNALS:
+  void trapRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // A message 41 waiting for the user-interface thread.
+  struct TrapRequest {
+    std::string text;
+    bool shown = false;
+    bool answered = false;
+    int answer = kButtonOk;
+  };
+
+  void BuildMenu();
+  void ResizeClient(int width, int height);
+  void RunPass(bool sleepWhileIdle);
+  void PaceUntil(std::chrono::steady_clock::time_point deadline);
+  bool SleepUnlessStopping(std::chrono::milliseconds duration);
+  void ServePendingTrap(bool answerOk);
+  int AskTrapOnUiThread(const std::string& text);
+  void ApplyStoredWindowMode();
+  void OnIdleTimer();
+  void FinishModal();
+
+  ConsoleMachine machine{&HostTimerServices::Instance()};
+  SdlAudioOutput audio;
+  KeyboardState keyboard;
+  SdlJoysticks joysticks;
+  HostInput input{&keyboard, &joysticks};
+  MessageBoxes messages;
+  HostDisplay display;
+  DisplayWidget* displayWidget = nullptr;
+
+  std::recursive_mutex emulationLock;
+  std::recursive_mutex displayLock;
+  std::atomic<int> uiWaiting{0};
+  bool locksCreated = false;
+
+  std::thread workerThread;
+  std::atomic<bool> workerDone{false};
+  std::mutex wakeMutex;
+  std::condition_variable wake;
+  std::chrono::nanoseconds paceMargin{std::chrono::microseconds(200)};
+  QTimer* idleTimer = nullptr;
+  bool inIdlePass = false;
+  bool idleDriven = false;
+
+  std::mutex trapMutex;
+  std::condition_variable trapAnswered;
+  std::unique_ptr<TrapRequest> pendingTrap;
+
+  QWidget* savedMenu = nullptr;
+  QRect savedWindowRect;
+  std::vector<std::pair<int, QAction*>> actions;
+  std::vector<QShortcut*> shortcuts;
+  int modalDepth = 0;
+  bool closeRequested = false;
+  bool destroyed = false;
+  bool created = false;
+
+  std::atomic<uint64_t> slicesRun{0};
+  std::atomic<uint64_t> framesPresented{0};
+  std::atomic<uint64_t> longestLockWaitUs{0};
+};

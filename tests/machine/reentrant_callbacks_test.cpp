@@ -1,0 +1,112 @@
+// What the desktop program does from inside the machine's callbacks: the trap callback and
+// the frame callback reset the machine, replace the frame callback or stop the timer. Each
+// must work in every speed-control mode, without deadlock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/console_machine.h"
+#include "tests/machine/fake_timer_services.h"
+#include "tests/support/watchdog.h"
+
+namespace {
+
+enum class Action { ResetInTrap, ResetInFrame, ReplaceFrameCallback, StopTimerInFrame };
+
+struct Case {
+  const char* name;
+  NmiControlType mode;
+  Action action;
+};
+
+class ReentrantCallbacks : public testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(machine.Initialize(), 1);
+    for (uint32_t a = 0; a < 0x10000; ++a) machine.GetCpu().WriteMemory(a, 0x00);
+    if (GetParam().action == Action::ResetInTrap) {
+      // An invalid sequence reached in the second period, after 16,384 NOPs.
+      machine.GetCpu().WriteMemory(0x4000, 0xED);
+      machine.GetCpu().WriteMemory(0x4001, 0x00);
+      machine.GetCpu().SetTrapCallback(&ReentrantCallbacks::OnTrap, this);
+    }
+    machine.SetFrameCallback(&ReentrantCallbacks::OnFrame, this);
+    ASSERT_NE(machine.SetSpeedControl(GetParam().mode, 60), 0u);
+  }
+
+  static int OnTrap(uint32_t, uint32_t, uint32_t, void* context) {
+    auto* self = static_cast<ReentrantCallbacks*>(context);
+    self->traps++;
+    self->machine.Reset();
+    return 1;
+  }
+  static void OnFrame(void* context) {
+    auto* self = static_cast<ReentrantCallbacks*>(context);
+    self->frames++;
+    switch (GetParam().action) {
+      case Action::ResetInTrap: break;
+      case Action::ResetInFrame: self->machine.Reset(); break;
+      case Action::ReplaceFrameCallback:
+        self->machine.SetFrameCallback(&ReentrantCallbacks::OnSecondFrame, self);
+        break;
+      case Action::StopTimerInFrame:
+        self->machine.SetSpeedControl(NmiControlType::Fixed, 60);
+        break;
+    }
+  }
+  static void OnSecondFrame(void* context) { static_cast<ReentrantCallbacks*>(context)->second++; }
+
+  // Two periods: in Timer mode one tick before each slice, in the others by the cycles.
+  void RunTwoPeriods() {
+    for (int i = 0; i < 2; ++i) {
+      if (GetParam().mode == NmiControlType::Timer) timer.Fire();
+      machine.Run(ConsoleMachine::kDefaultPeriodCycles + 10);
+    }
+  }
+
+  FakeTimerServices timer;
+  ConsoleMachine machine{&timer};
+  int traps = 0;
+  int frames = 0;
+  int second = 0;
+};
+
+TEST_P(ReentrantCallbacks, WorkFromInsideTheMachine) {
+  ExpectFinishes(GetParam().name, [this] { RunTwoPeriods(); });
+  switch (GetParam().action) {
+    case Action::ResetInTrap:
+      // The reset restarted the cycle counter and filled memory with RST 38h: no second trap.
+      EXPECT_EQ(traps, 1);
+      EXPECT_LT(machine.GetCpu().GetCycleCounter(), ConsoleMachine::kDefaultPeriodCycles);
+      break;
+    case Action::ResetInFrame:
+      EXPECT_EQ(frames, 2);
+      EXPECT_LT(machine.GetCpu().GetCycleCounter(), ConsoleMachine::kDefaultPeriodCycles + 100);
+      break;
+    case Action::ReplaceFrameCallback:
+      EXPECT_EQ(frames, 1);
+      EXPECT_EQ(second, 1);
+      break;
+    case Action::StopTimerInFrame:
+      EXPECT_GE(frames, 1);
+      EXPECT_EQ(machine.GetSpeedControlMode(), NmiControlType::Fixed);
+      EXPECT_EQ(timer.running, 0u);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ReentrantCallbacks,
+    testing::Values(
+        Case{"TimerResetInTrap", NmiControlType::Timer, Action::ResetInTrap},
+        Case{"TimerResetInFrame", NmiControlType::Timer, Action::ResetInFrame},
+        Case{"TimerReplaceFrameCallback", NmiControlType::Timer, Action::ReplaceFrameCallback},
+        Case{"TimerStopTimerInFrame", NmiControlType::Timer, Action::StopTimerInFrame},
+        Case{"FixedResetInTrap", NmiControlType::Fixed, Action::ResetInTrap},
+        Case{"FixedResetInFrame", NmiControlType::Fixed, Action::ResetInFrame},
+        Case{"FixedReplaceFrameCallback", NmiControlType::Fixed, Action::ReplaceFrameCallback},
+        Case{"DynamicResetInFrame", NmiControlType::Dynamic, Action::ResetInFrame}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,430 @@
+// The desktop program on the offscreen platform: start-up and its failures, the menu's
+// rules, the commands and window modes, presentation and the worker.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QShortcut>
+#include <QUrl>
+#include <fstream>
+
+#include "display/display_widget.h"
+#include "shell/application.h"
+#include "shell/main_window.h"
+#include "shell/settings_file.h"
+#include "tests/shell/shell_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CartridgePath().clear();
+    ExecutablePathOverride().clear();
+    MainWindow::SavedDisplayMode = 0;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    Application::Shutdown();
+    unsetenv("SDL_AUDIODRIVER");
+  }
+
+  // Settings stored before the program starts.
+  void Store(const std::function<void(StoredSettings&)>& change) {
+    StoredSettings stored;
+    change(stored);
+    ASSERT_TRUE(SaveSettingsFile(home.SettingsFile().string(), stored));
+  }
+  StoredSettings Stored() {
+    StoredSettings stored;
+    LoadSettingsFile(home.SettingsFile().string(), stored);
+    return stored;
+  }
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    const fs::path file = home.path / name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+  }
+  MainWindow& Start(const std::vector<std::string>& arguments = {}) {
+    EXPECT_TRUE(Application::Initialize(arguments));
+    return *Application::GetMainWindow();
+  }
+  // Reads the machine as the worker leaves it, under EmulationLock.
+  template <typename F>
+  auto Locked(MainWindow& window, F read) {
+    window.LockEmulation();
+    auto value = read(window.Machine());
+    window.UnlockEmulation();
+    return value;
+  }
+  static QAction* Item(MainWindow& window, int command) {
+    QAction* action = window.FindAction(command);
+    EXPECT_NE(action, nullptr) << command;
+    return action;
+  }
+  // Opens every popup as the user would, so each item's rule runs.
+  static void OpenMenus(MainWindow& window) {
+    for (QMenu* menu : window.menuBar()->findChildren<QMenu*>()) {
+      Q_EMIT menu->aboutToShow();
+    }
+  }
+
+  TemporaryHome home;
+  ScriptedPresenter presenter;
+};
+
+TEST_F(ShellTest, MissingBootRomShowsItsMessageThenSevenAndStillSavesTheSettings) {
+  ExecutablePathOverride() = (home.path / "elsewhere" / "zantorwin").string();
+  EXPECT_FALSE(Application::Initialize({}));
+  EXPECT_EQ(Application::GetMainWindow(), nullptr);
+  ASSERT_EQ(presenter.Texts(), (std::vector<std::string>{Text(29), Text(7)}));
+  for (const ShownBox& box : presenter.shown) {
+    EXPECT_EQ(box.kind, MessageKind::Error);
+    EXPECT_EQ(box.caption, "ZantorWin 97 - Linux");
+  }
+  EXPECT_TRUE(fs::exists(home.SettingsFile()));
+}
+
+TEST_F(ShellTest, BadCommandLineCartridgeShowsTwentyFiveAndTheBootRomRuns) {
+  const std::string bad = WriteFile("not a cart.rom", "hello, this is text");
+  MainWindow& window = Start({"/switch-like-path-ignored-not", "-x", bad});
+  // A token beginning with "/" is a path here: the last non-switch token is the bad file.
+  ASSERT_GE(presenter.shown.size(), 1u);
+  EXPECT_EQ(presenter.shown[0].text, bad + " is not a valid ColecoVision cartridge ROM image.");
+  EXPECT_EQ(presenter.shown[0].kind, MessageKind::Error);
+  window.OnActivateApp(true);
+  // The open boot ROM turns the display on for its no-cartridge screen.
+  EXPECT_TRUE(WaitFor([&] {
+    return Locked(window,
+                  [](ConsoleMachine& m) { return m.GetVideoProcessor().IsDisplayEnabled(); });
+  }));
+  EXPECT_EQ(window.Machine().GetCartridgeLength(), 0u);
+}
+
+TEST_F(ShellTest, FirstRunAsksOnceAndYesWritesTheAssociation) {
+  presenter.answers = {kButtonYes};
+  Start();
+  ASSERT_EQ(presenter.Texts(), std::vector<std::string>{Text(73)});
+  EXPECT_EQ(presenter.shown[0].kind, MessageKind::YesNo);
+  EXPECT_TRUE(fs::exists(home.path / ".local/share/applications/zantorwin.desktop"));
+  Application::Shutdown();
+  presenter.shown.clear();
+  Start();
+  EXPECT_TRUE(presenter.shown.empty());
+}
+
+struct MenuCase {
+  const char* name;
+  const char* audioDriver;
+  bool soundAvailable;
+};
+
+class MenuRules : public ShellTest, public testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuRules, ChecksAndGreysFollowTheState) {
+  setenv("SDL_AUDIODRIVER", GetParam().audioDriver, 1);
+  MainWindow& window = Start();
+  ASSERT_EQ(window.SoundAvailable(), GetParam().soundAvailable);
+  OpenMenus(window);
+  EXPECT_FALSE(Item(window, Command::kPause)->isChecked());
+  EXPECT_TRUE(Item(window, Command::kNormalSize)->isChecked());
+  EXPECT_FALSE(Item(window, Command::kDoubleSize)->isChecked());
+  EXPECT_FALSE(Item(window, Command::kCustomSize)->isChecked());
+  EXPECT_FALSE(Item(window, Command::kFullScreen)->isChecked());
+  if (GetParam().soundAvailable) {
+    EXPECT_FALSE(Item(window, Command::kSoundOff)->isChecked());
+    EXPECT_TRUE(Item(window, Command::kSoundOn)->isChecked());
+    EXPECT_TRUE(Item(window, Command::kSoundOn)->isEnabled());
+    EXPECT_TRUE(Item(window, Command::kSoundProperties)->isEnabled());
+  } else {
+    // No device: sound is forced off, "O&n" and the Sound "&Properties..." are grey.
+    EXPECT_EQ(window.SoundEnabled, 0u);
+    EXPECT_TRUE(Item(window, Command::kSoundOff)->isChecked());
+    EXPECT_FALSE(Item(window, Command::kSoundOn)->isEnabled());
+    EXPECT_FALSE(Item(window, Command::kSoundProperties)->isEnabled());
+  }
+  window.OnCommand(Command::kPause);
+  window.OnCommand(Command::kDoubleSize);
+  OpenMenus(window);
+  EXPECT_TRUE(Item(window, Command::kPause)->isChecked());
+  EXPECT_TRUE(Item(window, Command::kDoubleSize)->isChecked());
+  EXPECT_FALSE(Item(window, Command::kNormalSize)->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, MenuRules,
+                         testing::Values(MenuCase{"WithSound", "dummy", true},
+                                         MenuCase{"WithoutSound", "no-such-driver", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, MenuTextsAndTheSixAccelerators) {
+  MainWindow& window = Start();
+  EXPECT_EQ(Item(window, Command::kOpenCartridge)->text(), "&Open cartridge ROM...\tAlt+O");
+  EXPECT_EQ(Item(window, Command::kFullScreen)->text(), "&Fullscreen mode\tAlt+Enter");
+  EXPECT_EQ(Item(window, Command::kSoundOn)->text(), "O&n");
+  // The items carry no shortcuts of their own: only the six accelerators reach commands.
+  for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
+    EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+  }
+  std::vector<std::string> keys;
+  for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+    keys.push_back(shortcut->key().toString().toStdString());
+    EXPECT_EQ(shortcut->context(), Qt::ApplicationShortcut);
+  }
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"Alt+O", "Alt+P", "Alt+R", "Alt+Return", "Alt+X", "Pause"}));
+}
+
+TEST_F(ShellTest, PauseAndSoundCommands) {
+  MainWindow& window = Start();
+  SoundGenerator& sound = window.Machine().GetSoundGenerator();
+  ASSERT_EQ(sound.IsSoundOn(), 1);
+  window.OnCommand(Command::kPause);
+  EXPECT_EQ(window.Paused.load(), 1u);
+  EXPECT_EQ(sound.IsSoundOn(), 0);
+  window.OnCommand(Command::kPause);
+  EXPECT_EQ(window.Paused.load(), 0u);
+  EXPECT_EQ(sound.IsSoundOn(), 1);
+
+  // Sound off, then Pause twice: the sound stays off.
+  window.OnCommand(Command::kSoundOff);
+  EXPECT_EQ(window.SoundEnabled, 0u);
+  window.OnCommand(Command::kPause);
+  window.OnCommand(Command::kPause);
+  EXPECT_EQ(sound.IsSoundOn(), 0);
+
+  // Pause, then Sound on: the sound plays while the picture stays paused.
+  window.OnCommand(Command::kPause);
+  window.OnCommand(Command::kSoundOn);
+  EXPECT_EQ(sound.IsSoundOn(), 1);
+  EXPECT_EQ(window.Paused.load(), 1u);
+
+  // The properties sequence leaves the sound off while paused.
+  int sheets = 0;
+  window.showPropertiesSheet = [&](MainWindow& w, int page) {
+    ++sheets;
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(w.Machine().GetSoundGenerator().IsSoundOn(), 0);
+  };
+  window.OnCommand(Command::kSoundProperties);
+  EXPECT_EQ(sheets, 1);
+  EXPECT_EQ(sound.IsSoundOn(), 0);
+}
+
+TEST_F(ShellTest, WindowModesAndSizeTracking) {
+  MainWindow& window = Start();
+  EXPECT_EQ(window.ClientSize(), QSize(272, 208));
+  window.OnCommand(Command::kDoubleSize);
+  EXPECT_EQ(window.ClientSize(), QSize(544, 416));
+  EXPECT_EQ(window.displayMode.load(), DisplayMode::Double);
+  // A size the user drags to: Custom, and remembered.
+  window.OnSize(545, 416);
+  EXPECT_EQ(window.displayMode.load(), DisplayMode::Custom);
+  EXPECT_EQ(window.CustomSize, (std::array<int32_t, 2>{545, 416}));
+  window.OnSize(544, 416);
+  EXPECT_EQ(window.displayMode.load(), DisplayMode::Double);
+
+  // Custom -> full screen -> back to Custom at the old size.
+  window.CustomSize = {400, 300};
+  window.OnCommand(Command::kCustomSize);
+  ASSERT_EQ(window.ClientSize(), QSize(400, 300));
+  window.OnCommand(Command::kFullScreen);
+  EXPECT_EQ(window.displayMode.load(), DisplayMode::FullScreen);
+  EXPECT_FALSE(window.menuBar()->isVisible());
+  EXPECT_EQ(window.geometry(), window.screen()->geometry());
+  EXPECT_TRUE(window.Display().IsFullScreenArrangement());
+  window.OnSize(123, 45);  // ignored in full screen
+  EXPECT_EQ(window.CustomSize, (std::array<int32_t, 2>{400, 300}));
+  window.OnCommand(Command::kFullScreen);
+  EXPECT_EQ(window.displayMode.load(), DisplayMode::Custom);
+  EXPECT_EQ(window.ClientSize(), QSize(400, 300));
+  EXPECT_TRUE(window.menuBar()->isVisible());
+  EXPECT_FALSE(window.Display().IsFullScreenArrangement());
+
+  // Escape leaves full screen; Custom of 272 x 208 ends in Normal.
+  window.OnCommand(Command::kFullScreen);
+  EXPECT_TRUE(window.OnKeyDown(Qt::Key_Escape));
+  EXPECT_EQ(window.displayMode.load(), DisplayMode::Custom);
+  EXPECT_FALSE(window.OnKeyDown(Qt::Key_Escape));
+  window.CustomSize = {272, 208};
+  window.OnCommand(Command::kCustomSize);
+  EXPECT_EQ(window.displayMode.load(), DisplayMode::Normal);
+}
+
+TEST_F(ShellTest, ClosingInFullScreenStoresNormal) {
+  Store([](StoredSettings& s) { s.DisplayMode = 1; });
+  MainWindow& window = Start();
+  EXPECT_EQ(window.displayMode.load(), DisplayMode::Double);
+  window.OnCommand(Command::kFullScreen);
+  window.close();
+  EXPECT_EQ(Stored().DisplayMode, 0);
+}
+
+TEST_F(ShellTest, SettingsComeBackOnTheNextStart) {
+  MainWindow& window = Start();
+  window.OnCommand(Command::kDoubleSize);
+  window.OnCommand(Command::kSoundOff);
+  window.VideoRefreshRate.store(7);
+  window.Input().joystickSources[1] = 0;
+  window.Input().keyMaps[0][3].keyCode = 0x41;
+  window.close();
+  Application::Shutdown();
+  MainWindow& again = Start();
+  EXPECT_EQ(again.displayMode.load(), DisplayMode::Double);
+  EXPECT_EQ(again.ClientSize(), QSize(544, 416));
+  EXPECT_EQ(again.SoundEnabled, 0u);
+  EXPECT_EQ(again.VideoRefreshRate.load(), 7);
+  EXPECT_EQ(again.Input().joystickSources[1], 0);
+  EXPECT_EQ(again.Input().keyMaps[0][3].keyCode, 0x41);
+}
+
+TEST_F(ShellTest, PresentFrameShowsEveryFourthCallAndPaintsCount) {
+  // Emulation from idle passes, which run only while the event loop does: nothing presents
+  // behind the test's back.
+  Store([](StoredSettings& s) { s.MultiThreaded = 0; });
+  MainWindow& window = Start();
+  ASSERT_FALSE(window.WorkerStarted());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(20);  // the first expose's paint is done
+  window.FrameCountdown.store(4);
+  const uint64_t before = window.FramesPresented();
+  for (int i = 0; i < 3; ++i) window.PresentFrame();
+  EXPECT_EQ(window.FramesPresented(), before);
+  window.PresentFrame();
+  EXPECT_EQ(window.FramesPresented(), before + 1);
+  // Three exposes and one frame: the fourth call presents.
+  for (int i = 0; i < 3; ++i) window.GetDisplayWidget()->repaint();
+  EXPECT_EQ(window.FramesPresented(), before + 1);
+  window.PresentFrame();
+  EXPECT_EQ(window.FramesPresented(), before + 2);
+  // With a rate of 1 every call presents, from the next reload on.
+  window.VideoRefreshRate.store(1);
+  for (int i = 0; i < 4; ++i) window.PresentFrame();
+  EXPECT_EQ(window.FramesPresented(), before + 3);
+  for (int i = 0; i < 3; ++i) window.PresentFrame();
+  EXPECT_EQ(window.FramesPresented(), before + 6);
+}
+
+TEST_F(ShellTest, PausedFramesCarryTheGreenCaption) {
+  Store([](StoredSettings& s) {
+    s.MultiThreaded = 0;
+    s.VideoRefreshRate = 1;
+  });
+  MainWindow& window = Start();
+  window.OnActivateApp(true);
+  window.OnCommand(Command::kPause);
+  window.FrameCountdown.store(1);
+  window.PresentFrame();
+  const QImage* frame = window.Display().GetFrameSurface();
+  ASSERT_NE(frame, nullptr);
+  frame->save("/tmp/paused.png");
+  int green = 0;
+  for (int y = 80; y < 128; ++y) {
+    for (int x = 0; x < 272; ++x) green += (frame->pixel(x, y) & 0xFFFFFF) == 0x00FF00;
+  }
+  EXPECT_GT(green, 30);
+  // Not over the whole frame: a single centred line.
+  for (int x = 0; x < 272; ++x) EXPECT_NE(frame->pixel(x, 5) & 0xFFFFFF, 0x00FF00u);
+  // And what the window shows is that frame.
+  EXPECT_EQ(window.Display().GetPrimarySurface()->pixel(136, 104), frame->pixel(136, 104));
+}
+
+TEST_F(ShellTest, WorkerRunsAboutOneHundredSlicesASecondWhileActive) {
+  MainWindow& window = Start();
+  ASSERT_TRUE(window.WorkerStarted());
+  window.OnActivateApp(true);
+  const uint32_t startCycles =
+      Locked(window, [](ConsoleMachine& m) { return m.GetCpu().GetCycleCounter(); });
+  const uint64_t startSlices = window.SlicesRun();
+  QTest::qWait(1000);
+  const uint64_t slices = window.SlicesRun() - startSlices;
+  EXPECT_GE(slices, 80u);
+  EXPECT_LE(slices, 110u);
+  EXPECT_NE(Locked(window, [](ConsoleMachine& m) { return m.GetCpu().GetCycleCounter(); }),
+            startCycles);
+  // Inactive: no slice runs.
+  window.OnActivateApp(false);
+  QTest::qWait(100);
+  const uint64_t idle = window.SlicesRun();
+  QTest::qWait(300);
+  EXPECT_EQ(window.SlicesRun(), idle);
+}
+
+TEST_F(ShellTest, InvalidInstructionAsksAndCancelResets) {
+  // At 0x8123 the invalid sequence ED 77, after a counter of passes in RAM.
+  std::string cart(0x200, '\0');
+  cart[0] = char(0x55);
+  cart[1] = char(0xAA);
+  cart[0x0A] = 0x20;  // start 0x8120
+  cart[0x0B] = char(0x81);
+  const unsigned char code[] = {0x18, 0x01, 0x00, 0xED, 0x77, 0x18, 0xFE};  // JR +1; ED 77; JR $
+  for (size_t i = 0; i < sizeof code; ++i) cart[0x120 + i] = char(code[i]);
+  const std::string path = WriteFile("trap.rom", cart);
+  std::vector<std::string> traps;
+  presenter.answer = [&traps](const ShownBox& box) {
+    if (box.kind != MessageKind::OkCancel) return kButtonNo;
+    traps.push_back(box.text);
+    return traps.size() == 1 ? kButtonCancel : kButtonOk;
+  };
+  MainWindow& window = Start({path});
+  window.OnActivateApp(true);
+  ASSERT_TRUE(WaitFor([&] { return traps.size() >= 2; }));
+  const std::string expected =
+      "Invalid Z80 instruction encountered:  77 [PC= 8123]\n\nClick OK to continue or CANCEL to "
+      "reset.";
+  EXPECT_EQ(traps[0], expected);
+  // Cancel reset the machine, so the program met its sequence a second time.
+  EXPECT_EQ(traps[1], expected);
+}
+
+TEST_F(ShellTest, WithoutTrappingInvalidSequencesRunOnSilently) {
+  Store([](StoredSettings& s) { s.TrapInvalidOps = 0; });
+  std::string cart(0x200, '\0');
+  cart[0] = char(0x55);
+  cart[1] = char(0xAA);
+  cart[0x0A] = 0x20;
+  cart[0x0B] = char(0x81);
+  const unsigned char code[] = {0xED, 0x77, 0x18, 0xFC};  // ED 77; JR back
+  for (size_t i = 0; i < sizeof code; ++i) cart[0x120 + i] = char(code[i]);
+  MainWindow& window = Start({WriteFile("trap.rom", cart)});
+  const size_t boxes = presenter.shown.size();
+  window.OnActivateApp(true);
+  QTest::qWait(300);
+  EXPECT_EQ(presenter.shown.size(), boxes);
+}
+
+TEST_F(ShellTest, ClosingWhileTheSheetIsOpenWaitsForTheSheet) {
+  MainWindow& window = Start();
+  bool visibleAfterClose = false;
+  window.showPropertiesSheet = [&](MainWindow& w, int) {
+    w.close();
+    visibleAfterClose = w.isVisible();
+  };
+  window.OnCommand(Command::kProperties);
+  EXPECT_TRUE(visibleAfterClose);
+  EXPECT_TRUE(WaitFor([&] { return !window.isVisible(); }));
+  EXPECT_TRUE(fs::exists(home.SettingsFile()));
+}
+
+TEST_F(ShellTest, DroppedCartridgeLoadsAndResetsAndABadOneIsRefused) {
+  MainWindow& window = Start();
+  const auto drop = [&window](const std::string& path) {
+    EXPECT_TRUE(window.OnDropFiles({QUrl::fromLocalFile(QString::fromStdString(path))}));
+  };
+  EXPECT_FALSE(window.OnDropFiles({QUrl("https://example.org/a.rom")}));
+  const std::string bad = WriteFile("bad.rom", "not a cartridge");
+  drop(bad);
+  ASSERT_TRUE(WaitFor([&] {
+    return !presenter.shown.empty() &&
+           presenter.shown.back().text == bad + " is not a valid ColecoVision cartridge ROM image.";
+  }));
+  drop(ZW_BIN_DIR "/demo.rom");
+  EXPECT_TRUE(WaitFor([&] {
+    return Locked(window, [](ConsoleMachine& m) { return m.GetCartridgeLength(); }) > 0;
+  }));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// What the desktop-program tests share: a QApplication on the offscreen platform (made by
+// the test main), a presenter that answers boxes from a script and records them, and a
+// temporary home for the settings and the file association.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "resources/string_table.h"
+#include "shell/message_boxes.h"
+
+struct ShownBox {
+  std::string caption;
+  std::string text;
+  MessageKind kind;
+};
+
+class ScriptedPresenter : public MessagePresenter {
+ public:
+  ScriptedPresenter() { previous = SetPresenter(this); }
+  ~ScriptedPresenter() override { SetPresenter(previous); }
+
+  int Present(QWidget*, const std::string& caption, const std::string& text,
+              MessageKind kind) override {
+    shown.push_back({caption, text, kind});
+    if (answer) return answer(shown.back());
+    if (!answers.empty()) {
+      const int answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    return kind == MessageKind::YesNo ? kButtonNo : kButtonOk;
+  }
+
+  // The texts of the boxes shown, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const ShownBox& box : shown) texts.push_back(box.text);
+    return texts;
+  }
+
+  std::deque<int> answers;
+  std::vector<ShownBox> shown;
+  // When set, answers every box instead of `answers`.
+  std::function<int(const ShownBox&)> answer;
+
+ private:
+  MessagePresenter* previous = nullptr;
+};
+
+// A fresh directory used as HOME, XDG_CONFIG_HOME and XDG_DATA_HOME for one test.
+class TemporaryHome {
+ public:
+  TemporaryHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zw-home-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
+    setenv("HOME", path.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (path / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (path / ".local/share").c_str(), 1);
+  }
+  ~TemporaryHome() { std::filesystem::remove_all(path); }
+  std::filesystem::path SettingsFile() const { return path / ".config/zantorwin/settings"; }
+
+  std::filesystem::path path;
+};
+
+// Runs the event loop until `done` holds or `ms` pass; true if it held.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+inline std::string Text(int id) {
+  return StringTable::Get(id);
+}
