@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "tests/resources/boot_machine.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wav_file.h"
 #include "tools/headless/frame_capture.h"
 #include "tools/headless/headless_runner.h"
 #include "tools/headless/media_files.h"
@@ -240,16 +242,6 @@ TEST_F(Pvcollib, AnimatedSpriteMovesWithTheJoystick) {
 
 constexpr uint32_t kRate = HeadlessRunner::kAudioRate;
 
-std::vector<int16_t> ReadWavSamples(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  std::vector<int16_t> samples(static_cast<size_t>(info.frames));
-  sf_read_short(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
-}
-
 std::vector<int16_t> RecordAudio(const std::string& rom, const std::string& script, uint32_t frames,
                                  const fs::path& dir) {
   const std::string scriptPath = (dir / "input.txt").string();
@@ -300,13 +292,8 @@ double ToneHz(int period) {
 
 class PvcollibSound : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zw-pvcollib-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  TempDir temp{"zw-pvcollib"};
+  const fs::path& dir = temp.path;
 };
 
 // Joystick right starts three songs; each note is checked in the middle of its written
