@@ -208,6 +208,7 @@ class MainWindow : public QMainWindow {
 
   void BuildMenu();
   void ResizeClient(int width, int height);
+  void EnterWindowedMode(DisplayMode mode, int width, int height);
   void RunPass(bool sleepWhileIdle);
   void PaceUntil(std::chrono::steady_clock::time_point deadline);
   bool SleepUnlessStopping(std::chrono::milliseconds duration);
