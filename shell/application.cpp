@@ -15,7 +15,6 @@ namespace {
 
 constexpr size_t kApplicationTextCapacity = 1024;
 constexpr size_t kCaptionCapacity = 260;
-constexpr size_t kCartridgePathCapacity = 260;
 
 // The main window when it exists, else the desktop.
 QWidget* ApplicationOwner(void*) {
@@ -58,7 +57,6 @@ bool Application::ParseCommandLine(const std::vector<std::string>& arguments) {
     // another file.
     CartridgePath() = token;
   }
-  (void)kCartridgePathCapacity;
   return true;
 }
 

@@ -20,7 +20,6 @@
 
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <QUrl>
 #include <array>
 #include <atomic>
@@ -187,12 +186,8 @@ class MainWindow : public QMainWindow {
   // Process-wide state of the window modes.
   static int32_t SavedDisplayMode;
 
- Q_SIGNALS:
-  void trapRequested();
-
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
