@@ -53,8 +53,7 @@ MessageBoxes& Application::Messages() {
 bool Application::ParseCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& token : arguments) {
     if (token.empty() || token[0] == '-') continue;
-    // Longer paths than the original buffer held are kept whole: cutting one would open
-    // another file.
+    // Kept whole however long: a path cut short would name another file.
     CartridgePath() = token;
   }
   return true;
