@@ -248,37 +248,30 @@ void MainWindow::ResizeClient(int width, int height) {
   }
 }
 
-void MainWindow::OnNormalSize() {
+// The three windowed modes: each leaves full screen first; Normal and Double keep the size
+// a Custom window had.
+void MainWindow::EnterWindowedMode(DisplayMode mode, int width, int height) {
   if (displayMode.load() == DisplayMode::FullScreen) {
     std::lock_guard lock(displayLock);
     SetFullScreen(false);
   }
-  if (displayMode.load() == DisplayMode::Custom) {
+  if (mode != DisplayMode::Custom && displayMode.load() == DisplayMode::Custom) {
     CustomSize = {ClientSize().width(), ClientSize().height()};
   }
-  displayMode.store(DisplayMode::Normal);
-  ResizeClient(kNormalWidth, kNormalHeight);
+  displayMode.store(mode);
+  ResizeClient(width, height);
+}
+
+void MainWindow::OnNormalSize() {
+  EnterWindowedMode(DisplayMode::Normal, kNormalWidth, kNormalHeight);
 }
 
 void MainWindow::OnDoubleSize() {
-  if (displayMode.load() == DisplayMode::FullScreen) {
-    std::lock_guard lock(displayLock);
-    SetFullScreen(false);
-  }
-  if (displayMode.load() == DisplayMode::Custom) {
-    CustomSize = {ClientSize().width(), ClientSize().height()};
-  }
-  displayMode.store(DisplayMode::Double);
-  ResizeClient(2 * kNormalWidth, 2 * kNormalHeight);
+  EnterWindowedMode(DisplayMode::Double, 2 * kNormalWidth, 2 * kNormalHeight);
 }
 
 void MainWindow::OnCustomSize() {
-  if (displayMode.load() == DisplayMode::FullScreen) {
-    std::lock_guard lock(displayLock);
-    SetFullScreen(false);
-  }
-  displayMode.store(DisplayMode::Custom);
-  ResizeClient(CustomSize[0], CustomSize[1]);
+  EnterWindowedMode(DisplayMode::Custom, CustomSize[0], CustomSize[1]);
 }
 
 void MainWindow::OnFullScreen() {

@@ -158,10 +158,6 @@ bool MainWindow::OnKeyDown(int key) {
   return false;
 }
 
-void MainWindow::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-}
-
 // Every key event of the program feeds the console's keyboard, also the ones that trigger
 // an accelerator (they arrive as a shortcut override first).
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -20,7 +20,6 @@
 
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <QUrl>
 #include <array>
 #include <atomic>
@@ -187,12 +186,8 @@ class MainWindow : public QMainWindow {
   // Process-wide state of the window modes.
   static int32_t SavedDisplayMode;
 
- Q_SIGNALS:
-  void trapRequested();
-
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -208,6 +203,7 @@ class MainWindow : public QMainWindow {
 
   void BuildMenu();
   void ResizeClient(int width, int height);
+  void EnterWindowedMode(DisplayMode mode, int width, int height);
   void RunPass(bool sleepWhileIdle);
   void PaceUntil(std::chrono::steady_clock::time_point deadline);
   bool SleepUnlessStopping(std::chrono::milliseconds duration);

@@ -13,7 +13,7 @@
 #include "resources/string_table.h"
 #include "shell/message_boxes.h"
 #include "shell/settings_file.h"
-#include "tests/shell/temp_home.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
 
 extern char** environ;

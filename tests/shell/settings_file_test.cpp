@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "tests/shell/temp_home.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
 
 namespace {

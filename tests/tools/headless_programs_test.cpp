@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+#include "tests/support/wav_file.h"
 #include "tools/headless/headless_runner.h"
 
 namespace {
@@ -23,18 +25,10 @@ const std::string kRomDir = std::string(ZW_TESTDATA_DIR) + "/roms/";
 
 class TempFiles {
  public:
-  TempFiles() {
-    std::string pattern = (fs::temp_directory_path() / "zw-programs-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  ~TempFiles() { fs::remove_all(dir); }
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
-  std::string Script(const std::string& text) const {
-    const std::string path = Path("input.txt");
-    std::ofstream(path) << text;
-    return path;
-  }
-  fs::path dir;
+  std::string Path(const std::string& name) const { return temp / name; }
+  std::string Script(const std::string& text) const { return temp.Write("input.txt", text); }
+  TempDir temp{"zw-programs"};
+  const fs::path& dir = temp.path;
 };
 
 struct RunResult {
@@ -70,16 +64,6 @@ RunResult RunCartridge(const std::string& cartridge, uint32_t frames,
 
 std::string Text(const std::vector<uint8_t>& vram, uint16_t address, size_t length) {
   return std::string(vram.begin() + address, vram.begin() + address + length);
-}
-
-std::vector<int16_t> ReadWav(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  std::vector<int16_t> samples(static_cast<size_t>(info.frames));
-  sf_read_short(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
 }
 
 // Demo cartridge layout (see its source): name table 0x1800, sprite attributes 0x1B00.
@@ -172,7 +156,7 @@ TEST_F(Demo, FireButtonsPlayAToneAndNoise) {
       RunCartridge(cartridge, 120, files.Script("30 0 fire-left down\n90 0 fire-left up\n"), tone)
           .status,
       kExitOk);
-  const std::vector<int16_t> samples = ReadWav(tone);
+  const std::vector<int16_t> samples = ReadWavSamples(tone);
   ASSERT_GE(samples.size(), 119 * kPerFrame);
   EXPECT_EQ(Rms(samples, 0, 25 * kPerFrame), 0.0);
   // The tone voice plays 11,025-sample seconds of 440 cycles at the rate the period asks
@@ -184,7 +168,7 @@ TEST_F(Demo, FireButtonsPlayAToneAndNoise) {
   const std::string noise = files.Path("noise.wav");
   ASSERT_EQ(RunCartridge(cartridge, 120, files.Script("30 0 fire-right down\n"), noise).status,
             kExitOk);
-  const std::vector<int16_t> noisy = ReadWav(noise);
+  const std::vector<int16_t> noisy = ReadWavSamples(noise);
   ASSERT_GE(noisy.size(), 119 * kPerFrame);
   EXPECT_EQ(Rms(noisy, 0, 25 * kPerFrame), 0.0);
   EXPECT_GT(Rms(noisy, 40 * kPerFrame, 115 * kPerFrame), 3000.0);

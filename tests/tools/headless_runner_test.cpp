@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "tools/headless/digest.h"
 #include "tools/headless/media_files.h"
 
@@ -69,22 +70,12 @@ constexpr uint8_t kCallStub[] = {0x31, 0x00, 0x74, 0xCD, 0xF7, 0x1F};  // LD SP,
 
 class HeadlessRun : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zw-headless-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  std::string Path(const std::string& name) const { return temp / name; }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const fs::path file = dir / name;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return file.string();
+    return temp.Write(name, bytes);
   }
   std::string WriteText(const std::string& name, const std::string& text) {
-    return Write(name, std::vector<uint8_t>(text.begin(), text.end()));
+    return temp.Write(name, text);
   }
 
   Result Run(const std::vector<std::string>& args, const std::string& input = "",
@@ -133,7 +124,8 @@ class HeadlessRun : public testing::Test {
     return Write("cart.rom", cart);
   }
 
-  fs::path dir;
+  TempDir temp{"zw-headless"};
+  const fs::path& dir = temp.path;
 };
 
 TEST_F(HeadlessRun, UsageErrorsAreOneLineWithStatus2) {

@@ -1,11 +1,13 @@
-// A temporary directory removed with its contents, and environment variables set for the
-// length of a test.
+// The tests' one temporary-directory helper: a directory removed with its contents, files
+// written into it, and environment variables set for the length of a test.
 #pragma once
 
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,9 +19,10 @@
 
 class TempDir {
  public:
-  explicit TempDir(const std::string& tag = "zw-shell") {
+  explicit TempDir(const std::string& tag = "zw-test") {
     std::string pattern = (std::filesystem::temp_directory_path() / (tag + "-XXXXXX")).string();
-    path = mkdtemp(pattern.data());
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
   }
   ~TempDir() {
     std::error_code ignored;
@@ -28,9 +31,19 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+  // Writes a file of the directory and returns its path.
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    const std::string file = *this / name;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return file;
+  }
+  std::string Write(const std::string& name, const std::string& text) const {
+    return Write(name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
 
-  std::string path;
+  std::filesystem::path path;
 };
 
 // Sets (or, with nullopt, unsets) a variable and puts the old value back at the end.
