@@ -8,7 +8,6 @@ and keys are then sent with plain `xdotool key` (Qt ignores the synthetic events
 and each test runs in a temporary home of its own.
 """
 
-import contextlib
 import ctypes
 import os
 import shutil
@@ -235,7 +234,6 @@ class Session:
         if first_run_answered:
             # The marker of the first-run question: present, so that it is not asked.
             open(os.path.join(self.config, "zantorwin", "description"), "w").close()
-        self.xvfb = None
         self.programs = []
         read_end, write_end = os.pipe()
         self.xvfb = spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
@@ -255,10 +253,15 @@ class Session:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, kind, *exc):
         for program in self.programs:
             stop(program)
         stop(self.xvfb)
+        if kind is not None:
+            # What the programs said (a sanitizer's report, Qt's warnings), for the failure.
+            for i in range(len(self.programs)):
+                with open(self.path("program-%d.log" % i), errors="replace") as log:
+                    sys.stderr.write("--- program %d:\n%s" % (i, log.read()[-4000:]))
         shutil.rmtree(self.root, ignore_errors=True)
 
     def path(self, *parts):
@@ -278,8 +281,9 @@ class Session:
 
     def start(self, *args, program=None):
         program = program or os.path.join(BIN_DIR, "zantorwin")
-        process = spawn([program] + list(args), env=self.env, stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL)
+        log = open(self.path("program-%d.log" % len(self.programs)), "wb")
+        process = spawn([program] + list(args), env=self.env, stdout=log, stderr=log)
+        log.close()
         self.programs.append(process)
         return process
 
