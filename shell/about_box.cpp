@@ -1,9 +1,12 @@
 #include "shell/about_box.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <iterator>
 
 #include "resources/icons/icons.h"
 #include "shell/dialog_units.h"
@@ -12,44 +15,53 @@
 namespace {
 
 constexpr int kWidth = 224;
-constexpr int kHeight = 241;
 constexpr int kTitleControl = 1000;
 
 struct AboutText {
-  int x, y, width, height;
   bool centred;
   const char* text;
 };
 
-// Dialog 104's texts in template order; the two author lines, the credit line and the last
-// one are ours.
+// Dialog 104's texts below the title line, in template order; the two author lines, the
+// credit line and the last one are ours. The template places them for its own font; here
+// they are laid out in that order, so that no line is cut in another font.
 constexpr AboutText kTexts[] = {
-    {32, 25, 160, 10, true, "A ColecoVision emulator for Win95 and WinNT4"},
-    {21, 34, 180, 10, true, "Written by the ZantorWin project team"},
-    {23, 43, 180, 10, true, "Qt and SDL edition for the Linux desktop"},
-    {33, 55, 158, 17, true,
-     "Thanks to everyone who took the console's chips apart and wrote down what they found."},
-    {29, 75, 165, 8, true, ">>> Powered by Microsoft's DirectX technology <<<"},
-    {25, 88, 182, 8, false, "ColecoVision(tm) is a registered trademark of Coleco."},
-    {25, 96, 182, 8, false, "DirectX(tm) is a registered trademark of Microsoft Corp."},
-    {25, 108, 171, 28, false,
+    {true, "A ColecoVision emulator for Win95 and WinNT4"},
+    {true, "Written by the ZantorWin project team"},
+    {true, "Qt and SDL edition for the Linux desktop"},
+    {true, "Thanks to everyone who took the console's chips apart and wrote down what they found."},
+    {true, ">>> Powered by Microsoft's DirectX technology <<<"},
+    {false, "ColecoVision(tm) is a registered trademark of Coleco."},
+    {false, "DirectX(tm) is a registered trademark of Microsoft Corp."},
+    {false,
      "All other product names mentioned here-in are either registered trademarks or "
      "copyrighted by their respective holders."},
-    {25, 137, 171, 28, false,
+    {false,
      "This product, as packaged in it's original ZIP file, does not include the "
      "ColecoVision's OS ROM image nor game cartridge ROM images."},
-    {25, 167, 171, 19, false,
-     "Read the ZantorWin.txt file packaged with Zantor for more information."},
-    {25, 187, 178, 21, false,
-     "See the project's README for newer versions and where to find them."},
+    {false, "Read the ZantorWin.txt file packaged with Zantor for more information."},
+    {false, "See the project's README for newer versions and where to find them."},
 };
 
-QLabel* AddText(QWidget* parent, const DialogUnits& units, const AboutText& text) {
-  auto* label = new QLabel(QString::fromUtf8(text.text), parent);
-  label->setGeometry(units.Rect(text.x, text.y, text.width, text.height));
-  label->setAlignment((text.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+// Where the template puts a gap before a text.
+constexpr int kGapBefore[] = {0, 0, 0, 1, 1, 1, 0, 1, 1, 1, 1};
+static_assert(std::size(kGapBefore) == std::size(kTexts));
+
+QLabel* MakeText(QWidget* parent, bool centred, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
   label->setWordWrap(true);
   return label;
+}
+
+QLabel* MakeIcon(QWidget* parent) {
+  QPixmap icon;
+  const std::string_view png = IconPng(kProgramIcon);
+  icon.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<uint>(png.size()));
+  auto* image = new QLabel(parent);
+  image->setPixmap(icon);
+  image->setAlignment(Qt::AlignTop);
+  return image;
 }
 
 }  // namespace
@@ -59,30 +71,32 @@ AboutBox::AboutBox(QWidget* owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("About ZantorWin 97 (2.00c)"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   const DialogUnits units(*this);
-  setFixedSize(units.X(kWidth), units.Y(kHeight));
+  setFixedWidth(units.X(kWidth));
 
   auto* frame = new QGroupBox(this);
-  frame->setGeometry(units.Rect(7, 3, 210, 209));
-
-  QPixmap icon;
-  icon.loadFromData(reinterpret_cast<const uchar*>(IconPng(kProgramIcon).data()),
-                    static_cast<uint>(IconPng(kProgramIcon).size()));
-  // An icon control takes the icon's own size, whatever the template says.
-  for (const int x : {9, 194}) {
-    auto* image = new QLabel(this);
-    image->setPixmap(icon);
-    image->setGeometry(QRect(QPoint(units.X(x), units.Y(9)), icon.size()));
-  }
-
-  QLabel* title = AddText(this, units, {31, 15, 162, 10, true, "<Appliciation Title>"});
+  auto* texts = new QVBoxLayout(frame);
+  auto* top = new QHBoxLayout;
+  QLabel* title = MakeText(frame, true, QStringLiteral("<Appliciation Title>"));
   title->setObjectName(QStringLiteral("control%1").arg(kTitleControl));
-  for (const AboutText& text : kTexts) AddText(this, units, text);
+  top->addWidget(MakeIcon(frame));
+  top->addWidget(title, 1);
+  top->addWidget(MakeIcon(frame));
+  texts->addLayout(top);
+  for (size_t i = 0; i < std::size(kTexts); ++i) {
+    if (kGapBefore[i] != 0) texts->addSpacing(units.Y(4));
+    texts->addWidget(MakeText(frame, kTexts[i].centred, QString::fromUtf8(kTexts[i].text)));
+  }
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("control1"));
   ok->setDefault(true);
-  ok->setGeometry(units.Rect(87, 220, 50, 14));
+  ok->setFixedSize(units.X(50), units.Y(14));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(frame);
+  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 
   title->setText(QString::fromStdString(WindowCaption()));
 }
