@@ -3,10 +3,12 @@
 // the dialog runs), and the program started on the offscreen platform.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -65,6 +67,15 @@ T* Control(QWidget* parent, int id) {
   T* control = parent->findChild<T*>(QStringLiteral("control%1").arg(id));
   EXPECT_NE(control, nullptr) << "control " << id;
   return control;
+}
+
+// On the indicator of a check box or radio button: a short label does not reach the
+// middle of a wide one.
+void Click(QAbstractButton* button) {
+  ASSERT_NE(button, nullptr);
+  const bool indicator = qobject_cast<QPushButton*>(button) == nullptr;
+  QTest::mouseClick(button, Qt::LeftButton, {},
+                    indicator ? QPoint(8, button->height() / 2) : button->rect().center());
 }
 
 // Saves a picture of `widget` when ZW_SCREENSHOT_DIR names a directory.

@@ -24,15 +24,6 @@ QWidget* Page(PropertiesSheet* sheet, int dialog) {
   return sheet->findChild<QWidget*>(QStringLiteral("dialog%1").arg(dialog));
 }
 
-// On the indicator of a check box or radio button: a short label does not reach the
-// middle of a wide one.
-void Click(QAbstractButton* button) {
-  ASSERT_NE(button, nullptr);
-  const bool indicator = qobject_cast<QPushButton*>(button) == nullptr;
-  QTest::mouseClick(button, Qt::LeftButton, {},
-                    indicator ? QPoint(8, button->height() / 2) : button->rect().center());
-}
-
 // The user drags the slider's thumb to `position`.
 void Drag(QSlider* slider, int position) {
   slider->setSliderDown(true);
