@@ -15,7 +15,6 @@ namespace {
 
 constexpr size_t kApplicationTextCapacity = 1024;
 constexpr size_t kCaptionCapacity = 260;
-constexpr size_t kCartridgePathCapacity = 260;
 
 // The main window when it exists, else the desktop.
 QWidget* ApplicationOwner(void*) {
@@ -54,11 +53,9 @@ MessageBoxes& Application::Messages() {
 bool Application::ParseCommandLine(const std::vector<std::string>& arguments) {
   for (const std::string& token : arguments) {
     if (token.empty() || token[0] == '-') continue;
-    // Longer paths than the original buffer held are kept whole: cutting one would open
-    // another file.
+    // Kept whole however long: a path cut short would name another file.
     CartridgePath() = token;
   }
-  (void)kCartridgePathCapacity;
   return true;
 }
 

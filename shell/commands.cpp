@@ -251,37 +251,30 @@ void MainWindow::ResizeClient(int width, int height) {
   }
 }
 
-void MainWindow::OnNormalSize() {
+// The three windowed modes: each leaves full screen first; Normal and Double keep the size
+// a Custom window had.
+void MainWindow::EnterWindowedMode(DisplayMode mode, int width, int height) {
   if (displayMode.load() == DisplayMode::FullScreen) {
     std::lock_guard lock(displayLock);
     SetFullScreen(false);
   }
-  if (displayMode.load() == DisplayMode::Custom) {
+  if (mode != DisplayMode::Custom && displayMode.load() == DisplayMode::Custom) {
     CustomSize = {ClientSize().width(), ClientSize().height()};
   }
-  displayMode.store(DisplayMode::Normal);
-  ResizeClient(kNormalWidth, kNormalHeight);
+  displayMode.store(mode);
+  ResizeClient(width, height);
+}
+
+void MainWindow::OnNormalSize() {
+  EnterWindowedMode(DisplayMode::Normal, kNormalWidth, kNormalHeight);
 }
 
 void MainWindow::OnDoubleSize() {
-  if (displayMode.load() == DisplayMode::FullScreen) {
-    std::lock_guard lock(displayLock);
-    SetFullScreen(false);
-  }
-  if (displayMode.load() == DisplayMode::Custom) {
-    CustomSize = {ClientSize().width(), ClientSize().height()};
-  }
-  displayMode.store(DisplayMode::Double);
-  ResizeClient(2 * kNormalWidth, 2 * kNormalHeight);
+  EnterWindowedMode(DisplayMode::Double, 2 * kNormalWidth, 2 * kNormalHeight);
 }
 
 void MainWindow::OnCustomSize() {
-  if (displayMode.load() == DisplayMode::FullScreen) {
-    std::lock_guard lock(displayLock);
-    SetFullScreen(false);
-  }
-  displayMode.store(DisplayMode::Custom);
-  ResizeClient(CustomSize[0], CustomSize[1]);
+  EnterWindowedMode(DisplayMode::Custom, CustomSize[0], CustomSize[1]);
 }
 
 void MainWindow::OnFullScreen() {
@@ -322,7 +315,7 @@ int32_t MainWindow::SetFullScreen(bool on) {
         this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen != nullptr) setGeometry(screen->geometry());
     if (displayWidget != nullptr) displayWidget->setCursor(Qt::BlankCursor);
-    show();
+    ShowAgain();
   } else {
     setWindowFlag(Qt::FramelessWindowHint, false);
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
@@ -338,11 +331,22 @@ int32_t MainWindow::SetFullScreen(bool on) {
     }
     if (displayWidget != nullptr) displayWidget->unsetCursor();
     setGeometry(savedWindowRect);
-    show();
+    ShowAgain();
   }
   // Surfaces are rebuilt here, not by the window system: nothing else to absorb.
   IgnoreDisplayChange = 0;
   return 0;
+}
+
+// Changing the window's flags hides it; shown again it must get the keyboard back, which a
+// window manager would give it and a bare X server does not.
+void MainWindow::ShowAgain() {
+  const bool wasActive = AppActive.load() != 0;
+  show();
+  if (wasActive) {
+    raise();
+    activateWindow();
+  }
 }
 
 void MainWindow::PresentFrame(bool render) {

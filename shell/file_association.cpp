@@ -201,10 +201,10 @@ std::string DesktopEntryText(const std::string& executablePath) {
   return std::string(
              "[Desktop Entry]\n"
              "Type=Application\n"
-             "Version=1.5\n"
+             "Version=1.4\n"
              "Name=ZantorWin 97\n"
              "GenericName=ColecoVision Emulator\n"
-             "Comment=ColecoVision emulator\n"
+             "Comment=Play ColecoVision game cartridges\n"
              "Icon=") +
          kProgramIconName + "\n" + exec +
          "Terminal=false\n"

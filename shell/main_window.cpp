@@ -58,6 +58,9 @@ bool MainWindow::Create(const std::string& caption) {
   displayWidget->resize(kNormalWidth, kNormalHeight);
   resize(kNormalWidth, kNormalHeight + menuBar()->sizeHint().height());
   qApp->installEventFilter(this);
+  connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* screen) {
+    if (screen != nullptr) OnDisplayChange(screen->depth());
+  });
   connect(qApp, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
   created = true;
@@ -159,10 +162,6 @@ bool MainWindow::OnKeyDown(int key) {
   return false;
 }
 
-void MainWindow::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-}
-
 // Every key event of the program feeds the console's keyboard, also the ones that trigger
 // an accelerator (they arrive as a shortcut override first).
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -188,11 +187,13 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   }
 }
 
-// A dropped file loads as the Open command loads the chosen one.
 void MainWindow::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile()) return;
-  event->acceptProposedAction();
+  if (OnDropFiles(event->mimeData()->urls())) event->acceptProposedAction();
+}
+
+// A dropped file loads as the Open command loads the chosen one, once the drop is over.
+bool MainWindow::OnDropFiles(const QList<QUrl>& urls) {
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return false;
   const std::string path = urls.first().toLocalFile().toStdString();
   QMetaObject::invokeMethod(
       this,
@@ -202,4 +203,5 @@ void MainWindow::dropEvent(QDropEvent* event) {
         UnlockEmulation();
       },
       Qt::QueuedConnection);
+  return true;
 }

@@ -18,8 +18,9 @@
 // DisplayLock.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
-#include <QPointer>
+#include <QUrl>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -102,6 +103,8 @@ class MainWindow : public QMainWindow {
   void OnDisplayChange(int bitsPerPixel);
   bool OnKeyDown(int key);
   void OnInitMenuPopup(QMenu* popup);
+  // One local file dropped on the window: true when it will be loaded.
+  bool OnDropFiles(const QList<QUrl>& urls);
 
   // Commands and window modes.
   int OnCommand(int command);
@@ -184,12 +187,8 @@ class MainWindow : public QMainWindow {
   // Process-wide state of the window modes.
   static int32_t SavedDisplayMode;
 
- Q_SIGNALS:
-  void trapRequested();
-
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -205,12 +204,14 @@ class MainWindow : public QMainWindow {
 
   void BuildMenu();
   void ResizeClient(int width, int height);
+  void EnterWindowedMode(DisplayMode mode, int width, int height);
   void RunPass(bool sleepWhileIdle);
   void PaceUntil(std::chrono::steady_clock::time_point deadline);
   bool SleepUnlessStopping(std::chrono::milliseconds duration);
   void ServePendingTrap(bool answerOk);
   int AskTrapOnUiThread(const std::string& text);
   void ApplyStoredWindowMode();
+  void ShowAgain();
   void OnIdleTimer();
   void FinishModal();
 

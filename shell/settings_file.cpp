@@ -277,7 +277,10 @@ int LoadSettingsFile(const std::string& path, StoredSettings& settings) {
 
 std::string SettingsFileText(const StoredSettings& settings) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string text = "[" + KeyPath() + "]\n";
+  // Appended piece by piece: GCC 12 warns falsely on "[" + string at -O3.
+  std::string text = "[";
+  text += KeyPath();
+  text += "]\n";
   for (const StoredValue& value : kValues) {
     text += StringTable::Get(value.nameId);
     text += ' ';

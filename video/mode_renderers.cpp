@@ -79,16 +79,21 @@ void RenderGraphics2(const VideoProcessor& video, uint8_t* frame, int32_t pitch)
   if (!video.IsDisplayEnabled()) return FillBackdrop(video, writer, frame, pitch);
   const ColourPairs<W> colours(writer);
   const uint32_t names = video.GetNameTable();
+  const uint32_t colors = video.GetColorTable();
+  const uint32_t patterns = video.GetPatternTable();
+  // The low bits of R3 and R4 mask the cell's offset in the tables: with bits cleared,
+  // bands (or groups of names) share the same patterns or colours.
+  const std::array<uint8_t, 8>& r = video.GetRegisters();
+  const uint32_t colorMask = (static_cast<uint32_t>(r[3] & 0x7F) << 6) | 0x3F;
+  const uint32_t patternMask = (static_cast<uint32_t>(r[4] & 0x03) << 11) | 0x7FF;
   for (int y = 0; y < 24; ++y) {
     // Each band of eight character rows has its own 2 KB of patterns and colours.
     const uint32_t band = 0x800u * static_cast<uint32_t>(y / 8);
-    const uint32_t colors = video.GetColorTable() + band;
-    const uint32_t patterns = video.GetPatternTable() + band;
     for (int x = 0; x < 32; ++x) {
-      const uint32_t name = video.PeekVram(names + 32u * y + x);
+      const uint32_t cell = band + 8 * video.PeekVram(names + 32u * y + x);
       // The bases are multiples of 8, so a cell's eight bytes never straddle the wrap.
-      const uint8_t* colour = Vram8(video, colors + 8 * name);
-      const uint8_t* pattern = Vram8(video, patterns + 8 * name);
+      const uint8_t* colour = Vram8(video, colors + (cell & colorMask));
+      const uint8_t* pattern = Vram8(video, patterns + (cell & patternMask));
       uint8_t* out = CellAt<W>(frame, pitch, y, x);
       for (int l = 0; l < 8; ++l, out += pitch) {
         W::template PutPair<8>(out, pattern[l], colours[colour[l]]);

@@ -1,5 +1,6 @@
-// The headless runner on the demo cartridge and on a test program: 3600 frames (one
-// emulated minute), no screenshots, best of a few runs.
+// The headless runner on the demo cartridge, on a test program that drives the chips itself
+// and on one that leans on the boot ROM's OS routines: 3600 frames (one emulated minute),
+// no screenshots, best of a few runs.
 #include <cstdio>
 #include <string>
 
@@ -32,5 +33,7 @@ int main() {
   std::printf("headless-demo-x-realtime %.0f x\n", BestSpeed(bin + "demo.rom", bios));
   std::printf("headless-rom-x-realtime %.0f x\n",
               BestSpeed(std::string(ZW_TESTDATA_DIR) + "/roms/cvbasic_example.rom", bios));
+  std::printf("headless-pvcollib-x-realtime %.0f x\n",
+              BestSpeed(std::string(ZW_TESTDATA_DIR) + "/roms/pvcollib_bunny.rom", bios));
   return 0;
 }

@@ -1,6 +1,7 @@
 ; Demo cartridge: a title screen in Graphics 1, a ball moved by controller 1's joystick,
-; the last keypad key shown on screen, a tone on the left fire button, noise on the
-; right fire button, and "COLLISION" shown while the ball touches a stationary block.
+; the last keypad key shown on screen, a tone on the left fire button (the one read in
+; joystick mode), noise on the right fire button (read in keypad mode), and "COLLISION"
+; shown while the ball touches a stationary block.
 ; It calls only documented boot ROM services (WRITE_REGISTER, FILL_VRAM, WRITE_VRAM,
 ; TURN_OFF_SOUND, the font through the word at 0x006C), so it runs on either boot ROM.
 ;
@@ -329,7 +330,7 @@ text_no_collision: defm "         "
 
 ; Sound changes only when a fire button changes.
 update_sound:
-                ld a, (pad_bits)
+                ld a, (joy_bits)
                 cpl
                 and 1 << FIRE_BIT       ; nonzero = left fire held
                 ld hl, tone_on
@@ -349,7 +350,7 @@ tone_off:
                 ld a, 0x9F
                 out (SOUND), a
 tone_done:
-                ld a, (joy_bits)
+                ld a, (pad_bits)
                 cpl
                 and 1 << FIRE_BIT       ; nonzero = right fire held
                 ld hl, noise_on

@@ -8,28 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "zw-machine-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    const fs::path file = path / name;
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return file.string();
-  }
-
-  fs::path path;
-};
 
 std::vector<uint8_t> Image(size_t size, uint8_t b0, uint8_t b1, uint8_t fill = 0x11) {
   std::vector<uint8_t> bytes(size, fill);
@@ -168,7 +151,7 @@ TEST_F(MachineTest, BiosFailuresKeepNoImage) {
   ASSERT_EQ(machine.LoadBios(bios.c_str()), 0x2000u);
   EXPECT_EQ(Mem(0x1FFF), 0xB0);
 
-  const std::string empty = dir.Write("empty.rom", {});
+  const std::string empty = dir.Write("empty.rom", std::vector<uint8_t>{});
   for (const std::string& path : {empty, (dir.path / "missing.rom").string(), dir.path.string()}) {
     EXPECT_EQ(machine.LoadBios(path.c_str()), 0u) << path;
     EXPECT_EQ(machine.GetBiosImage(), nullptr);
@@ -177,7 +160,7 @@ TEST_F(MachineTest, BiosFailuresKeepNoImage) {
   EXPECT_EQ(Mem(0x0000), 0xFF);
   EXPECT_EQ(Mem(0x1FFF), 0xFF);
 
-  const std::string one = dir.Write("one.rom", {0x3E});
+  const std::string one = dir.Write("one.rom", std::vector<uint8_t>{0x3E});
   EXPECT_EQ(machine.LoadBios(one.c_str()), 1u);
   EXPECT_EQ(Mem(0x0000), 0x3E);
 }

@@ -252,11 +252,15 @@ TEST_F(SchedulerTest, FailuresChangeNothingTheyShouldNot) {
   EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Timer, 0), 0u);
   EXPECT_EQ(timer.periodRequests, 1);
   // Above the CPU clock a period would have no cycles and Run would never end.
-  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 3'580'001), 0u);
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 4'000'000), 0u);
   EXPECT_EQ(machine.GetNmiFrequency(), 60u);
+  ExpectFinishes("a run after a refused frequency", [this] { machine.Run(2 * 59'676); });
+  boundaries.clear();
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, 3'580'001), 0u);
   EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 3'580'000), 60u);
-  ExpectFinishes("a run at one cycle a period", [this] { machine.Run(59676); });
-  EXPECT_EQ(boundaries.size(), 10u);  // the default period, then ten of one cycle
+  const uint32_t left = machine.GetCyclesLeft();
+  ExpectFinishes("a run at one cycle a period", [&] { machine.Run(left + 10); });
+  EXPECT_EQ(boundaries.size(), 10u);  // the period under way, then nine of one cycle
 }
 
 TEST_F(SchedulerTest, TimerRestartFailureLeavesNoBoundaries) {

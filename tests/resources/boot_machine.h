@@ -14,6 +14,7 @@
 
 #include "machine/console_machine.h"
 #include "tests/resources/rom_images.h"
+#include "tests/support/temp_dir.h"
 
 inline constexpr uint32_t kPeriod = ConsoleMachine::kDefaultPeriodCycles;
 
@@ -68,22 +69,8 @@ class BootMachine : public testing::Test {
     ASSERT_NE(cpu.RegisterOutputPorts(0xE0, 32, &sound), 0u);
     ASSERT_EQ(machine.LoadBios(kBiosPath.c_str()), 0x2000u) << kBiosPath << " missing";
   }
-  void TearDown() override {
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-  }
-
   void Insert(const std::vector<uint8_t>& image) {
-    if (dir.empty()) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "zw-bootrom-XXXXXX").string();
-      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-      dir = pattern;
-    }
-    const std::string path = (dir / "cart.rom").string();
-    {
-      std::ofstream out(path, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(image.data()),
-                static_cast<std::streamsize>(image.size()));
-    }
+    const std::string path = temp.Write("cart.rom", image);
     ASSERT_EQ(machine.LoadCartridge(path.c_str()), image.size());
     machine.Reset();
   }
@@ -120,5 +107,5 @@ class BootMachine : public testing::Test {
 
   ConsoleMachine machine;
   SoundSpy sound;
-  std::filesystem::path dir;
+  TempDir temp{"zw-bootrom"};
 };

@@ -28,7 +28,7 @@ TEST_F(BootMachine, HeaderFiftyFiveAaStartsTheCartridgeAtOnce) {
   Insert(cart.bytes);
   RunFrames(1);
   EXPECT_EQ(Mem(kMarker), 0x5A);
-  EXPECT_EQ(MemWord(kMarker + 2), 0x6400);
+  EXPECT_EQ(MemWord(kMarker + 2), 0x73B9);
   EXPECT_FALSE(Video().IsDisplayEnabled());
   EXPECT_FALSE(Video().IsNmiEnabled());
   // All four channels at attenuation 15 before the cartridge ran.
@@ -61,7 +61,7 @@ TEST_F(BootMachine, HeaderAaFiftyFiveShowsTheTitleScreenForAFewSecondsFirst) {
   EXPECT_NE(Mem(kMarker), 0x5A);
   RunFrames(90);  // 4 s
   EXPECT_EQ(Mem(kMarker), 0x5A);
-  EXPECT_EQ(MemWord(kMarker + 2), 0x6400);
+  EXPECT_EQ(MemWord(kMarker + 2), 0x73B9);
   EXPECT_FALSE(Video().IsNmiEnabled());
 }
 
@@ -223,7 +223,7 @@ TEST_F(BootMachine, EntriesNotProvidedReportTheirSlotAndKeepRegisters) {
   };
   SoundSpy stubPort;
   ASSERT_NE(machine.GetCpu().RegisterOutputPorts(0x0F, 1, &stubPort), 0u);
-  for (const Case& c : {Case{0x1F61, 0}, Case{0x1FFD, 52}}) {
+  for (const Case& c : {Case{0x1F64, 1}, Case{0x1F73, 6}, Case{0x1FF7, 50}, Case{0x1FFA, 51}}) {
     SCOPED_TRACE(c.entry);
     stubPort.writes.clear();
     CartImage cart;

@@ -134,11 +134,12 @@ TEST_F(Demo, ShowsTheLastKeypadKey) {
 
 TEST_F(Demo, LeftFirePlaysA440HzToneAndRightFireNoise) {
   EXPECT_EQ(SoundDuring(5), std::vector<uint8_t>{});
-  Pads().SetButton(0, ControllerDevice::kKeypadFire);
+  // The left button is the one read in joystick mode.
+  Pads().SetButton(0, ControllerDevice::kJoystickFire);
   EXPECT_EQ(SoundDuring(5), (std::vector<uint8_t>{0x8E, 0x0F, 0x90}));  // period 254, loud
   Pads().SetButton(0, ControllerDevice::kNoButton);
   EXPECT_EQ(SoundDuring(5), (std::vector<uint8_t>{0x9F}));
-  Pads().SetButton(0, ControllerDevice::kJoystickFire);
+  Pads().SetButton(0, ControllerDevice::kKeypadFire);
   EXPECT_EQ(SoundDuring(5), (std::vector<uint8_t>{0xE4, 0xF0}));
   Pads().SetButton(0, ControllerDevice::kNoButton);
   EXPECT_EQ(SoundDuring(5), (std::vector<uint8_t>{0xFF}));

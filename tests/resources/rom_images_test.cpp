@@ -38,8 +38,7 @@ class BiosImage : public testing::Test {
 TEST_F(BiosImage, ResetDisablesInterruptsAndSetsTheStack) {
   EXPECT_EQ(rom[0x0000], 0xF3);  // DI
   EXPECT_EQ(rom[0x0001], 0x31);  // LD SP,nn
-  EXPECT_GE(Word(0x0002), 0x6001);
-  EXPECT_LE(Word(0x0002), 0x6400);
+  EXPECT_EQ(Word(0x0002), 0x73B9);
 }
 
 TEST_F(BiosImage, RestartAndNmiVectorsJumpToTheCartridgeSlots) {

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QShortcut>
+#include <QUrl>
 #include <fstream>
 
 #include "display/display_widget.h"
@@ -392,6 +394,37 @@ TEST_F(ShellTest, WithoutTrappingInvalidSequencesRunOnSilently) {
   window.OnActivateApp(true);
   QTest::qWait(300);
   EXPECT_EQ(presenter.shown.size(), boxes);
+}
+
+TEST_F(ShellTest, ClosingWhileTheSheetIsOpenWaitsForTheSheet) {
+  MainWindow& window = Start();
+  bool visibleAfterClose = false;
+  window.showPropertiesSheet = [&](MainWindow& w, int) {
+    w.close();
+    visibleAfterClose = w.isVisible();
+  };
+  window.OnCommand(Command::kProperties);
+  EXPECT_TRUE(visibleAfterClose);
+  EXPECT_TRUE(WaitFor([&] { return !window.isVisible(); }));
+  EXPECT_TRUE(fs::exists(home.SettingsFile()));
+}
+
+TEST_F(ShellTest, DroppedCartridgeLoadsAndResetsAndABadOneIsRefused) {
+  MainWindow& window = Start();
+  const auto drop = [&window](const std::string& path) {
+    EXPECT_TRUE(window.OnDropFiles({QUrl::fromLocalFile(QString::fromStdString(path))}));
+  };
+  EXPECT_FALSE(window.OnDropFiles({QUrl("https://example.org/a.rom")}));
+  const std::string bad = WriteFile("bad.rom", "not a cartridge");
+  drop(bad);
+  ASSERT_TRUE(WaitFor([&] {
+    return !presenter.shown.empty() &&
+           presenter.shown.back().text == bad + " is not a valid ColecoVision cartridge ROM image.";
+  }));
+  drop(ZW_BIN_DIR "/demo.rom");
+  EXPECT_TRUE(WaitFor([&] {
+    return Locked(window, [](ConsoleMachine& m) { return m.GetCartridgeLength(); }) > 0;
+  }));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "resources/string_table.h"
 #include "shell/message_boxes.h"
+#include "tests/support/temp_dir.h"
 
 struct ShownBox {
   std::string caption;
@@ -61,18 +62,13 @@ class ScriptedPresenter : public MessagePresenter {
 // A fresh directory used as HOME, XDG_CONFIG_HOME and XDG_DATA_HOME for one test.
 class TemporaryHome {
  public:
-  TemporaryHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zw-home-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-    setenv("HOME", path.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (path / ".config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (path / ".local/share").c_str(), 1);
-  }
-  ~TemporaryHome() { std::filesystem::remove_all(path); }
   std::filesystem::path SettingsFile() const { return path / ".config/zantorwin/settings"; }
 
-  std::filesystem::path path;
+  TempDir temp{"zw-home"};
+  const std::filesystem::path& path = temp.path;
+  ScopedEnv home{"HOME", path.string()};
+  ScopedEnv config{"XDG_CONFIG_HOME", (path / ".config").string()};
+  ScopedEnv data{"XDG_DATA_HOME", (path / ".local/share").string()};
 };
 
 // Runs the event loop until `done` holds or `ms` pass; true if it held.

@@ -4,12 +4,16 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+#include "tests/support/wav_file.h"
 #include "tools/headless/headless_runner.h"
 
 namespace {
@@ -21,18 +25,10 @@ const std::string kRomDir = std::string(ZW_TESTDATA_DIR) + "/roms/";
 
 class TempFiles {
  public:
-  TempFiles() {
-    std::string pattern = (fs::temp_directory_path() / "zw-programs-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  ~TempFiles() { fs::remove_all(dir); }
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
-  std::string Script(const std::string& text) const {
-    const std::string path = Path("input.txt");
-    std::ofstream(path) << text;
-    return path;
-  }
-  fs::path dir;
+  std::string Path(const std::string& name) const { return temp / name; }
+  std::string Script(const std::string& text) const { return temp.Write("input.txt", text); }
+  TempDir temp{"zw-programs"};
+  const fs::path& dir = temp.path;
 };
 
 struct RunResult {
@@ -68,16 +64,6 @@ RunResult RunCartridge(const std::string& cartridge, uint32_t frames,
 
 std::string Text(const std::vector<uint8_t>& vram, uint16_t address, size_t length) {
   return std::string(vram.begin() + address, vram.begin() + address + length);
-}
-
-std::vector<int16_t> ReadWav(const std::string& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return {};
-  std::vector<int16_t> samples(static_cast<size_t>(info.frames));
-  sf_read_short(file, samples.data(), info.frames);
-  sf_close(file);
-  return samples;
 }
 
 // Demo cartridge layout (see its source): name table 0x1800, sprite attributes 0x1B00.
@@ -170,7 +156,7 @@ TEST_F(Demo, FireButtonsPlayAToneAndNoise) {
       RunCartridge(cartridge, 120, files.Script("30 0 fire-left down\n90 0 fire-left up\n"), tone)
           .status,
       kExitOk);
-  const std::vector<int16_t> samples = ReadWav(tone);
+  const std::vector<int16_t> samples = ReadWavSamples(tone);
   ASSERT_GE(samples.size(), 119 * kPerFrame);
   EXPECT_EQ(Rms(samples, 0, 25 * kPerFrame), 0.0);
   // The tone voice plays 11,025-sample seconds of 440 cycles at the rate the period asks
@@ -182,7 +168,7 @@ TEST_F(Demo, FireButtonsPlayAToneAndNoise) {
   const std::string noise = files.Path("noise.wav");
   ASSERT_EQ(RunCartridge(cartridge, 120, files.Script("30 0 fire-right down\n"), noise).status,
             kExitOk);
-  const std::vector<int16_t> noisy = ReadWav(noise);
+  const std::vector<int16_t> noisy = ReadWavSamples(noise);
   ASSERT_GE(noisy.size(), 119 * kPerFrame);
   EXPECT_EQ(Rms(noisy, 0, 25 * kPerFrame), 0.0);
   EXPECT_GT(Rms(noisy, 40 * kPerFrame, 115 * kPerFrame), 3000.0);
@@ -251,6 +237,79 @@ TEST(TestRomInput, ControllerProgramShowsScriptedPresses) {
     for (size_t j = i + 1; j < screens.size(); ++j)
       EXPECT_NE(screens[i], screens[j]) << i << " " << j;
   }
+}
+
+// The program draws each controller with its two side buttons in row 11 of the name table
+// (columns 6 and 12 for controller 1, 19 and 25 for controller 2) and lights a button by
+// putting a sprite over it. Its left one is CVBasic's cont1.button, read in joystick mode.
+TEST(TestRomInput, FireButtonsAreNamedAsTheProgramReadsThem) {
+  TempFiles files;
+  const std::string rom = kRomDir + "cvbasic_controller.rom";
+  const RunResult idle = RunCartridge(rom, 90);
+  const struct {
+    const char* script;
+    int x;
+  } cases[] = {{"60 0 fire-left down\n", 6 * 8},
+               {"60 0 fire-right down\n", 12 * 8},
+               {"60 1 fire-left down\n", 19 * 8},
+               {"60 1 fire-right down\n", 25 * 8},
+               // One button at a time, as the help says: the right one wins.
+               {"60 0 fire-left down\n60 0 fire-right down\n", 12 * 8}};
+  for (const auto& c : cases) {
+    const std::string script = c.script;
+    const RunResult pressed = RunCartridge(rom, 90, files.Script(script));
+    ASSERT_EQ(pressed.status, kExitOk) << pressed.error;
+    const uint16_t attributes = static_cast<uint16_t>((pressed.registers[5] & 0x7F) << 7);
+    std::vector<int> lit;
+    for (uint16_t sprite = attributes; sprite < attributes + 128; sprite += 4) {
+      if (pressed.vram[sprite] != idle.vram[sprite]) lit.push_back(pressed.vram[sprite + 1]);
+    }
+    EXPECT_EQ(lit, std::vector<int>{c.x}) << script;
+  }
+}
+
+// Jump-table entries the open boot ROM does not provide report their slot on port 0x0F.
+// Which entries those are changes as routines are written, so the test finds one in the
+// built image: JP to PUSH AF; LD A,k; JP ...
+TEST(OpenBootRom, CallsIntoMissingEntriesAreCountedNotTrapped) {
+  std::ifstream in(kBinDir + "/COLECO.ROM", std::ios::binary);
+  const std::vector<uint8_t> bios{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  ASSERT_EQ(bios.size(), 0x2000u);
+  uint16_t entry = 0;
+  for (int slot = 0; slot < 53 && entry == 0; ++slot) {
+    const uint16_t at = static_cast<uint16_t>(0x1F61 + 3 * slot);
+    if (bios[at] != 0xC3) continue;
+    const uint16_t target = static_cast<uint16_t>(bios[at + 1] | bios[at + 2] << 8);
+    if (target + 5u < bios.size() && bios[target] == 0xF5 && bios[target + 1] == 0x3E &&
+        bios[target + 2] == slot && bios[target + 3] == 0xC3) {
+      entry = at;
+    }
+  }
+  if (entry == 0) GTEST_SKIP() << "the boot ROM provides every entry";
+
+  // Started at the word in 0x800A: LD SP,7400h; CALL entry; JR $. NMIs return at once.
+  std::vector<uint8_t> cart(0x100, 0x00);
+  cart[0] = 0x55;
+  cart[1] = 0xAA;
+  cart[0x0A] = 0x40;
+  cart[0x0B] = 0x80;
+  cart[0x21] = 0xED;
+  cart[0x22] = 0x45;
+  const uint8_t code[] = {
+      0x31, 0x00, 0x74, 0xCD, static_cast<uint8_t>(entry), static_cast<uint8_t>(entry >> 8),
+      0x18, 0xFE};
+  std::copy(std::begin(code), std::end(code), cart.begin() + 0x40);
+  TempFiles files;
+  const std::string path = files.Path("call.rom");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(cart.data()), static_cast<std::streamsize>(cart.size()));
+
+  const RunResult run = RunCartridge(path, 10);
+  ASSERT_EQ(run.status, kExitOk) << run.error;
+  EXPECT_EQ(run.report.osStubCalls, 1u);
+  EXPECT_EQ(run.report.firstOsStub, entry);
+  EXPECT_EQ(run.report.invalidCount, 0u);
 }
 
 }  // namespace

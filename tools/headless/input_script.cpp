@@ -44,6 +44,15 @@ std::optional<ScriptInput> ScriptInputFromName(const std::string& name) {
   return std::nullopt;
 }
 
+std::string ScriptInputNames() {
+  std::string names;
+  for (const auto& [text, input] : kInputNames) {
+    if (!names.empty()) names += ' ';
+    names += text;
+  }
+  return names;
+}
+
 InputScript ParseInputScript(std::istream& in) {
   InputScript script;
   std::string line;
@@ -83,6 +92,7 @@ InputScript ParseInputScript(std::istream& in) {
       return script;
     }
     event.down = words[3] == "down";
+    event.line = number;
     script.events.push_back(event);
   }
   std::stable_sort(script.events.begin(), script.events.end(),

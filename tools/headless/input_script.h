@@ -1,6 +1,8 @@
 // The headless runner's controller script: one event a line,
 //   FRAME CONTROLLER INPUT down|up
-// with '#' starting a comment. FRAME counts completed NMI periods.
+// with '#' starting a comment. FRAME counts completed NMI periods. The inputs are named as
+// the hardware and homebrew tools name them: fire-left is the joystick-side button (read in
+// joystick mode), fire-right the keypad-side one.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,7 @@ struct InputEvent {
   int controller = 0;
   ScriptInput input = ScriptInput::Keypad0;
   bool down = false;
+  int line = 0;  // in the script, from 1
 };
 
 struct InputScript {
@@ -44,3 +47,5 @@ struct InputScript {
 
 InputScript ParseInputScript(std::istream& in);
 std::optional<ScriptInput> ScriptInputFromName(const std::string& name);
+// Every input name, in ScriptInput order, separated by single spaces.
+std::string ScriptInputNames();

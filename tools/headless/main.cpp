@@ -1,67 +1,166 @@
 // zantorwin-headless: runs a cartridge without a window or a sound device.
-#include <cstdio>
+#include <cstdint>
+#include <exception>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "tools/headless/headless_runner.h"
+#include "tools/headless/input_script.h"
+
+namespace {
+
+constexpr const char* kName = "zantorwin-headless";
+
+std::vector<std::pair<uint32_t, std::string>> FramesAndFiles(
+    const char* option, const std::vector<std::string>& entries) {
+  std::vector<std::pair<uint32_t, std::string>> result;
+  for (const std::string& entry : entries) {
+    const size_t colon = entry.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == entry.size()) {
+      throw CLI::ValidationError(option, "expected N:FILE, got \"" + entry + "\"");
+    }
+    const std::string number = entry.substr(0, colon);
+    if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) {
+      throw CLI::ValidationError(option, "bad frame number \"" + number + "\"");
+    }
+    result.emplace_back(static_cast<uint32_t>(std::stoul(number)), entry.substr(colon + 1));
+  }
+  return result;
+}
+
+// The input names, wrapped and indented.
+std::string InputNameLines() {
+  std::string lines = "  ";
+  size_t width = 2;
+  std::string names = ScriptInputNames() + " ";
+  for (size_t at = 0, space; (space = names.find(' ', at)) != std::string::npos; at = space + 1) {
+    const std::string name = names.substr(at, space - at);
+    if (width + name.size() + 1 > 80) {
+      lines += "\n  ";
+      width = 2;
+    }
+    lines += name + " ";
+    width += name.size() + 1;
+  }
+  return lines + "\n";
+}
+
+std::string Footer() {
+  return std::string(
+             "Input script (--input FILE, or - for standard input): one event a line,\n"
+             "  FRAME CONTROLLER INPUT down|up     e.g. \"120 0 fire-left down\"\n"
+             "with '#' starting a comment. FRAME counts completed NMI periods (the event is\n"
+             "applied before the first slice after them); CONTROLLER is 0 or 1. Inputs:\n") +
+         InputNameLines() +
+         "fire-left is the joystick-side button (CVBasic's cont1.button), fire-right the\n"
+         "keypad-side one (cont1.button2). A controller reports one keypad key or fire\n"
+         "button at a time: a fire button held replaces any keypad key held on the same\n"
+         "controller, and fire-right replaces fire-left.\n"
+         "\n"
+         "Report: one line (or --json), with the frames and cycles run, the host time, the\n"
+         "invalid instructions and the calls into boot ROM entries not provided (each with\n"
+         "the first address). --stable drops the host time and adds SHA-256 hashes of the\n"
+         "last frame (RGB bytes), the VRAM and the audio (16-bit samples), so the line can\n"
+         "be kept as a golden result.\n"
+         "\n"
+         "Exit status (the lowest applies when several do):\n"
+         "  0 success                         5 an output file could not be written\n"
+         "  1 the machine could not be set up 6 --fail-on invalid, and one was executed\n"
+         "  2 bad arguments                   7 --fail-on os-stub, and one was called\n"
+         "  3 boot ROM not loaded             8 an --expect-screenshot frame differed\n"
+         "  4 cartridge refused\n";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   HeadlessOptions options;
   std::vector<std::string> screenshotsAt;
+  std::vector<std::string> expectedScreenshots;
+  std::vector<std::string> failOn;
+  bool json = false;
+  bool stable = false;
 
-  CLI::App app{"Runs a ColecoVision cartridge headless and reports how it ran.",
-               "zantorwin-headless"};
+  CLI::App app{"Runs a ColecoVision cartridge headless and reports how it ran.", kName};
+  app.set_version_flag("--version", std::string(kName) + " " + ZW_VERSION);
+  app.footer(Footer());
   app.add_option("CARTRIDGE", options.cartridge, "cartridge image (.rom)")->required();
   app.add_option("--bios", options.bios, "boot ROM; default: COLECO.ROM beside the executable");
   app.add_option("--frames", options.frames, "NMI periods to run")->default_val(600);
-  app.add_option("--input", options.inputFile,
-                 "controller script: one event a line, \"FRAME CONTROLLER INPUT down|up\"");
+  app.add_option("--nmi-frequency", options.nmiFrequency,
+                 "NMIs per emulated second, 1-1000: 60 for NTSC programs, 50 for PAL")
+      ->default_val(ConsoleMachine::kDefaultNmiFrequency);
+  app.add_option("--input", options.inputFile, "controller script (see below); - for stdin");
   app.add_option("--screenshot", options.screenshot, "PNG of the picture after the last frame");
   app.add_option("--screenshot-at", screenshotsAt, "N:FILE, the same after frame N; repeatable")
+      ->allow_extra_args(false);
+  app.add_option("--expect-screenshot", expectedScreenshots,
+                 "N:FILE, fail unless the picture after frame N is the PNG FILE exactly "
+                 "(else it is written to FILE.actual.png); repeatable")
       ->allow_extra_args(false);
   app.add_option("--depth", options.depth, "depth used for rendering screenshots")
       ->default_val(32)
       ->check(CLI::IsMember({8, 16, 24, 32}));
   app.add_option("--audio", options.audio, "WAV (16-bit, 48 kHz, mono) of the mixed voices");
   app.add_option("--vram", options.vram, "the 16 KB of video memory after the last frame");
-  app.add_flag("--json", options.json, "the report as one JSON object instead of a line");
+  app.add_option("--ram", options.ram, "the 64 KB memory image after the last frame");
+  app.add_option("--fail-on", failOn,
+                 "fail if an invalid instruction is executed (invalid) or a boot ROM "
+                 "entry not provided is called (os-stub); repeatable")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::IsMember({"invalid", "os-stub"}));
+  app.add_flag("--json", json, "the report as one JSON object instead of a line");
+  app.add_flag("--stable", stable, "a report without host timings, with hashes (see below)");
 
   try {
     app.parse(argc, argv);
-    for (const std::string& entry : screenshotsAt) {
-      const size_t colon = entry.find(':');
-      if (colon == std::string::npos || colon == 0 || colon + 1 == entry.size()) {
-        throw CLI::ValidationError("--screenshot-at", "expected N:FILE, got \"" + entry + "\"");
-      }
-      const std::string number = entry.substr(0, colon);
-      if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) {
-        throw CLI::ValidationError("--screenshot-at", "bad frame number \"" + number + "\"");
-      }
-      options.screenshotsAt.emplace_back(static_cast<uint32_t>(std::stoul(number)),
-                                         entry.substr(colon + 1));
-    }
+    options.screenshotsAt = FramesAndFiles("--screenshot-at", screenshotsAt);
+    options.expectedScreenshots = FramesAndFiles("--expect-screenshot", expectedScreenshots);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return kExitOk;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
+    return kExitOk;
   } catch (const CLI::ParseError& e) {
-    std::cerr << "zantorwin-headless: " << e.what() << "\n\n" << app.help();
+    std::string message = e.what();
+    for (char& c : message) {
+      if (c == '\n') c = ' ';
+    }
+    std::cerr << kName << ": " << message << "; see --help\n";
     return kExitUsage;
   }
+  for (const std::string& check : failOn) {
+    if (check == "invalid") options.failOnInvalid = true;
+    if (check == "os-stub") options.failOnOsStub = true;
+  }
+  options.hashAudio = json || stable;
 
-  HeadlessRunner runner(options);
-  const int status = runner.Run();
-  if (status == kExitUsage) {
-    std::cerr << "zantorwin-headless: " << runner.Error() << "\n\n" << app.help();
+  try {
+    HeadlessRunner runner(options);
+    const int status = runner.Run();
+    for (const std::string& warning : runner.Warnings())
+      std::cerr << kName << ": warning: " << warning << "\n";
+    if (status == kExitUsage) {
+      for (const std::string& error : runner.Errors())
+        std::cerr << kName << ": " << error << "; see --help\n";
+      return status;
+    }
+    if (status == kExitMachine || status == kExitBios || status == kExitCartridge) {
+      for (const std::string& error : runner.Errors()) std::cerr << kName << ": " << error << "\n";
+      return status;
+    }
+    const HeadlessReport& report = runner.Report();
+    std::cout << (json ? report.ToJson(stable) : report.ToLine(stable)) << "\n";
+    for (const std::string& error : runner.Errors()) std::cerr << kName << ": " << error << "\n";
     return status;
+  } catch (const std::exception& e) {
+    std::cerr << kName << ": " << e.what() << "\n";
+    return kExitMachine;
   }
-  if (status != kExitOk && status != kExitOutput) {
-    std::cerr << runner.Error() << "\n";
-    return status;
-  }
-  const HeadlessReport& report = runner.Report();
-  std::cout << (options.json ? report.ToJson() : report.ToLine()) << "\n";
-  if (status != kExitOk) std::cerr << "zantorwin-headless: " << runner.Error() << "\n";
-  return status;
 }
