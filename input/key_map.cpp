@@ -64,6 +64,15 @@ int32_t GetLe32(const uint8_t* in) {
 
 }  // namespace
 
+std::string GetInputName(int entry) {
+  static constexpr const char* kNames[] = {"Keypad *",          "Keypad #", "Left fire button",
+                                           "Right fire button", "Joy Up",   "Joy Down",
+                                           "Joy Left",          "Joy Right"};
+  if (entry >= 0 && entry <= 9) return "Keypad " + std::to_string(entry);
+  if (entry >= kInputKeypadStar && entry < kKeyMapEntries) return kNames[entry - kInputKeypadStar];
+  return {};
+}
+
 int ResetKeyMap(int controller, KeyMap& destination) {
   if (controller != 0 && controller != 1) return 0;
   for (int i = 0; i < kKeyMapEntries; ++i) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <type_traits>
 
 // Entry numbers of a key map, in stored order.
@@ -62,6 +63,10 @@ constexpr bool KeyDataExtended(int32_t keyData) {
 // Copies controller 0's or 1's default map into `destination`; returns 1 (0 and nothing
 // copied for another controller number).
 int ResetKeyMap(int controller, KeyMap& destination);
+
+// The name the Input Devices page shows for an entry ("Keypad 0", "Joy Up"); empty for a
+// number outside 0-17.
+std::string GetInputName(int entry);
 
 KeyMapBytes EncodeKeyMap(const KeyMap& map);
 KeyMap DecodeKeyMap(const KeyMapBytes& bytes);

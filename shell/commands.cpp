@@ -6,6 +6,7 @@
 #include <QShortcut>
 
 #include "display/display_widget.h"
+#include "shell/about_box.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -237,7 +238,9 @@ void MainWindow::OnOpenCartridge() {
   if (wasFullScreen) OnFullScreen();
 }
 
-void MainWindow::OnAbout() {}
+void MainWindow::OnAbout() {
+  ShowAboutBox(this);
+}
 
 void MainWindow::ResizeClient(int width, int height) {
   // The client area is the central widget; the frame and the menu bar come on top of it.

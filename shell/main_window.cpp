@@ -15,6 +15,8 @@
 #include "display/display_widget.h"
 #include "input/key_map.h"
 #include "resources/string_table.h"
+#include "shell/open_cartridge_dialog.h"
+#include "shell/properties_sheet.h"
 
 int32_t MainWindow::SavedDisplayMode = 0;
 
@@ -32,6 +34,8 @@ MainWindow::MainWindow()
     : messages(&OwnerOf, this, kMainWindowTextCapacity), display(messages, nullptr) {
   ResetKeyMap(0, input.keyMaps[0]);
   ResetKeyMap(1, input.keyMaps[1]);
+  showPropertiesSheet = [](MainWindow& window, int page) { ShowPropertiesSheet(window, page); };
+  askCartridgePath = &AskCartridgePath;
   machine.GetSoundGenerator().SetAudioOutput(&audio);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);

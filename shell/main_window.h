@@ -148,6 +148,7 @@ class MainWindow : public QMainWindow {
   ConsoleMachine& Machine() { return machine; }
   HostInput& Input() { return input; }
   KeyboardState& Keyboard() { return keyboard; }
+  JoystickHost& Joysticks() { return joysticks; }
   HostDisplay& Display() { return display; }
   DisplayWidget* GetDisplayWidget() { return displayWidget; }
   QSize ClientSize() const;

@@ -151,4 +151,12 @@ TEST(KeyMap, StoredValueLoadsLikeTheSettingsRead) {
   EXPECT_EQ(map, defaults);
 }
 
+TEST(KeyMapTest, InputNamesByEntry) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "Keypad 0"},          {9, "Keypad 9"},           {10, "Keypad *"}, {11, "Keypad #"},
+      {12, "Left fire button"}, {13, "Right fire button"}, {14, "Joy Up"},   {15, "Joy Down"},
+      {16, "Joy Left"},         {17, "Joy Right"},         {18, ""},         {-1, ""}};
+  for (const auto& [entry, name] : cases) EXPECT_EQ(GetInputName(entry), name) << entry;
+}
+
 }  // namespace

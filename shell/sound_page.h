@@ -1,0 +1,47 @@
+// The "Sound" page of the properties sheet (dialog 112): sound on or off, the volume and
+// the four channel enables. Apply writes the MainWindow's fields and sets the volume and
+// the channels in the sound generator at once; the on/off choice is applied by the
+// properties command when the sheet closes. Moving the volume slider alone does not mark
+// the page changed.
+//
+// Threads: user-interface thread, with EmulationLock held by the properties command.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class MainWindow;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+class SoundPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxVolumeLevel = 14;
+
+  explicit SoundPage(MainWindow& owner, QWidget* parent = nullptr);
+
+  void Initialize();
+  bool Apply();
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void SetVolumeControlsEnabled(bool enabled);
+  void OnDefaults();
+
+  MainWindow& owner;
+  QRadioButton* soundOff;              // 1032
+  QRadioButton* soundOn;               // 1034
+  QSlider* volume;                     // 1056
+  QLabel* high;                        // 1057
+  QLabel* low;                         // 1058
+  std::array<QCheckBox*, 4> channels;  // 1028-1031
+  QRadioButton* wave;                  // 1036
+  QRadioButton* midi;                  // 1037
+};
