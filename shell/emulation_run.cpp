@@ -1,5 +1,7 @@
 // The emulation run: start-up and shutdown, the worker thread and its pacing, the idle
 // passes, the frame and trap callbacks.
+#include <sys/prctl.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
@@ -72,6 +74,9 @@ bool MainWindow::StartEmulation() {
     workerDone.store(false);
     try {
       workerThread = std::thread([this] {
+        // The kernel may wake a sleeper up to 50 us late by default; the pacing sleeps to a
+        // little before each deadline and spins the rest, so a precise wake-up is less spin.
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         WorkerLoop(&KeepRunning);
         workerDone.store(true);
       });
@@ -196,10 +201,10 @@ void MainWindow::PaceUntil(Clock::time_point deadline) {
       wake.wait_until(lock, wakeAt, [this] { return KeepRunning.load() == 0; });
     }
     const auto late = Clock::now() - wakeAt;
-    const auto target = std::chrono::duration_cast<std::chrono::nanoseconds>(late) * 2 +
-                        std::chrono::microseconds(30);
+    const auto target = std::chrono::duration_cast<std::chrono::nanoseconds>(late) * 3 / 2 +
+                        std::chrono::microseconds(10);
     paceMargin = std::clamp<std::chrono::nanoseconds>((paceMargin * 7 + target) / 8,
-                                                      std::chrono::microseconds(50),
+                                                      std::chrono::microseconds(15),
                                                       std::chrono::microseconds(2000));
   }
   while (Clock::now() < deadline && KeepRunning.load() != 0) {
