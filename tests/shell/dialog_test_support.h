@@ -85,47 +85,13 @@ inline void SaveScreenshot(QWidget* widget, const char* name) {
   widget->grab().save(QDir(QString::fromUtf8(directory)).filePath(QString::fromUtf8(name)));
 }
 
-class DialogTest : public testing::Test {
+class DialogTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    CartridgePath().clear();
-    ExecutablePathOverride().clear();
-    MainWindow::SavedDisplayMode = 0;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    Application::Shutdown();
-    unsetenv("SDL_AUDIODRIVER");
-  }
-
-  void Store(const std::function<void(StoredSettings&)>& change) {
-    StoredSettings stored;
-    change(stored);
-    ASSERT_TRUE(SaveSettingsFile(home.SettingsFile().string(), stored));
-  }
-  StoredSettings Stored() {
-    StoredSettings stored;
-    LoadSettingsFile(home.SettingsFile().string(), stored);
-    return stored;
-  }
-  std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const std::filesystem::path file = home.path / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
-  }
   MainWindow& Start(const std::vector<std::string>& arguments = {}) {
-    EXPECT_TRUE(Application::Initialize(arguments));
-    MainWindow& window = *Application::GetMainWindow();
+    MainWindow& window = ProgramTest::Start(arguments);
     // The first run's file-association question is answered; later boxes are the test's.
     presenter.shown.clear();
     return window;
-  }
-  template <typename F>
-  auto Locked(MainWindow& window, F read) {
-    window.LockEmulation();
-    auto value = read(window.Machine());
-    window.UnlockEmulation();
-    return value;
   }
   // Runs `command` with `steps` handling the modal windows it opens; returns how many
   // were handled.
@@ -134,7 +100,4 @@ class DialogTest : public testing::Test {
     window.OnCommand(command);
     return driver.Handled();
   }
-
-  TemporaryHome home;
-  ScriptedPresenter presenter;
 };

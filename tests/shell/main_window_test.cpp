@@ -19,47 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShellTest : public testing::Test {
+class ShellTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    CartridgePath().clear();
-    ExecutablePathOverride().clear();
-    MainWindow::SavedDisplayMode = 0;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  void TearDown() override {
-    Application::Shutdown();
-    unsetenv("SDL_AUDIODRIVER");
-  }
-
-  // Settings stored before the program starts.
-  void Store(const std::function<void(StoredSettings&)>& change) {
-    StoredSettings stored;
-    change(stored);
-    ASSERT_TRUE(SaveSettingsFile(home.SettingsFile().string(), stored));
-  }
-  StoredSettings Stored() {
-    StoredSettings stored;
-    LoadSettingsFile(home.SettingsFile().string(), stored);
-    return stored;
-  }
-  std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const fs::path file = home.path / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
-  }
-  MainWindow& Start(const std::vector<std::string>& arguments = {}) {
-    EXPECT_TRUE(Application::Initialize(arguments));
-    return *Application::GetMainWindow();
-  }
-  // Reads the machine as the worker leaves it, under EmulationLock.
-  template <typename F>
-  auto Locked(MainWindow& window, F read) {
-    window.LockEmulation();
-    auto value = read(window.Machine());
-    window.UnlockEmulation();
-    return value;
-  }
   static QAction* Item(MainWindow& window, int command) {
     QAction* action = window.FindAction(command);
     EXPECT_NE(action, nullptr) << command;
@@ -71,9 +32,6 @@ class ShellTest : public testing::Test {
       Q_EMIT menu->aboutToShow();
     }
   }
-
-  TemporaryHome home;
-  ScriptedPresenter presenter;
 };
 
 TEST_F(ShellTest, MissingBootRomShowsItsMessageThenSevenAndStillSavesTheSettings) {

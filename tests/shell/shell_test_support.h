@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "resources/string_table.h"
+#include "shell/application.h"
+#include "shell/main_window.h"
 #include "shell/message_boxes.h"
+#include "shell/settings_file.h"
 #include "tests/support/temp_dir.h"
 
 struct ShownBox {
@@ -85,3 +88,49 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
 inline std::string Text(int id) {
   return StringTable::Get(id);
 }
+
+// A test of the whole program: a temporary home, boxes answered by the script, the
+// program's process-wide state reset, and the program shut down after the test.
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    CartridgePath().clear();
+    ExecutablePathOverride().clear();
+    MainWindow::SavedDisplayMode = 0;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    Application::Shutdown();
+    unsetenv("SDL_AUDIODRIVER");
+  }
+
+  // Settings stored before the program starts.
+  void Store(const std::function<void(StoredSettings&)>& change) {
+    StoredSettings stored;
+    change(stored);
+    ASSERT_TRUE(SaveSettingsFile(home.SettingsFile().string(), stored));
+  }
+  StoredSettings Stored() {
+    StoredSettings stored;
+    LoadSettingsFile(home.SettingsFile().string(), stored);
+    return stored;
+  }
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    return home.temp.Write(name, bytes);
+  }
+  MainWindow& Start(const std::vector<std::string>& arguments = {}) {
+    EXPECT_TRUE(Application::Initialize(arguments));
+    return *Application::GetMainWindow();
+  }
+  // Reads the machine as the worker leaves it, under EmulationLock.
+  template <typename F>
+  auto Locked(MainWindow& window, F read) {
+    window.LockEmulation();
+    auto value = read(window.Machine());
+    window.UnlockEmulation();
+    return value;
+  }
+
+  TemporaryHome home;
+  ScriptedPresenter presenter;
+};
