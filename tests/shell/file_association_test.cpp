@@ -13,6 +13,7 @@
 #include "resources/string_table.h"
 #include "shell/message_boxes.h"
 #include "shell/settings_file.h"
+#include "tests/shell/scripted_presenter.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/watchdog.h"
 
@@ -22,30 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScriptedPresenter : public MessagePresenter {
- public:
-  struct Shown {
-    std::string text;
-    MessageKind kind;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
-
-  int Present(QWidget*, const std::string&, const std::string& text, MessageKind kind) override {
-    shown.push_back({text, kind});
-    if (answers.empty()) return kButtonOk;
-    const int answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
-  }
-
-  std::vector<int> answers;
-  std::vector<Shown> shown;
-};
-
-const ScriptedPresenter::Shown kQuestion{StringTable::Get(StringTable::kMsgOfferAssociation),
-                                         MessageKind::YesNo};
-const ScriptedPresenter::Shown kFailed{StringTable::Get(StringTable::kMsgAssociationFailed),
-                                       MessageKind::Error};
+using Box = std::pair<std::string, MessageKind>;
+const Box kQuestion{StringTable::Get(StringTable::kMsgOfferAssociation), MessageKind::YesNo};
+const Box kFailed{StringTable::Get(StringTable::kMsgAssociationFailed), MessageKind::Error};
 
 const std::string kExecutable = "/opt/Zantor Spiele/bin/zäntorwin";
 const std::string kDesktopEntry =
@@ -92,11 +72,7 @@ int RunProgram(std::vector<std::string> argv, const std::string& log) {
 // base directories pointed into it and PATH pointed at a directory of fake tools.
 class Association : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directories(bin);
-    previousPresenter = SetPresenter(&presenter);
-  }
-  void TearDown() override { SetPresenter(previousPresenter); }
+  void SetUp() override { fs::create_directories(bin); }
 
   void AddTool(const std::string& name, const std::string& body) {
     WriteFile(bin + "/" + name, "#!/bin/sh\n" + body + "\n");
@@ -104,7 +80,7 @@ class Association : public ::testing::Test {
   }
 
   int Offer(std::vector<int> answers) {
-    presenter.answers = std::move(answers);
+    presenter.answers.assign(answers.begin(), answers.end());
     presenter.shown.clear();
     return OfferFileAssociation(boxes, kExecutable);
   }
@@ -120,7 +96,6 @@ class Association : public ::testing::Test {
   ScopedEnv dataEnv{"XDG_DATA_HOME", data};
   ScopedEnv pathEnv{"PATH", bin};
   ScriptedPresenter presenter;
-  MessagePresenter* previousPresenter = nullptr;
   MessageBoxes boxes{nullptr, nullptr, 1024};
 };
 
@@ -139,7 +114,7 @@ TEST_F(Association, PathsComeFromTheBaseDirectories) {
 
 TEST_F(Association, FirstRunWithNoWritesOnlyTheDescription) {
   EXPECT_EQ(Offer({kButtonNo}), 1);
-  EXPECT_EQ(presenter.shown, std::vector{kQuestion});
+  EXPECT_EQ(presenter.Boxes(), std::vector{kQuestion});
   EXPECT_EQ(ReadFile(config + "/zantorwin/description"),
             StringTable::Get(StringTable::kProductDescription) + "\n");
   EXPECT_FALSE(fs::exists(data));
@@ -147,13 +122,13 @@ TEST_F(Association, FirstRunWithNoWritesOnlyTheDescription) {
 
   // The question does not come back.
   EXPECT_EQ(Offer({kButtonYes}), 1);
-  EXPECT_TRUE(presenter.shown.empty());
+  EXPECT_TRUE(presenter.Boxes().empty());
   EXPECT_FALSE(fs::exists(data));
 }
 
 TEST_F(Association, FirstRunWithYesWritesEveryEntry) {
   EXPECT_EQ(Offer({kButtonYes}), 1);
-  EXPECT_EQ(presenter.shown, std::vector{kQuestion});
+  EXPECT_EQ(presenter.Boxes(), std::vector{kQuestion});
   const AssociationPaths paths = CurrentAssociationPaths();
   EXPECT_EQ(ReadFile(paths.description), StringTable::Get(StringTable::kProductDescription) + "\n");
   EXPECT_EQ(ReadFile(paths.mimePackage), CartridgeMimeXml());
@@ -170,7 +145,7 @@ TEST_F(Association, FirstRunWithYesWritesEveryEntry) {
   // A second start asks nothing and changes nothing.
   fs::remove(paths.mimeappsList);
   EXPECT_EQ(Offer({kButtonYes}), 1);
-  EXPECT_TRUE(presenter.shown.empty());
+  EXPECT_TRUE(presenter.Boxes().empty());
   EXPECT_FALSE(fs::exists(paths.mimeappsList));
 }
 
@@ -250,9 +225,9 @@ TEST_F(Association, EachEntryThatCannotBeWrittenReportsAndTheRestAreWritten) {
     c.block(paths);
     Offer({kButtonYes});
 
-    std::vector<ScriptedPresenter::Shown> expected{kQuestion};
+    std::vector<Box> expected{kQuestion};
     expected.insert(expected.end(), c.errors, kFailed);
-    EXPECT_EQ(presenter.shown, expected) << c.name;
+    EXPECT_EQ(presenter.Boxes(), expected) << c.name;
     const std::pair<std::string P::*, std::string> contents[] = {
         {&P::description, StringTable::Get(StringTable::kProductDescription) + "\n"},
         {&P::mimePackage, CartridgeMimeXml()},
@@ -271,9 +246,9 @@ TEST_F(Association, EachEntryThatCannotBeWrittenReportsAndTheRestAreWritten) {
 TEST_F(Association, AnUnwrittenDescriptionAsksAgainNextTime) {
   WriteFile(config, "in the way");
   Offer({kButtonNo});
-  EXPECT_EQ(presenter.shown, (std::vector{kQuestion, kFailed}));
+  EXPECT_EQ(presenter.Boxes(), (std::vector{kQuestion, kFailed}));
   Offer({kButtonNo});
-  EXPECT_EQ(presenter.shown, (std::vector{kQuestion, kFailed}));
+  EXPECT_EQ(presenter.Boxes(), (std::vector{kQuestion, kFailed}));
 }
 
 TEST_F(Association, TheUsersOtherDefaultsAreKept) {
@@ -353,12 +328,10 @@ TEST(DesktopExec, APathThatIsNotUtf8WritesNoEntry) {
   ScopedEnv data("XDG_DATA_HOME", temp / "data");
   ScopedEnv path("PATH", temp.path);
   ScriptedPresenter presenter;
-  MessagePresenter* previous = SetPresenter(&presenter);
   presenter.answers = {kButtonYes};
   MessageBoxes boxes(nullptr, nullptr, 1024);
   OfferFileAssociation(boxes, "/opt/\xFF\xFE/zantorwin");
-  SetPresenter(previous);
-  EXPECT_EQ(presenter.shown, (std::vector{kQuestion, kFailed}));
+  EXPECT_EQ(presenter.Boxes(), (std::vector{kQuestion, kFailed}));
   EXPECT_FALSE(fs::exists(CurrentAssociationPaths().desktopEntry));
   EXPECT_TRUE(fs::exists(CurrentAssociationPaths().mimePackage));
 }

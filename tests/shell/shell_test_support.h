@@ -21,46 +21,8 @@
 #include "shell/main_window.h"
 #include "shell/message_boxes.h"
 #include "shell/settings_file.h"
+#include "tests/shell/scripted_presenter.h"
 #include "tests/support/temp_dir.h"
-
-struct ShownBox {
-  std::string caption;
-  std::string text;
-  MessageKind kind;
-};
-
-class ScriptedPresenter : public MessagePresenter {
- public:
-  ScriptedPresenter() { previous = SetPresenter(this); }
-  ~ScriptedPresenter() override { SetPresenter(previous); }
-
-  int Present(QWidget*, const std::string& caption, const std::string& text,
-              MessageKind kind) override {
-    shown.push_back({caption, text, kind});
-    if (answer) return answer(shown.back());
-    if (!answers.empty()) {
-      const int answer = answers.front();
-      answers.pop_front();
-      return answer;
-    }
-    return kind == MessageKind::YesNo ? kButtonNo : kButtonOk;
-  }
-
-  // The texts of the boxes shown, in order.
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const ShownBox& box : shown) texts.push_back(box.text);
-    return texts;
-  }
-
-  std::deque<int> answers;
-  std::vector<ShownBox> shown;
-  // When set, answers every box instead of `answers`.
-  std::function<int(const ShownBox&)> answer;
-
- private:
-  MessagePresenter* previous = nullptr;
-};
 
 // A fresh directory used as HOME, XDG_CONFIG_HOME and XDG_DATA_HOME for one test.
 class TemporaryHome {
