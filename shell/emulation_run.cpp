@@ -74,6 +74,7 @@ bool MainWindow::StartEmulation() {
     workerDone.store(false);
     try {
       workerThread = std::thread([this] {
+        workerId.store(std::this_thread::get_id());
         // The kernel may wake a sleeper up to 50 us late by default; the pacing sleeps to a
         // little before each deadline and spins the rest, so a precise wake-up is less spin.
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -249,7 +250,8 @@ int MainWindow::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t
   char text[kTrapTextCapacity + 16];
   std::snprintf(text, sizeof text, format.c_str(), opcode & 0xFF, address & 0xFFFF);
   int answer;
-  if (self->workerThread.joinable() && std::this_thread::get_id() == self->workerThread.get_id()) {
+  // The worker's own id, not workerThread's: that is assigned while the worker already runs.
+  if (std::this_thread::get_id() == self->workerId.load()) {
     answer = self->AskTrapOnUiThread(text);
   } else {
     answer = self->messages.ShowMessage(text, MessageKind::OkCancel);

@@ -230,6 +230,7 @@ class MainWindow : public QMainWindow {
   bool locksCreated = false;
 
   std::thread workerThread;
+  std::atomic<std::thread::id> workerId{};
   std::atomic<bool> workerDone{false};
   std::mutex wakeMutex;
   std::condition_variable wake;

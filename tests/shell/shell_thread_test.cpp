@@ -44,4 +44,32 @@ TEST(ShellThreads, WorkerPauseResetSheetAndQuitRepeatedly) {
   CartridgePath().clear();
 }
 
+// Message 41 raised on the worker over and over, answered on the user-interface thread,
+// while that thread also takes EmulationLock for its commands; then quit with one pending.
+TEST(ShellThreads, InvalidInstructionsAnsweredWhileCommandsRun) {
+  TemporaryHome home;
+  ScriptedPresenter presenter;
+  std::string cart(0x200, '\0');
+  cart[0] = char(0x55);
+  cart[1] = char(0xAA);
+  cart[0x0A] = 0x20;  // start 0x8120: ED 77, then back to it
+  cart[0x0B] = char(0x81);
+  const unsigned char code[] = {0xED, 0x77, 0x18, 0xFC};
+  for (size_t i = 0; i < sizeof code; ++i) cart[0x120 + i] = char(code[i]);
+  CartridgePath() = home.temp.Write("trap.rom", cart);
+  ASSERT_TRUE(Application::Initialize({}));
+  MainWindow& window = *Application::GetMainWindow();
+  window.OnActivateApp(true);
+  ASSERT_TRUE(WaitFor([&] { return presenter.shown.size() > 20; }));
+  for (int i = 0; i < 5; ++i) {
+    window.OnCommand(Command::kReset);
+    window.OnCommand(Command::kSoundOff);
+    window.OnCommand(Command::kSoundOn);
+    QTest::qWait(10);
+  }
+  window.close();
+  Application::Shutdown();
+  CartridgePath().clear();
+}
+
 }  // namespace
