@@ -17,7 +17,6 @@ DisplayWidget::DisplayWidget(HostDisplay& display, std::recursive_mutex& display
 
 void DisplayWidget::RequestRepaint() {
   if (repaintPending.exchange(true)) return;
-  repaintsQueued.fetch_add(1);
   QMetaObject::invokeMethod(
       this,
       [this] {

@@ -25,8 +25,6 @@ class DisplayWidget : public QWidget {
   std::function<void()> onExpose;
   std::function<void(int width, int height)> onResize;
 
-  int RepaintsQueued() const { return repaintsQueued.load(); }
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -35,6 +33,5 @@ class DisplayWidget : public QWidget {
   HostDisplay& display;
   std::recursive_mutex& displayLock;
   std::atomic<bool> repaintPending{false};
-  std::atomic<int> repaintsQueued{0};
   bool ownRepaint = false;
 };

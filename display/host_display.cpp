@@ -144,7 +144,6 @@ int32_t HostDisplay::CreateHostPalette(const uint32_t* colors, uint32_t count, Q
   if (gdi != nullptr) *gdi = entries;
   *host = entries;
   hostPalette = entries;
-  gdiPalette = entries;
   AttachPalette();
   return kDisplayOk;
 }
@@ -172,28 +171,24 @@ void HostDisplay::RenderFrame(VideoDisplay& video, bool fullScreen, int bitsPerP
 void HostDisplay::DrawCaption(const std::string& text) {
   if (text.empty()) return;
   const QString line = QString::fromStdString(text);
-  QFont font;
-  font.setStyleStrategy(QFont::NoAntialias);
-  if (frameSurface->format() != QImage::Format_Indexed8) {
-    QPainter painter(frameSurface.get());
+  const auto draw = [&line](QImage& target) {
+    QFont font;
+    font.setStyleStrategy(QFont::NoAntialias);
+    QPainter painter(&target);
     painter.setFont(font);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::black);
     painter.setPen(QColor(0, 255, 0));
-    painter.drawText(frameSurface->rect(), Qt::AlignCenter | Qt::TextSingleLine, line);
+    painter.drawText(target.rect(), Qt::AlignCenter | Qt::TextSingleLine, line);
+  };
+  if (frameSurface->format() != QImage::Format_Indexed8) {
+    draw(*frameSurface);
     return;
   }
   // 8 bits: draw into a mask, then use the palette entries nearest to green and black.
   QImage mask(frameSurface->size(), QImage::Format_ARGB32);
   mask.fill(Qt::transparent);
-  {
-    QPainter painter(&mask);
-    painter.setFont(font);
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(Qt::black);
-    painter.setPen(QColor(0, 255, 0));
-    painter.drawText(mask.rect(), Qt::AlignCenter | Qt::TextSingleLine, line);
-  }
+  draw(mask);
   const QVector<QRgb> table = frameSurface->colorTable();
   const auto nearest = [&table](int r, int g, int b) {
     int best = 0;

@@ -75,10 +75,7 @@ class HostDisplay {
   // What the widget paints: the primary surface, or null when there is none.
   const QImage* GetPrimarySurface() const { return primarySurface.get(); }
   bool IsFullScreenArrangement() const { return backBuffer && backBuffer != frameSurface; }
-  const PixelLayout& GetSurfaceLayout() const { return surfaceLayout; }
   QImage* GetFrameSurface() { return frameSurface.get(); }
-  const QVector<QRgb>& GetHostPalette() const { return hostPalette; }
-  bool HasHostPalette() const { return !hostPalette.isEmpty(); }
 
  private:
   void DrawCaption(const std::string& text);
@@ -91,6 +88,5 @@ class HostDisplay {
   std::shared_ptr<QImage> frameSurface;
   std::unique_ptr<Clipper> clipper;
   QVector<QRgb> hostPalette;
-  QVector<QRgb> gdiPalette;
   PixelLayout surfaceLayout{};
 };

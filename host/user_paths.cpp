@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -38,6 +39,19 @@ std::string InDirectory(const std::string& directory, const char* name) {
 }
 
 }  // namespace
+
+std::string ProcessExecutablePath() {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+  if (length <= 0) return {};
+  return std::string(path, static_cast<size_t>(length));
+}
+
+std::string ExecutableDirectory() {
+  const std::string path = ProcessExecutablePath();
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
 
 std::string XdgConfigHome() {
   return XdgDirectory("XDG_CONFIG_HOME", "/.config");

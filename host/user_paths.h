@@ -13,6 +13,11 @@ std::string XdgConfigHome();
 // $XDG_DATA_HOME, or $HOME/.local/share, by the same rule.
 std::string XdgDataHome();
 
+// The running program's own file (/proc/self/exe, links resolved); empty when unknown.
+std::string ProcessExecutablePath();
+// Its directory with a trailing "/"; "./" when unknown.
+std::string ExecutableDirectory();
+
 // The places COLECO.ROM is looked for, in order: the user's data directory
 // (<XdgDataHome()>/zantorwin/, left out when there is none), then `executableDirectory`.
 std::vector<std::string> BootRomCandidates(const std::string& executableDirectory);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <filesystem>
-#include <system_error>
 
 #include "host/user_paths.h"
 #include "resources/string_table.h"
@@ -36,9 +35,8 @@ std::string& ExecutablePathOverride() {
 
 std::string ExecutablePath() {
   if (!ExecutablePathOverride().empty()) return ExecutablePathOverride();
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) return self.string();
+  const std::string self = ProcessExecutablePath();
+  if (!self.empty()) return self;
   return QCoreApplication::applicationFilePath().toStdString();
 }
 

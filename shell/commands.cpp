@@ -206,35 +206,40 @@ void MainWindow::OnSoundOn() {
   SoundEnabled = 1;
 }
 
-void MainWindow::OnProperties(int startPage) {
+// A modal dialog with the emulation standing still: EmulationLock held and the sound off
+// throughout; the sound comes back unless paused or switched off. A close request that
+// comes meanwhile waits for the dialog.
+void MainWindow::RunWithEmulationHeld(const std::function<void()>& dialog) {
   ++modalDepth;
   LockEmulation();
   machine.EnableSound(0);
-  if (showPropertiesSheet) showPropertiesSheet(*this, startPage);
+  dialog();
   if (Paused.load() == 0 && SoundEnabled != 0) machine.EnableSound(1);
   UnlockEmulation();
   FinishModal();
 }
 
+void MainWindow::OnProperties(int startPage) {
+  RunWithEmulationHeld([this, startPage] {
+    if (showPropertiesSheet) showPropertiesSheet(*this, startPage);
+  });
+}
+
 void MainWindow::OnOpenCartridge() {
   const bool wasFullScreen = displayMode.load() == DisplayMode::FullScreen;
   if (wasFullScreen) OnFullScreen();
-  ++modalDepth;
-  LockEmulation();
-  machine.EnableSound(0);
-  std::string previous;
-  while (askCartridgePath) {
-    const std::string path = askCartridgePath(*this, previous);
-    if (path.empty()) break;
-    if (LoadCartridgeFile(path)) {
-      machine.Reset();
-      break;
+  RunWithEmulationHeld([this] {
+    std::string previous;
+    while (askCartridgePath) {
+      const std::string path = askCartridgePath(*this, previous);
+      if (path.empty()) break;
+      if (LoadCartridgeFile(path)) {
+        machine.Reset();
+        break;
+      }
+      previous = path;
     }
-    previous = path;
-  }
-  if (Paused.load() == 0 && SoundEnabled != 0) machine.EnableSound(1);
-  UnlockEmulation();
-  FinishModal();
+  });
   if (wasFullScreen) OnFullScreen();
 }
 

@@ -25,7 +25,6 @@ constexpr size_t kCartridgeTextCapacity = 128;
 }  // namespace
 
 bool MainWindow::StartEmulation() {
-  locksCreated = true;
   LoadSettings();
   if (display.CreateDisplay(false, BitsPerPixel.load()) != kDisplayOk) return false;
   if (machine.Initialize() == 0) return false;
@@ -50,10 +49,7 @@ bool MainWindow::StartEmulation() {
   if (machine.GetSoundControl().IsSoundAvailable() != 0) {
     machine.EnableSound(static_cast<int>(SoundEnabled));
     // The Sound page's stored values reach the generator at start-up too.
-    machine.GetSoundControl().SetVolumeLevel(static_cast<int>(VolumeLevel * 2));
-    for (int channel = 0; channel < SoundGenerator::kChannels; ++channel) {
-      machine.GetSoundControl().SetChannelEnabled(channel, (SoundChannelEnable >> channel) & 1);
-    }
+    ApplySoundLevels();
   } else {
     SoundEnabled = 0;
   }
@@ -118,12 +114,12 @@ bool MainWindow::StopEmulation() {
     // The worker ends within a pass: its waits end early, and a message 41 it is waiting
     // for is answered OK here. The bound is a check, never reached.
     const auto deadline = Clock::now() + std::chrono::milliseconds(kStopWaitMs);
-    while (!workerDone.load() && Clock::now() < deadline) {
-      ServePendingTrap(true);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (!workerDone.load()) std::fprintf(stderr, "zantorwin: the emulation thread is late\n");
+    bool late = false;
     while (!workerDone.load()) {
+      if (!late && Clock::now() >= deadline) {
+        late = true;
+        std::fprintf(stderr, "zantorwin: the emulation thread is late\n");
+      }
       ServePendingTrap(true);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -218,7 +214,6 @@ bool MainWindow::SleepUnlessStopping(std::chrono::milliseconds duration) {
 }
 
 void MainWindow::LockEmulation() {
-  const auto start = Clock::now();
   uiWaiting.fetch_add(1);
   // Polled, not waited on: a message 41 the worker waits for is shown between the tries.
   while (!emulationLock.try_lock()) {
@@ -226,16 +221,18 @@ void MainWindow::LockEmulation() {
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
   uiWaiting.fetch_sub(1);
-  const auto waited =
-      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-  uint64_t longest = longestLockWaitUs.load();
-  while (static_cast<uint64_t>(waited) > longest &&
-         !longestLockWaitUs.compare_exchange_weak(longest, static_cast<uint64_t>(waited))) {
-  }
 }
 
 void MainWindow::UnlockEmulation() {
   emulationLock.unlock();
+}
+
+void MainWindow::ApplySoundLevels() {
+  SoundControl& sound = machine.GetSoundControl();
+  sound.SetVolumeLevel(static_cast<int>(VolumeLevel * 2));
+  for (int channel = 0; channel < SoundGenerator::kChannels; ++channel) {
+    sound.SetChannelEnabled(channel, (SoundChannelEnable >> channel) & 1);
+  }
 }
 
 void MainWindow::OnFrame(void* context) {

@@ -129,6 +129,10 @@ class MainWindow : public QMainWindow {
   // The six accelerators; false when they could not be made.
   bool BuildShortcuts();
 
+  // Hands VolumeLevel (doubled: the generator counts 0-28) and SoundChannelEnable to the
+  // sound generator.
+  void ApplySoundLevels();
+
   // Settings.
   int LoadSettings();
   int SaveSettings();
@@ -156,8 +160,6 @@ class MainWindow : public QMainWindow {
   // Slices run so far by the worker or the idle passes.
   uint64_t SlicesRun() const { return slicesRun.load(); }
   uint64_t FramesPresented() const { return framesPresented.load(); }
-  // Longest wait of the user-interface thread for EmulationLock, in microseconds.
-  uint64_t LongestLockWaitUs() const { return longestLockWaitUs.load(); }
   bool WorkerStarted() const { return workerThread.joinable(); }
   QAction* FindAction(int command) const;
 
@@ -205,6 +207,7 @@ class MainWindow : public QMainWindow {
   void BuildMenu();
   void ResizeClient(int width, int height);
   void EnterWindowedMode(DisplayMode mode, int width, int height);
+  void RunWithEmulationHeld(const std::function<void()>& dialog);
   void RunPass(bool sleepWhileIdle);
   void PaceUntil(std::chrono::steady_clock::time_point deadline);
   bool SleepUnlessStopping(std::chrono::milliseconds duration);
@@ -227,7 +230,6 @@ class MainWindow : public QMainWindow {
   std::recursive_mutex emulationLock;
   std::recursive_mutex displayLock;
   std::atomic<int> uiWaiting{0};
-  bool locksCreated = false;
 
   std::thread workerThread;
   std::atomic<std::thread::id> workerId{};
@@ -254,5 +256,4 @@ class MainWindow : public QMainWindow {
 
   std::atomic<uint64_t> slicesRun{0};
   std::atomic<uint64_t> framesPresented{0};
-  std::atomic<uint64_t> longestLockWaitUs{0};
 };

@@ -131,13 +131,11 @@ void SoundPage::OnDefaults() {
 bool SoundPage::Apply() {
   owner.SoundEnabled = soundOn->isChecked() ? 1 : 0;
   owner.VolumeLevel = static_cast<uint32_t>(std::clamp(volume->value(), 0, kMaxVolumeLevel));
-  SoundControl& sound = owner.Machine().GetSoundControl();
-  sound.SetVolumeLevel(static_cast<int>(owner.VolumeLevel * 2));
   for (size_t i = 0; i < channels.size(); ++i) {
     const bool on = channels[i]->isChecked();
     owner.SoundChannelEnable = static_cast<uint8_t>(on ? owner.SoundChannelEnable | (1u << i)
                                                        : owner.SoundChannelEnable & ~(1u << i));
-    sound.SetChannelEnabled(static_cast<int>(i), on ? 1 : 0);
   }
+  owner.ApplySoundLevels();
   return true;
 }

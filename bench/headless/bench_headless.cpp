@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/user_paths.h"
 #include "tools/headless/headless_runner.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <limits.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -81,15 +80,6 @@ nlohmann::ordered_json HashOrNull(const std::string& hash) {
 }
 
 }  // namespace
-
-std::string ExecutableDirectory() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-  if (length <= 0) return "./";
-  std::string result(path, static_cast<size_t>(length));
-  const size_t slash = result.rfind('/');
-  return slash == std::string::npos ? std::string("./") : result.substr(0, slash + 1);
-}
 
 std::string HeadlessReport::ToLine(bool stable) const {
   std::string line = "frames " + std::to_string(frames) + " cycles " + std::to_string(cycles);

@@ -117,6 +117,3 @@ class HeadlessRunner {
   bool outputFailed = false;
   bool mismatch = false;
 };
-
-// The directory holding the running executable, with a trailing '/'.
-std::string ExecutableDirectory();
