@@ -1,52 +1,11 @@
 #include "machine/console_machine.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <limits>
-#include <new>
+#include <cstdio>
+
+#include "machine/image_file.h"
 
 namespace {
-
-struct FileImage {
-  std::unique_ptr<uint8_t[]> data;
-  uint32_t length = 0;
-};
-
-// Reads a whole regular file; on any failure returns no buffer and length 0.
-FileImage ReadWholeFile(const char* path) {
-  FileImage result;
-  if (path == nullptr) return result;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return result;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-      static_cast<uint64_t>(info.st_size) > std::numeric_limits<uint32_t>::max()) {
-    ::close(fd);
-    return result;
-  }
-  const auto size = static_cast<size_t>(info.st_size);
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
-  if (!buffer) {
-    ::close(fd);
-    return result;
-  }
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::read(fd, buffer.get() + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  ::close(fd);
-  if (done != size) return result;
-  result.data = std::move(buffer);
-  result.length = static_cast<uint32_t>(size);
-  return result;
-}
 
 // Without host services there is no clock and no timer: Timer mode cannot start and
 // Dynamic mode never measures.
@@ -61,11 +20,17 @@ class NoTimerServices : public TimerServices {
 
 NoTimerServices noTimerServices;
 
-bool HasCartridgeHeader(const FileImage& image) {
-  if (image.length < 2) return false;
+// Why an image is no cartridge, as a clause; empty when it has the header.
+std::string CartridgeHeaderProblem(const ImageFile& image) {
+  if (image.length < 2) return "it has no cartridge header: it is 1 byte long";
   const uint8_t first = image.data[0];
   const uint8_t second = image.data[1];
-  return (first == 0xAA && second == 0x55) || (first == 0x55 && second == 0xAA);
+  if ((first == 0xAA && second == 0x55) || (first == 0x55 && second == 0xAA)) return {};
+  char text[96];
+  std::snprintf(text, sizeof(text),
+                "it has no cartridge header: it starts with %02X %02X, not AA 55 or 55 AA", first,
+                second);
+  return text;
 }
 
 }  // namespace
@@ -108,7 +73,8 @@ uint32_t ConsoleMachine::CopyImage(const uint8_t* image, uint32_t length, uint16
 uint32_t ConsoleMachine::LoadBios(const char* path) {
   biosImage.reset();
   biosLength = 0;
-  FileImage image = ReadWholeFile(path);
+  ImageFile image = ReadImageFile(path, kMaxBiosLength);
+  loadProblem = image.problem;
   if (!image.data) return 0;
   biosImage = std::move(image.data);
   biosLength = image.length;
@@ -116,8 +82,10 @@ uint32_t ConsoleMachine::LoadBios(const char* path) {
 }
 
 uint32_t ConsoleMachine::LoadCartridge(const char* path) {
-  FileImage image = ReadWholeFile(path);
-  if (!image.data || !HasCartridgeHeader(image)) return 0;
+  ImageFile image = ReadImageFile(path, kMaxCartridgeLength);
+  if (image.data) image.problem = CartridgeHeaderProblem(image);
+  loadProblem = image.problem;
+  if (!loadProblem.empty()) return 0;
   cartridgeImage = std::move(image.data);
   cartridgeLength = image.length;
   return CopyImage(cartridgeImage.get(), cartridgeLength, kCartridgeAddress);

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "input/controller_device.h"
 #include "machine/timer_services.h"
@@ -47,6 +48,8 @@ class ConsoleMachine {
   static constexpr uint32_t kTimerPieceCycles = 2048;
   static constexpr uint16_t kBiosAddress = 0x0000;
   static constexpr uint16_t kCartridgeAddress = 0x8000;
+  static constexpr uint32_t kMaxBiosLength = 0x2000;
+  static constexpr uint32_t kMaxCartridgeLength = 0x8000;
 
   // `timerServices` supplies the tick count and the periodic timer (HostTimerServices on a
   // real host); with null, Timer mode cannot start and Dynamic mode never re-measures.
@@ -61,6 +64,9 @@ class ConsoleMachine {
   uint32_t LoadBios(const char* path);
   // Number of bytes copied into memory; 0 on failure (the machine is then unchanged).
   uint32_t LoadCartridge(const char* path);
+  // Why the last LoadBios or LoadCartridge refused its file, as a clause ("the file is
+  // empty"); empty after a success.
+  const std::string& GetLoadProblem() const { return loadProblem; }
   void Reset();
 
   Z80Cpu& GetCpu() { return cpu; }
@@ -107,6 +113,7 @@ class ConsoleMachine {
   uint32_t biosLength = 0;
   std::unique_ptr<uint8_t[]> cartridgeImage;
   uint32_t cartridgeLength = 0;
+  std::string loadProblem;
 
   // Scheduler.
   std::atomic<NmiControlType> mode{NmiControlType::Fixed};

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "z80/z80_cpu.h"
+#include "z80/z80_ops.h"
 
 namespace {
 constexpr uint32_t kInputRangeBit = 1u << 20;
@@ -68,8 +69,23 @@ void Z80Cpu::ResetDevices() {
   }
 }
 
+int Z80Cpu::MapPage(int page, const uint8_t* read, uint8_t* write) {
+  if (page < 0 || page >= kPageCount) return 0;
+  readPages[page] = read;
+  writePages[page] = write;
+  return 1;
+}
+
+void Z80Cpu::MapFlat() {
+  for (int page = 0; page < kPageCount; ++page) {
+    uint8_t* const block =
+        memory ? memory.get() + (static_cast<uint32_t>(page) << kPageShift) : nullptr;
+    MapPage(page, block, block);
+  }
+}
+
 int Z80Cpu::WriteMemory(uint32_t address, uint8_t value) {
-  memory[address & 0xFFFF] = value;
+  Z80Ops::Write(*this, static_cast<uint16_t>(address), value);
   return 1;
 }
 
@@ -81,6 +97,7 @@ bool Z80Cpu::Initialize() {
   if (!memory) {
     memory.reset(new (std::nothrow) uint8_t[kMemorySize]);
     if (!memory) return false;
+    MapFlat();
   }
   Reset();
   FillMemory();

@@ -67,7 +67,7 @@ void Z80Cpu::Execute(uint32_t n) {
     // The dispatch is an indirect call predicted from the recent branch history; two call
     // sites, taken by the top bit of the previous opcode, give the predictor that much more
     // context (some 5-10% on the exerciser).
-    const uint8_t op = memory[regs.pc];
+    const uint8_t op = Z80Ops::Read(*this, regs.pc);
     const z80::OpHandler handler = z80::kMainOps[op];
     uint32_t added = 0;
     if ((previous & 0x80) != 0) {
@@ -102,7 +102,7 @@ void Z80Cpu::Execute(uint32_t n) {
 
 void Z80Cpu::Step() {
   if (!memory) return;
-  const uint8_t op = memory[regs.pc];
+  const uint8_t op = Z80Ops::Read(*this, regs.pc);
   const uint32_t added = z80::kMainOps[op](*this) & z80::kAddedCycles;
   cycles += z80::kMainCycles[op] + added;
   ++regs.r;

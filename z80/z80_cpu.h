@@ -1,4 +1,9 @@
-// Z80 CPU at a nominal 3.58 MHz, running out of one flat, writable 64 KB image.
+// Z80 CPU at a nominal 3.58 MHz.
+//
+// Memory: the CPU sees 64 pages of 1 KB, each mapped for reading and for writing to a block
+// of kPageSize bytes or, where null, to a MemoryHandler (for accesses with side effects,
+// such as bank selects). Until something else is mapped every page reads and writes the
+// CPU's own flat 64 KB image, as the instruction tests and exercisers want.
 //
 // Ports: IN and OUT reach PortDevices through two 256-entry port maps into a 512-entry
 // device table; unmapped inputs read 0xFF, unmapped outputs ignore writes. The port number
@@ -24,6 +29,16 @@
 // (address of the first byte, last byte of the sequence, length 2 or 4, context).
 // The result is ignored.
 using TrapCallback = int (*)(uint32_t address, uint32_t opcode, uint32_t length, void* context);
+
+// Serves the accesses of pages mapped to null. Called on the thread running the CPU.
+class MemoryHandler {
+ public:
+  virtual uint8_t ReadMemory(uint16_t address) = 0;
+  virtual void WriteMemory(uint16_t address, uint8_t value) = 0;
+
+ protected:
+  ~MemoryHandler() = default;
+};
 
 // A register pair stored as one little-endian word, so that a write to B shows in BC.
 union RegisterPair {
@@ -69,6 +84,9 @@ class Z80Cpu {
   static constexpr int kPortCount = 256;
   static constexpr int kDeviceTableSize = 512;
   static constexpr uint32_t kMemorySize = 0x10000;
+  static constexpr int kPageShift = 10;
+  static constexpr uint32_t kPageSize = 1u << kPageShift;
+  static constexpr int kPageCount = static_cast<int>(kMemorySize >> kPageShift);
 
   Z80Cpu();
   ~Z80Cpu();
@@ -82,11 +100,19 @@ class Z80Cpu {
   uint32_t RegisterInputPorts(uint32_t first, uint32_t count, PortDevice* device);
   uint32_t RegisterOutputPorts(uint32_t first, uint32_t count, PortDevice* device);
   void ResetDevices();
+  // Maps one page: `read` and `write` point at kPageSize bytes each, or are null for the
+  // memory handler. Pages outside 0-63 are refused (0).
+  int MapPage(int page, const uint8_t* read, uint8_t* write);
+  // Every page back to the CPU's own flat image.
+  void MapFlat();
+  void SetMemoryHandler(MemoryHandler* handler) { memoryHandler = handler; }
+  // A write as the CPU makes it, through the map.
   int WriteMemory(uint32_t address, uint8_t value);
+  // The flat image to 0xFF.
   void FillMemory();
-  // Allocates the memory image, resets registers, fills memory and resets the devices.
+  // Allocates the flat image, maps it, resets registers, fills memory and resets the devices.
   bool Initialize();
-  // Memory to 0xFF, every device's Reset, then the register reset.
+  // Flat image to 0xFF, every device's Reset, then the register reset.
   void HardReset();
   void DetachAll();
 
@@ -106,9 +132,15 @@ class Z80Cpu {
 
   // --- Direct access for the machine, tools and tests ---
 
+  // The CPU's own flat image (what every page maps to until the map changes).
   uint8_t* GetMemory() { return memory.get(); }
   const uint8_t* GetMemory() const { return memory.get(); }
-  uint8_t ReadMemory(uint16_t address) const { return memory[address]; }
+  // A read as the CPU makes it, through the map (a handler's side effects included).
+  uint8_t ReadMemory(uint16_t address) const {
+    const uint8_t* page = readPages[address >> kPageShift];
+    if (page != nullptr) return page[address & (kPageSize - 1)];
+    return memoryHandler != nullptr ? memoryHandler->ReadMemory(address) : uint8_t{0xFF};
+  }
   uint8_t InputPort(uint8_t port);
   void OutputPort(uint8_t port, uint8_t value);
   int16_t InputMapEntry(uint8_t port) const { return inputMap[port]; }
@@ -129,6 +161,9 @@ class Z80Cpu {
                          PortDevice* device, uint32_t directionBit);
 
   std::unique_ptr<uint8_t[]> memory;
+  std::array<const uint8_t*, kPageCount> readPages{};
+  std::array<uint8_t*, kPageCount> writePages{};
+  MemoryHandler* memoryHandler = nullptr;
   std::array<int16_t, kPortCount> inputMap;
   std::array<int16_t, kPortCount> outputMap;
   std::array<PortDevice*, kDeviceTableSize> devices;

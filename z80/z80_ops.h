@@ -63,18 +63,30 @@ enum class Alu { Add, Adc, Sub, Sbc, And, Xor, Or, Cp };
 
 // Friend of Z80Cpu: the only way into its memory, ports and trap callback.
 struct Z80Ops {
-  static uint8_t Read(Z80Cpu& c, uint16_t address) { return c.memory[address]; }
-  static void Write(Z80Cpu& c, uint16_t address, uint8_t value) { c.memory[address] = value; }
+  static uint8_t Read(Z80Cpu& c, uint16_t address) {
+    const uint8_t* const page = c.readPages[address >> Z80Cpu::kPageShift];
+    if (page != nullptr) [[likely]] {
+      return page[address & (Z80Cpu::kPageSize - 1)];
+    }
+    return c.memoryHandler != nullptr ? c.memoryHandler->ReadMemory(address) : uint8_t{0xFF};
+  }
+  static void Write(Z80Cpu& c, uint16_t address, uint8_t value) {
+    uint8_t* const page = c.writePages[address >> Z80Cpu::kPageShift];
+    if (page != nullptr) [[likely]] {
+      page[address & (Z80Cpu::kPageSize - 1)] = value;
+    } else if (c.memoryHandler != nullptr) {
+      c.memoryHandler->WriteMemory(address, value);
+    }
+  }
   static uint16_t Read16(Z80Cpu& c, uint16_t address) {
-    return static_cast<uint16_t>(c.memory[address] | c.memory[static_cast<uint16_t>(address + 1)]
-                                                         << 8);
+    return static_cast<uint16_t>(Read(c, address) | Read(c, static_cast<uint16_t>(address + 1))
+                                                        << 8);
   }
   static void Write16(Z80Cpu& c, uint16_t address, uint16_t value) {
-    uint8_t* const mem = c.memory.get();
-    mem[address] = static_cast<uint8_t>(value);
-    mem[static_cast<uint16_t>(address + 1)] = static_cast<uint8_t>(value >> 8);
+    Write(c, address, static_cast<uint8_t>(value));
+    Write(c, static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
   }
-  static uint8_t Fetch(Z80Cpu& c) { return c.memory[c.regs.pc++]; }
+  static uint8_t Fetch(Z80Cpu& c) { return Read(c, c.regs.pc++); }
   static uint16_t Fetch16(Z80Cpu& c) {
     const uint16_t value = Read16(c, c.regs.pc);
     c.regs.pc = static_cast<uint16_t>(c.regs.pc + 2);
@@ -211,7 +223,7 @@ struct Z80Ops {
   // An invalid sequence of `length` bytes ends at PC: report its first address and last byte.
   static void Trap(Z80Cpu& c, uint32_t length) {
     if (c.trapCallback == nullptr) return;
-    const uint8_t last = c.memory[static_cast<uint16_t>(c.regs.pc - 1)];
+    const uint8_t last = Read(c, static_cast<uint16_t>(c.regs.pc - 1));
     c.trapCallback(static_cast<uint16_t>(c.regs.pc - length), last, length, c.trapContext);
   }
 };

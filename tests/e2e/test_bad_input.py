@@ -46,9 +46,9 @@ def test_cartridges_that_are_not_show_message_25_and_the_boot_rom_runs_on():
             assert session.close(process, window) == 0, name
 
 
-def test_a_2mb_random_cartridge_with_a_header_runs_without_crashing():
+def test_a_full_size_random_cartridge_with_a_header_runs_without_crashing():
     with Session() as session:
-        noise = random.Random(12).randbytes(2 * 1024 * 1024 - 2)
+        noise = random.Random(12).randbytes(32 * 1024 - 2)
         cartridge = make_file(session.path("noise.rom"), b"\x55\xaa" + noise)
         process = session.start(DEMO)
         assert session.close(process, session.main_window(process)) == 0

@@ -1,6 +1,7 @@
 #include "machine/console_machine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,36 +115,40 @@ TEST_F(MachineTest, RefusedCartridgeLeavesLoadedOneAndMemoryUntouched) {
   EXPECT_EQ(Mem(0x9000), 0xFF);
 }
 
-TEST_F(MachineTest, LargeCartridgeWrapsOverTheBios) {
-  const std::string bios = dir.Write("bios.rom", std::vector<uint8_t>(0x2000, 0xB0));
-  ASSERT_EQ(machine.LoadBios(bios.c_str()), 0x2000u);
-  std::vector<uint8_t> cart(40 * 1024);
-  for (size_t i = 0; i < cart.size(); ++i) cart[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
-  cart[0] = 0xAA;
-  cart[1] = 0x55;
-  const std::string path = dir.Write("big.rom", cart);
-  ASSERT_EQ(machine.LoadCartridge(path.c_str()), cart.size());
-  for (uint32_t i = 0; i < cart.size(); ++i) {
-    ASSERT_EQ(Mem(0x8000 + i), cart[i]) << i;
+// Files that are no image are refused with the reason, whatever their kind, and leave the
+// loaded cartridge in place; a FIFO is refused at once rather than waited on.
+TEST_F(MachineTest, UnusableFilesAreRefusedWithTheirReason) {
+  const std::string good = dir.Write("good.rom", Image(0x4000, 0xAA, 0x55, 0x22));
+  ASSERT_EQ(machine.LoadCartridge(good.c_str()), 0x4000u);
+  EXPECT_EQ(machine.GetLoadProblem(), "");
+  const std::string fifo = (dir.path / "pipe.rom").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* problem;
+  } cases[] = {
+      {dir.Write("big.rom", Image(0x8001, 0xAA, 0x55)),
+       "it is 32769 bytes long, more than the 32768 such an image can have"},
+      {dir.Write("empty.rom", std::vector<uint8_t>{}), "the file is empty"},
+      {dir.Write("one.rom", std::vector<uint8_t>{0xAA}),
+       "it has no cartridge header: it is 1 byte long"},
+      {dir.Write("text.rom", Image(16, 0x12, 0x34)),
+       "it has no cartridge header: it starts with 12 34, not AA 55 or 55 AA"},
+      {(dir.path / "missing.rom").string(), "the file does not exist"},
+      {dir.path.string(), "it is a directory, not a regular file"},
+      {fifo, "it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(machine.LoadCartridge(c.path.c_str()), 0u) << c.path;
+    EXPECT_EQ(machine.GetLoadProblem(), c.problem) << c.path;
+    EXPECT_EQ(machine.GetCartridgeLength(), 0x4000u) << c.path;
+    EXPECT_EQ(Mem(0x8002), 0x22) << c.path;
   }
-  EXPECT_EQ(Mem(0x2000), 0xFF);
-
-  // Reset copies the BIOS first, then the cartridge over it again.
-  machine.Reset();
-  EXPECT_EQ(Mem(0x0000), cart[0x8000]);
-  EXPECT_EQ(Mem(0x1FFF), cart[0x9FFF]);
-}
-
-TEST_F(MachineTest, CartridgeLargerThanTheAddressSpaceWrapsAroundWholly) {
-  std::vector<uint8_t> cart(0x10000 + 0x10, 0x01);
-  cart[0] = 0x55;
-  cart[1] = 0xAA;
-  cart[0x10000] = 0xC3;  // lands on 0x8000 again, after the header
-  const std::string path = dir.Write("huge.rom", cart);
-  EXPECT_EQ(machine.LoadCartridge(path.c_str()), cart.size());
-  EXPECT_EQ(Mem(0x8000), 0xC3);
-  EXPECT_EQ(Mem(0x8001), 0x01);
-  EXPECT_EQ(Mem(0x7FFF), 0x01);
+  const std::string bigBios = dir.Write("bios.rom", Image(0x2001, 0x31, 0x00));
+  EXPECT_EQ(machine.LoadBios(bigBios.c_str()), 0u);
+  EXPECT_EQ(machine.GetLoadProblem(),
+            "it is 8193 bytes long, more than the 8192 such an image can have");
+  EXPECT_EQ(machine.LoadBios(fifo.c_str()), 0u);
 }
 
 TEST_F(MachineTest, BiosFailuresKeepNoImage) {

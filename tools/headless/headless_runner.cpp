@@ -41,25 +41,6 @@ std::string FileProblem(const std::string& path) {
   return {};
 }
 
-std::string CartridgeProblem(const std::string& path) {
-  std::string problem = FileProblem(path);
-  if (!problem.empty()) return problem;
-  std::ifstream in(path, std::ios::binary);
-  unsigned char header[2] = {};
-  in.read(reinterpret_cast<char*>(header), 2);
-  if (in.gcount() == 1) return "it has no cartridge header: it is 1 byte long";
-  const bool marked =
-      (header[0] == 0xAA && header[1] == 0x55) || (header[0] == 0x55 && header[1] == 0xAA);
-  if (in.gcount() == 2 && !marked) {
-    char text[96];
-    std::snprintf(text, sizeof(text),
-                  "it has no cartridge header: it starts with %02X %02X, not AA 55 or 55 AA",
-                  header[0], header[1]);
-    return text;
-  }
-  return "the file cannot be read";
-}
-
 std::string Sentence(std::string clause) {
   if (!clause.empty()) clause[0] = static_cast<char>(std::toupper(clause[0]));
   return clause + ".";
@@ -335,8 +316,7 @@ int HeadlessRunner::Run() {
   if (options.bios.empty()) {
     const std::string path = FindBootRom(ExecutableDirectory());
     if (machine.LoadBios(path.c_str()) == 0) {
-      std::string problem = FileProblem(path);
-      if (problem.empty()) problem = "the file cannot be read";
+      const std::string& problem = machine.GetLoadProblem();
       // When none of the places holds one, each place is named.
       std::string where = path + ": " + problem;
       struct stat info {};
@@ -349,14 +329,13 @@ int HeadlessRunner::Run() {
       return Fail(kExitBios, StringTable::Get(StringTable::kMsgNoBootRom) + "\n" + where);
     }
   } else if (machine.LoadBios(options.bios.c_str()) == 0) {
-    std::string problem = FileProblem(options.bios);
-    if (problem.empty()) problem = "the file cannot be read";
-    return Fail(kExitBios, "Unable to open the boot ROM image " + options.bios + ": " + problem);
+    return Fail(kExitBios, "Unable to open the boot ROM image " + options.bios + ": " +
+                               machine.GetLoadProblem());
   }
   if (machine.LoadCartridge(options.cartridge.c_str()) == 0) {
     return Fail(kExitCartridge,
                 StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge) + " " +
-                    Sentence(CartridgeProblem(options.cartridge)));
+                    Sentence(machine.GetLoadProblem()));
   }
   if (host->mixer) machine.EnableSound(1);
 
