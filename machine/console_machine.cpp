@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "machine/image_file.h"
 
@@ -20,11 +21,16 @@ class NoTimerServices : public TimerServices {
 
 NoTimerServices noTimerServices;
 
+std::string TooLong(uint32_t length, uint32_t maxLength) {
+  return "it is " + std::to_string(length) + " bytes long, more than the " +
+         std::to_string(maxLength) + " such an image can have";
+}
+
 // Why an image is no cartridge, as a clause; empty when it has the header.
-std::string CartridgeHeaderProblem(const ImageFile& image) {
-  if (image.length < 2) return "it has no cartridge header: it is 1 byte long";
-  const uint8_t first = image.data[0];
-  const uint8_t second = image.data[1];
+std::string CartridgeHeaderProblem(const uint8_t* data, uint32_t length) {
+  if (length < 2) return "it has no cartridge header: it is 1 byte long";
+  const uint8_t first = data[0];
+  const uint8_t second = data[1];
   if ((first == 0xAA && second == 0x55) || (first == 0x55 && second == 0xAA)) return {};
   char text[96];
   std::snprintf(text, sizeof(text),
@@ -71,23 +77,65 @@ uint32_t ConsoleMachine::CopyImage(const uint8_t* image, uint32_t length, uint16
 }
 
 uint32_t ConsoleMachine::LoadBios(const char* path) {
+  ImageFile image = ReadImageFile(path, kMaxBiosLength);
+  if (!image.data) {
+    biosImage.reset();
+    biosLength = 0;
+    loadProblem = image.problem;
+    return 0;
+  }
+  return LoadBiosData(image.data.get(), image.length);
+}
+
+uint32_t ConsoleMachine::LoadBiosData(const uint8_t* data, uint32_t length) {
   biosImage.reset();
   biosLength = 0;
-  ImageFile image = ReadImageFile(path, kMaxBiosLength);
-  loadProblem = image.problem;
-  if (!image.data) return 0;
-  biosImage = std::move(image.data);
-  biosLength = image.length;
+  loadProblem.clear();
+  if (data == nullptr || length == 0) {
+    loadProblem = "the image is empty";
+    return 0;
+  }
+  if (length > kMaxBiosLength) {
+    loadProblem = TooLong(length, kMaxBiosLength);
+    return 0;
+  }
+  biosImage.reset(new (std::nothrow) uint8_t[length]);
+  if (!biosImage) {
+    loadProblem = "there is not enough memory for it";
+    return 0;
+  }
+  std::copy_n(data, length, biosImage.get());
+  biosLength = length;
   return CopyImage(biosImage.get(), biosLength, kBiosAddress);
 }
 
 uint32_t ConsoleMachine::LoadCartridge(const char* path) {
   ImageFile image = ReadImageFile(path, kMaxCartridgeLength);
-  if (image.data) image.problem = CartridgeHeaderProblem(image);
-  loadProblem = image.problem;
+  if (!image.data) {
+    loadProblem = image.problem;
+    return 0;
+  }
+  return LoadCartridgeData(image.data.get(), image.length);
+}
+
+uint32_t ConsoleMachine::LoadCartridgeData(const uint8_t* data, uint32_t length) {
+  loadProblem.clear();
+  if (data == nullptr || length == 0) {
+    loadProblem = "the image is empty";
+  } else if (length > kMaxCartridgeLength) {
+    loadProblem = TooLong(length, kMaxCartridgeLength);
+  } else {
+    loadProblem = CartridgeHeaderProblem(data, length);
+  }
   if (!loadProblem.empty()) return 0;
-  cartridgeImage = std::move(image.data);
-  cartridgeLength = image.length;
+  std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[length]);
+  if (!copy) {
+    loadProblem = "there is not enough memory for it";
+    return 0;
+  }
+  std::copy_n(data, length, copy.get());
+  cartridgeImage = std::move(copy);
+  cartridgeLength = length;
   return CopyImage(cartridgeImage.get(), cartridgeLength, kCartridgeAddress);
 }
 

@@ -64,6 +64,9 @@ class ConsoleMachine {
   uint32_t LoadBios(const char* path);
   // Number of bytes copied into memory; 0 on failure (the machine is then unchanged).
   uint32_t LoadCartridge(const char* path);
+  // The same two from an image in memory (copied; the caller keeps its buffer).
+  uint32_t LoadBiosData(const uint8_t* data, uint32_t length);
+  uint32_t LoadCartridgeData(const uint8_t* data, uint32_t length);
   // Why the last LoadBios or LoadCartridge refused its file, as a clause ("the file is
   // empty"); empty after a success.
   const std::string& GetLoadProblem() const { return loadProblem; }
