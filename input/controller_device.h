@@ -14,6 +14,9 @@
 
 #include "machine/port_device.h"
 
+class StateReader;
+class StateWriter;
+
 enum class ControllerMode : uint8_t { Keypad = 0, Joystick = 1 };
 
 class ControllerDevice : public PortDevice {
@@ -56,6 +59,10 @@ class ControllerDevice : public PortDevice {
   uint16_t GetState(int controller) const { return state[controller & 1]; }
   ControllerMode GetMode() const { return mode; }
   uint8_t GetAttachedPort() const { return attachedPort; }
+
+  // The controllers' part of the machine state (controller_state.cpp).
+  void SaveState(StateWriter& out) const;
+  bool LoadState(StateReader& in);
 
  private:
   uint8_t attachedPort = 0;

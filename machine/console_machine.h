@@ -27,12 +27,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "input/controller_device.h"
 #include "machine/timer_services.h"
 #include "sound/sound_generator.h"
 #include "video/video_processor.h"
 #include "z80/z80_cpu.h"
+
+class StateReader;
 
 enum class NmiControlType : uint8_t { Fixed = 0, Timer = 1, Dynamic = 2 };
 
@@ -90,6 +93,14 @@ class ConsoleMachine {
   uint32_t SetSpeedControl(uint8_t mode, uint32_t frequency);
   int SetFrameCallback(FrameCallback callback, void* context);
 
+  // The machine's state as one payload (machine_state.cpp): the CPU, memory, the chips and
+  // the scheduler's place in the NMI period; empty before Initialize. Between slices only,
+  // by the thread that may call Run.
+  std::vector<uint8_t> SaveState() const;
+  // Applies a payload SaveState wrote, after checking all of it: on a refusal (false,
+  // `problem` says why, as a clause) nothing has changed.
+  bool LoadState(const uint8_t* data, size_t size, std::string* problem = nullptr);
+
   NmiControlType GetSpeedControlMode() const { return mode.load(std::memory_order_relaxed); }
   uint32_t GetNmiFrequency() const { return nmiFrequency; }
   uint32_t GetCyclesLeft() const { return cyclesLeft; }
@@ -106,6 +117,7 @@ class ConsoleMachine {
   uint32_t NextPeriodLength();
   uint32_t CopyImage(const uint8_t* image, uint32_t length, uint16_t start);
   void StopTimer();
+  bool ReadState(StateReader& in);
 
   Z80Cpu cpu;
   VideoProcessor video;

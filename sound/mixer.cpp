@@ -128,6 +128,21 @@ class MixerVoice : public SoundVoice {
     return 0;
   }
 
+  int32_t GetPlayState(VoicePlayState* out) const override {
+    if (out == nullptr) return kVoiceInvalidParam;
+    std::lock_guard lock(core->mutex);
+    *out = {state->position, state->rate};
+    return 0;
+  }
+
+  int32_t SetPlayState(const VoicePlayState& in) override {
+    if (in.rate < kVoiceRateMin || in.rate > kVoiceRateMax) return kVoiceInvalidParam;
+    std::lock_guard lock(core->mutex);
+    state->position = in.position % (static_cast<uint64_t>(state->Frames()) << 32);
+    state->rate = in.rate;
+    return 0;
+  }
+
  private:
   std::shared_ptr<Mixer::Core> core;
   std::unique_ptr<VoiceState> state;

@@ -18,6 +18,9 @@
 #include "sound/sound_control.h"
 #include "sound/sound_voice.h"
 
+class StateReader;
+class StateWriter;
+
 class SoundGenerator : public PortDevice, public SoundControl {
  public:
   static constexpr int kChannels = 4;  // 0-2 tones, 3 noise
@@ -99,6 +102,10 @@ class SoundGenerator : public PortDevice, public SoundControl {
   // The voice channel 0-3 plays (3 = the current noise voice), or null.
   SoundVoice* GetChannelVoice(int channel) const;
   SoundVoice* GetNoiseVoice(int index) const { return noiseVoices[index & 1].get(); }
+
+  // The chip's part of the machine state (sound_state.cpp).
+  void SaveState(StateWriter& out) const;
+  bool LoadState(StateReader& in);
 
  private:
   void WriteNoiseControl(uint8_t value);

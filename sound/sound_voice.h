@@ -27,6 +27,13 @@ struct VoiceLock {
   uint32_t length2 = 0;
 };
 
+// Where a voice is in its loop and how fast it plays: the generator's phase, kept in the
+// machine state.
+struct VoicePlayState {
+  uint64_t position = 0;  // in sample frames, 32.32 fixed point
+  uint32_t rate = 0;      // samples per second
+};
+
 class SoundVoice {
  public:
   // Destruction releases the voice.
@@ -45,4 +52,9 @@ class SoundVoice {
   virtual int32_t Restore() = 0;
   virtual int32_t Lock(uint32_t offset, uint32_t bytes, VoiceLock* parts) = 0;
   virtual int32_t Unlock(const VoiceLock& parts) = 0;
+  // The play state, and setting it back (a position past the loop's end wraps, a rate
+  // outside kVoiceRateMin-kVoiceRateMax is refused). An output that cannot tell returns
+  // kVoiceControlUnavailable; the state then starts where the voice happens to be.
+  virtual int32_t GetPlayState(VoicePlayState*) const { return kVoiceControlUnavailable; }
+  virtual int32_t SetPlayState(const VoicePlayState&) { return kVoiceControlUnavailable; }
 };

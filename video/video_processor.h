@@ -23,6 +23,8 @@
 
 enum class ScreenMode : uint8_t { Text = 0, Graphics1 = 1, Graphics2 = 2, Multicolor = 3 };
 
+class StateReader;
+class StateWriter;
 class VideoProcessor;
 
 // Draws the whole frame of one mode at one depth.
@@ -97,6 +99,10 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   int GetCurrentDepth() const { return currentDepth; }
   const PixelLayout& GetPixelLayout() const { return pixelLayout; }
   const ModeEntry& GetModeEntry(ScreenMode mode) const { return modeTable[static_cast<int>(mode)]; }
+
+  // The chip's part of the machine state (video_state.cpp).
+  void SaveState(StateWriter& out) const;
+  bool LoadState(StateReader& in);
 
  private:
   void WriteControl(uint8_t value);

@@ -26,6 +26,9 @@
 
 #include "machine/port_device.h"
 
+class StateReader;
+class StateWriter;
+
 // (address of the first byte, last byte of the sequence, length 2 or 4, context).
 // The result is ignored.
 using TrapCallback = int (*)(uint32_t address, uint32_t opcode, uint32_t length, void* context);
@@ -146,6 +149,9 @@ class Z80Cpu {
   int16_t InputMapEntry(uint8_t port) const { return inputMap[port]; }
   int16_t OutputMapEntry(uint8_t port) const { return outputMap[port]; }
   PortDevice* DeviceAt(int index) const { return devices[index]; }
+  // The registers, interrupt state and cycle counter in the machine state (z80_state.cpp).
+  void SaveState(StateWriter& out) const;
+  bool LoadState(StateReader& in);
 
   Z80Registers regs{};
   uint8_t interruptRequest = 0;

@@ -1,0 +1,78 @@
+// Save, run on, load into a second machine, run the same frames: the pictures, the sound
+// and the whole state at the end must be the same, on every shared cartridge and our demo.
+// A field the state misses shows here as a difference, in a hash or in the final state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/state/state_rig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Cartridges() {
+  std::vector<std::string> paths = {std::string(ZW_BIN_DIR) + "/demo.rom"};
+  const fs::path roms = fs::path(ZW_TESTDATA_DIR) / "roms";
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(roms, ignored)) {
+    if (entry.path().extension() == ".rom") paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin() + 1, paths.end());
+  // Without the shared images the run must not pass on the demo alone.
+  if (paths.size() == 1) paths.push_back((roms / "missing.rom").string());
+  return paths;
+}
+
+struct SavePoint {
+  uint32_t frame;  // frames run before the save
+  uint32_t then;   // frames run after it, by both machines
+};
+
+class RoundTrip : public testing::TestWithParam<std::string> {};
+
+TEST_P(RoundTrip, LoadedMachineRunsAsTheUninterruptedOne) {
+  for (const SavePoint point : {SavePoint{45, 150}, SavePoint{301, 90}}) {
+    SCOPED_TRACE("saved after frame " + std::to_string(point.frame));
+    StateRig original(GetParam());
+    if (!original.Ok()) {
+      GTEST_SKIP() << "the machine refuses " << GetParam() << ": "
+                   << original.machine.GetLoadProblem();
+    }
+    original.RunFrames(point.frame);
+    const std::vector<uint8_t> saved = original.machine.SaveState();
+    ASSERT_FALSE(saved.empty());
+    original.ResetHashes();
+    original.RunFrames(point.then);
+
+    StateRig loaded(GetParam());
+    ASSERT_TRUE(loaded.Ok());
+    loaded.RunFrames(7);  // somewhere else entirely, to be overwritten
+    std::string problem;
+    ASSERT_TRUE(loaded.machine.LoadState(saved.data(), saved.size(), &problem)) << problem;
+    EXPECT_EQ(loaded.machine.SaveState(), saved) << "a field saved is not loaded";
+    loaded.frames = point.frame;
+    loaded.ResetHashes();
+    loaded.RunFrames(point.then);
+
+    EXPECT_EQ(loaded.frameHash, original.frameHash) << "the pictures differ";
+    EXPECT_EQ(loaded.audioHash, original.audioHash) << "the sound differs";
+    EXPECT_EQ(loaded.samples, original.samples);
+    EXPECT_EQ(loaded.machine.SaveState(), original.machine.SaveState())
+        << "the machines parted somewhere";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedCartridges, RoundTrip, testing::ValuesIn(Cartridges()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = fs::path(info.param).stem().string();
+                           std::replace_if(
+                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
+                               '_');
+                           return name;
+                         });
+
+}  // namespace

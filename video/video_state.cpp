@@ -1,0 +1,52 @@
+// The video processor's part of the machine state: VRAM, the registers, the status byte
+// and the port state. What follows from the registers (table addresses, colours) is
+// derived again on loading; the host's colour map and renderers are not state.
+#include <algorithm>
+
+#include "machine/state_stream.h"
+#include "video/video_processor.h"
+
+void VideoProcessor::SaveState(StateWriter& out) const {
+  out.Begin("VDP ");
+  out.Bytes(vram);
+  out.Bytes(registers);
+  out.U8(status);
+  out.U8(awaitingFirstByte);
+  out.U8(latchedByte);
+  out.U16(readAddress);
+  out.U16(writeAddress);
+  out.U8(static_cast<uint8_t>(screenMode));
+  out.End();
+}
+
+bool VideoProcessor::LoadState(StateReader& in) {
+  if (!in.Begin("VDP ", "the video processor's state")) return false;
+  const uint8_t* memory = in.Bytes(kVramSize);
+  std::array<uint8_t, 8> regs{};
+  in.Bytes(regs);
+  const uint8_t statusByte = in.U8();
+  const uint8_t awaiting = in.U8();
+  const uint8_t latched = in.U8();
+  const uint16_t read = in.U16();
+  const uint16_t write = in.U16();
+  const uint8_t mode = in.U8();
+  in.Check(awaiting <= 1, "the control port's byte pairing is neither 0 nor 1");
+  in.Check(read <= kAddressMask && write <= kAddressMask,
+           "an address lies past the 16 KB of video memory");
+  in.Check(mode <= static_cast<uint8_t>(ScreenMode::Multicolor),
+           "screen mode " + std::to_string(mode) + " does not exist");
+  if (!in.End() || !in.Applying()) return in.Ok();
+  std::copy_n(memory, kVramSize, vram.begin());
+  registers = regs;
+  status = statusByte;
+  awaitingFirstByte = awaiting;
+  latchedByte = latched;
+  readAddress = read;
+  writeAddress = write;
+  screenMode = static_cast<ScreenMode>(mode);
+  for (int r = 2; r <= 6; ++r) UpdateTableOffset(r);
+  backdropColor = registers[7] & 0x0F;
+  textColor = registers[7] >> 4;
+  RecomputeBackdropEntry();
+  return true;
+}
