@@ -523,4 +523,70 @@ TEST_F(HeadlessDemo, StableReportCarriesHashesOfTheOutputsAndNoTimings) {
   }
 }
 
+// A string's value after `key ` in the line report.
+std::string Field(const std::string& line, const std::string& key) {
+  const size_t at = line.find(" " + key + " ");
+  if (at == std::string::npos) return {};
+  const size_t start = at + key.size() + 2;
+  return line.substr(start, line.find_first_of(" \n", start) - start);
+}
+
+TEST_F(HeadlessDemo, SaveStatesAfterFramesAndARunThatStartsFromOne) {
+  const std::string early = Path("early.state");
+  const std::string late = Path("late.state");
+  const Result whole = Run(Args({"--stable", "--input", "-", "--save-state", "15:" + early,
+                                 "--save-state", "40:" + late}),
+                           "5 0 right down\n");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  ASSERT_TRUE(fs::exists(early) && fs::exists(late));
+  EXPECT_NE(ReadAll(early), ReadAll(late));
+
+  // The rest of the run from the early state (the key held then is held from the start)
+  // ends where the whole run ended.
+  const std::string bios = kBinDir + "/COLECO.ROM";
+  const std::string demo = kBinDir + "/demo.rom";
+  const Result rest = Run(
+      {"--bios", bios, "--frames", "25", "--stable", "--input", "-", "--load-state", early, demo},
+      "0 0 right down\n");
+  ASSERT_EQ(rest.status, 0) << rest.err;
+  EXPECT_TRUE(Has(rest.out, "frames 25 "));
+  for (const char* hash : {"frame-sha256", "vram-sha256"}) {
+    EXPECT_EQ(Field(rest.out, hash), Field(whole.out, hash)) << hash;
+    EXPECT_FALSE(Field(rest.out, hash).empty());
+  }
+
+  // Refusals have their own status and say why; a state that cannot be written is named.
+  std::string damaged = ReadAll(early);
+  damaged[damaged.size() / 2] ^= 0x04;
+  const std::string other = Cartridge();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{"--bios", bios, "--load-state", early, other},
+       9,
+       "cannot start from the save state " + early + ": it was saved with another cartridge"},
+      {{"--bios", bios, "--load-state", WriteText("bad.state", damaged), demo},
+       9,
+       "its checksum does not match"},
+      {{"--bios", bios, "--load-state", Path("none.state"), demo}, 9, "the file does not exist"},
+      {Args({"--save-state", "40:" + Path("no/such/dir/x.state")}), 5,
+       "cannot write the save state " + Path("no/such/dir/x.state")},
+      {Args({"--save-state", "41:" + late}), 2, "--save-state 41:" + late + ": frame 41 is past"},
+      {Args({"--save-state", "late.state"}), 2, "expected N:FILE"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(Has(r.err, c.message)) << r.err;
+    EXPECT_EQ(r.out.empty(), c.status != 5) << "the report is printed for status 5 only";
+  }
+
+  const Result help = Run({"--help"});
+  EXPECT_TRUE(Has(help.out, "--load-state")) << help.out;
+  EXPECT_TRUE(Has(help.out, "--save-state"));
+  EXPECT_TRUE(Has(help.out, "9 the --load-state file was refused"));
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/state_file.h"
 #include "host/user_paths.h"
 #include "resources/string_table.h"
 #include "tools/headless/digest.h"
@@ -215,7 +216,8 @@ bool HeadlessRunner::CheckOptions() {
     return true;
   };
   return checkFrames("--screenshot-at", options.screenshotsAt) &&
-         checkFrames("--expect-screenshot", options.expectedScreenshots);
+         checkFrames("--expect-screenshot", options.expectedScreenshots) &&
+         checkFrames("--save-state", options.saveStates);
 }
 
 bool HeadlessRunner::ReadInputScript() {
@@ -338,6 +340,7 @@ int HeadlessRunner::Run() {
                     Sentence(machine.GetLoadProblem()));
   }
   if (host->mixer) machine.EnableSound(1);
+  if (!LoadStartState()) return kExitState;
 
   // No slice may cross two period boundaries, or a run could overshoot its last frame.
   const uint32_t slice = std::min(kSliceCycles, ConsoleMachine::kCpuClock / options.nmiFrequency);
@@ -350,6 +353,7 @@ int HeadlessRunner::Run() {
     const uint32_t ran = after - before;
     report.cycles += ran;
     host->AfterSlice(ran);
+    SaveDueStates();
   }
   report.hostSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -380,6 +384,30 @@ int HeadlessRunner::Run() {
   }
   if (mismatch) failed(kExitMismatch);
   return status;
+}
+
+bool HeadlessRunner::LoadStartState() {
+  pendingSaves = options.saveStates;
+  std::stable_sort(pendingSaves.begin(), pendingSaves.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (options.loadState.empty()) return true;
+  std::string problem;
+  if (LoadStateFile(machine, options.loadState, &problem)) return true;
+  errors.push_back("cannot start from the save state " + options.loadState + ": " + problem);
+  return false;
+}
+
+// Between slices, where a state is whole: the slice that completed frame N has ended.
+void HeadlessRunner::SaveDueStates() {
+  while (!pendingSaves.empty() && pendingSaves.back().first <= report.frames) {
+    const std::string path = pendingSaves.back().second;
+    pendingSaves.pop_back();
+    std::string problem;
+    if (!SaveStateFile(machine, path, &problem)) {
+      outputFailed = true;
+      errors.push_back("cannot write the save state " + path + ": " + problem);
+    }
+  }
 }
 
 void HeadlessRunner::ApplyInputEvents() {

@@ -26,6 +26,7 @@ enum HeadlessExit : int {
   kExitInvalid = 6,   // --fail-on invalid, and an invalid instruction was executed
   kExitOsStub = 7,    // --fail-on os-stub, and a boot ROM entry not provided was called
   kExitMismatch = 8,  // an --expect-screenshot frame differs from its golden picture
+  kExitState = 9,     // the --load-state file was refused (another cartridge, damaged, ...)
 };
 
 struct HeadlessOptions {
@@ -41,6 +42,10 @@ struct HeadlessOptions {
   std::string audio;
   std::string vram;
   std::string ram;
+  // A save state to start from; the frames of the run count from it.
+  std::string loadState;
+  // (N, FILE): the state after frame N, at the end of the slice that completes it.
+  std::vector<std::pair<uint32_t, std::string>> saveStates;
   bool failOnInvalid = false;
   bool failOnOsStub = false;
   // The report carries the audio's hash: the voices are mixed even without `audio`.
@@ -104,6 +109,8 @@ class HeadlessRunner {
   void Compare(Expected& expected);
   void WriteOutputs();
   void ApplyInputEvents();
+  bool LoadStartState();
+  void SaveDueStates();
 
   HeadlessOptions options;
   HeadlessReport report;
@@ -111,6 +118,7 @@ class HeadlessRunner {
   std::vector<std::string> warnings;
   InputScript script;
   size_t nextEvent = 0;
+  std::vector<std::pair<uint32_t, std::string>> pendingSaves;  // by frame, latest first
   std::vector<Expected> expected;
   std::unique_ptr<Host> host;
   ConsoleMachine machine;

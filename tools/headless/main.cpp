@@ -72,7 +72,11 @@ std::string Footer() {
          "  1 the machine could not be set up 6 --fail-on invalid, and one was executed\n"
          "  2 bad arguments                   7 --fail-on os-stub, and one was called\n"
          "  3 boot ROM not loaded             8 an --expect-screenshot frame differed\n"
-         "  4 cartridge refused\n";
+         "  4 cartridge refused               9 the --load-state file was refused\n"
+         "\n"
+         "Save states (--load-state, --save-state) hold the whole machine but not the\n"
+         "controllers' keys: a run that starts from one gets its keys from its own --input.\n"
+         "A state loads only with the cartridge it was saved with.\n";
 }
 
 }  // namespace
@@ -82,6 +86,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> screenshotsAt;
   std::vector<std::string> expectedScreenshots;
   std::vector<std::string> failOn;
+  std::vector<std::string> saveStates;
   bool json = false;
   bool stable = false;
 
@@ -111,6 +116,13 @@ int main(int argc, char** argv) {
   app.add_option("--audio", options.audio, "WAV (16-bit, 48 kHz, mono) of the mixed voices");
   app.add_option("--vram", options.vram, "the 16 KB of video memory after the last frame");
   app.add_option("--ram", options.ram, "the 64 KB memory image after the last frame");
+  app.add_option("--load-state", options.loadState,
+                 "start from this save state (of the same cartridge); frame numbers count "
+                 "from it");
+  app.add_option("--save-state", saveStates,
+                 "N:FILE, write a save state after frame N (at the end of the slice that "
+                 "completes it); repeatable")
+      ->allow_extra_args(false);
   app.add_option("--fail-on", failOn,
                  "fail if an invalid instruction is executed (invalid) or a boot ROM "
                  "entry not provided is called (os-stub); repeatable")
@@ -124,6 +136,7 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
     options.screenshotsAt = FramesAndFiles("--screenshot-at", screenshotsAt);
     options.expectedScreenshots = FramesAndFiles("--expect-screenshot", expectedScreenshots);
+    options.saveStates = FramesAndFiles("--save-state", saveStates);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return kExitOk;
@@ -154,7 +167,8 @@ int main(int argc, char** argv) {
         std::cerr << kName << ": " << error << "; see --help\n";
       return status;
     }
-    if (status == kExitMachine || status == kExitBios || status == kExitCartridge) {
+    if (status == kExitMachine || status == kExitBios || status == kExitCartridge ||
+        status == kExitState) {
       for (const std::string& error : runner.Errors()) std::cerr << kName << ": " << error << "\n";
       return status;
     }
