@@ -79,6 +79,10 @@ const char* EmulatorVersion() {
 }
 
 std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine) {
+  return SaveStateImage(machine, DigestOfCartridge(machine));
+}
+
+std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine, const CartridgeDigest& digest) {
   const std::vector<uint8_t> payload = machine.SaveState();
   if (payload.empty()) return {};
   std::vector<uint8_t> image(kStateHeaderSize + payload.size(), 0);
@@ -86,7 +90,6 @@ std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine) {
   Write32(&image[kVersionAt], kStateFormatVersion);
   const std::string version = EmulatorVersion();
   std::copy_n(version.begin(), std::min(version.size(), kEmulatorSize), &image[kEmulatorAt]);
-  const CartridgeDigest digest = DigestOfCartridge(machine);
   std::copy(digest.begin(), digest.end(), &image[kDigestAt]);
   Write32(&image[kLengthAt], static_cast<uint32_t>(payload.size()));
   std::copy(payload.begin(), payload.end(), image.begin() + kStateHeaderSize);
@@ -96,6 +99,11 @@ std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine) {
 
 bool LoadStateImage(ConsoleMachine& machine, const uint8_t* data, size_t size,
                     std::string* problem) {
+  return LoadStateImage(machine, DigestOfCartridge(machine), data, size, problem);
+}
+
+bool LoadStateImage(ConsoleMachine& machine, const CartridgeDigest& loaded, const uint8_t* data,
+                    size_t size, std::string* problem) {
   const auto refuse = [problem](std::string why) {
     if (problem != nullptr) *problem = std::move(why);
     return false;
@@ -136,7 +144,6 @@ bool LoadStateImage(ConsoleMachine& machine, const uint8_t* data, size_t size,
   }
   CartridgeDigest saved{};
   std::copy_n(data + kDigestAt, saved.size(), saved.begin());
-  const CartridgeDigest loaded = DigestOfCartridge(machine);
   if (saved != loaded) {
     return refuse("it was saved with another cartridge (SHA-256 " + ShortDigest(saved) +
                   "), not the one loaded (" + ShortDigest(loaded) + ")");

@@ -48,6 +48,12 @@ std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine);
 // ("it was saved with another cartridge ..."), and the machine is unchanged.
 bool LoadStateImage(ConsoleMachine& machine, const uint8_t* data, size_t size,
                     std::string* problem);
+// The same with the cartridge's digest known (computed once when the cartridge loaded,
+// rather than over a megabyte of MegaCart on every save).
+std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine,
+                                    const CartridgeDigest& cartridge);
+bool LoadStateImage(ConsoleMachine& machine, const CartridgeDigest& cartridge, const uint8_t* data,
+                    size_t size, std::string* problem);
 
 // The same through a file. Saving writes a temporary file beside `path`, flushes it to the
 // disk and renames it over `path`, so a crash leaves the old file or the new one, never

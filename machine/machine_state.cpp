@@ -7,7 +7,8 @@
 
 std::vector<uint8_t> ConsoleMachine::SaveState() const {
   if (initialized == 0) return {};
-  StateWriter out;
+  // The memory and VRAM, and a little for everything else.
+  StateWriter out(Z80Cpu::kMemorySize + VideoProcessor::kVramSize + 1024);
   cpu.SaveState(out);
   out.Begin("MEM ");
   out.Bytes(cpu.GetMemory(), Z80Cpu::kMemorySize);

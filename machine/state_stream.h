@@ -20,6 +20,9 @@
 
 class StateWriter {
  public:
+  // `expected`: the size the payload will have, so that it is allocated once.
+  explicit StateWriter(size_t expected = 0) { bytes.reserve(expected); }
+
   // Opens a section; `tag` is four characters.
   void Begin(const char* tag) {
     bytes.insert(bytes.end(), tag, tag + 4);
