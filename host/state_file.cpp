@@ -218,10 +218,15 @@ bool SaveStateFile(const ConsoleMachine& machine, const std::string& path, std::
 }
 
 bool LoadStateFile(ConsoleMachine& machine, const std::string& path, std::string* problem) {
+  return LoadStateFile(machine, DigestOfCartridge(machine), path, problem);
+}
+
+bool LoadStateFile(ConsoleMachine& machine, const CartridgeDigest& cartridge,
+                   const std::string& path, std::string* problem) {
   const ImageFile file = ReadImageFile(path.c_str(), kMaxStateImageSize);
   if (!file.data) {
     if (problem != nullptr) *problem = file.problem;
     return false;
   }
-  return LoadStateImage(machine, file.data.get(), file.length, problem);
+  return LoadStateImage(machine, cartridge, file.data.get(), file.length, problem);
 }

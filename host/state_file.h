@@ -61,6 +61,8 @@ bool LoadStateImage(ConsoleMachine& machine, const CartridgeDigest& cartridge, c
 bool SaveStateFile(const ConsoleMachine& machine, const std::string& path, std::string* problem);
 // Reads only regular files (a FIFO or a device is refused, not waited on).
 bool LoadStateFile(ConsoleMachine& machine, const std::string& path, std::string* problem);
+bool LoadStateFile(ConsoleMachine& machine, const CartridgeDigest& cartridge,
+                   const std::string& path, std::string* problem);
 
 // The atomic write on its own, for the pictures beside the states.
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
