@@ -105,7 +105,11 @@ TEST(SoundOpen, VoiceCreationFailureFailsOpen) {
       generator.WritePort(0xE0, 0x90);
       generator.WritePort(0xE0, 0xE4);
       EXPECT_EQ(generator.PlayVoice(0, 5), 0);
-      for (const FakeVoice* voice : output.voices) EXPECT_EQ(voice->plays, 0);
+      for (size_t i = 0; i < output.voices.size(); ++i) {
+        // The voice that could not be filled is gone already.
+        if (c.lockFails && static_cast<int>(i) == c.failAt) continue;
+        EXPECT_EQ(output.voices[i]->plays, 0);
+      }
       if (c.lockFails) {
         // The unfillable voice was released at once.
         ASSERT_FALSE(output.log.empty());
