@@ -36,14 +36,24 @@ void SoundGenerator::WritePort(int, uint8_t value) {
   }
 }
 
-// Every write restarts the shift register, so the pattern starts over.
 void SoundGenerator::WriteNoise(uint8_t value) {
   noise = value;
-  if (!voicesReady) return;
+  if (voicesReady) UseVoice(kNoiseChannel, RestartNoise());
+}
+
+// Every write restarts the shift register, so the pattern starts over.
+SoundVoice* SoundGenerator::RestartNoise() {
   SoundVoice* voice = noiseVoices[(noise & kWhiteNoise) != 0 ? 1 : 0].get();
   voice->SetFrequency(NoiseRate(noise, period[2]));
   voice->SetPosition(0);
-  UseVoice(kNoiseChannel, voice);
+  return voice;
+}
+
+SoundVoice* SoundGenerator::TuneTone(int channel, uint32_t n) {
+  const uint32_t rate = ToneRate(n);
+  if (rate == 0) return levelVoices[channel].get();
+  toneVoices[channel]->SetFrequency(rate);
+  return toneVoices[channel].get();
 }
 
 void SoundGenerator::UseVoice(int channel, SoundVoice* voice) {
@@ -70,14 +80,9 @@ void SoundGenerator::Reset() {
 
 void SoundGenerator::PointVoices() {
   for (int channel = 0; channel < 3; ++channel) {
-    const uint32_t rate = ToneRate(period[channel]);
-    if (rate != 0) toneVoices[channel]->SetFrequency(rate);
-    channelVoice[channel] = rate != 0 ? toneVoices[channel].get() : levelVoices[channel].get();
+    channelVoice[channel] = TuneTone(channel, period[channel]);
   }
-  SoundVoice* voice = noiseVoices[(noise & kWhiteNoise) != 0 ? 1 : 0].get();
-  voice->SetFrequency(NoiseRate(noise, period[2]));
-  voice->SetPosition(0);
-  channelVoice[kNoiseChannel] = voice;
+  channelVoice[kNoiseChannel] = RestartNoise();
 }
 
 uint32_t SoundGenerator::ToneRate(uint32_t n) {
@@ -116,13 +121,7 @@ void SoundGenerator::ApplyAttenuation(int channel, int value) {
 
 void SoundGenerator::ApplyPeriod(int channel, uint32_t n) {
   if (!voicesReady || channel < 0 || channel >= 3) return;
-  const uint32_t rate = ToneRate(n);
-  if (rate == 0) {
-    UseVoice(channel, levelVoices[channel].get());
-  } else {
-    toneVoices[channel]->SetFrequency(rate);
-    UseVoice(channel, toneVoices[channel].get());
-  }
+  UseVoice(channel, TuneTone(channel, n));
   // Channel 2 clocks the noise at shift rate 3, also while it plays.
   if (channel == 2 && (noise & kShiftRateBits) == kShiftRateBits) {
     channelVoice[kNoiseChannel]->SetFrequency(NoiseRate(noise, n));

@@ -122,11 +122,13 @@ class SoundGenerator : public PortDevice, public SoundControl {
   SoundVoice* GetChannelVoice(int channel) const;
   // 0 periodic, 1 white.
   SoundVoice* GetNoiseVoice(int index) const { return noiseVoices[index & 1].get(); }
-  SoundVoice* GetToneVoice(int channel) const { return toneVoices[channel % 3].get(); }
-  SoundVoice* GetLevelVoice(int channel) const { return levelVoices[channel % 3].get(); }
 
  private:
   void WriteNoise(uint8_t value);
+  // The noise voice the register calls for, at its rate and from the start.
+  SoundVoice* RestartNoise();
+  // The tone voice at the period's rate, or the level voice.
+  SoundVoice* TuneTone(int channel, uint32_t period);
   // Points the channel at `voice`: the old one stops, the new one plays if the channel does.
   void UseVoice(int channel, SoundVoice* voice);
   // Points every channel at the voice its registers call for, with its rate, playing none.
