@@ -1,5 +1,5 @@
 // Register decoding, channel state and the SoundControl switches. The voices themselves
-// (opening, building from the WAV images, recovery) are in sound_voices.cpp.
+// (opening, building, recovery) are in sound_voices.cpp.
 #include "sound/sound_generator.h"
 
 #include <algorithm>

@@ -53,14 +53,16 @@ struct BuiltVoice {
   }
 };
 
-// One loop of the register's output from a restart: after the first two shifts the
-// output repeats with the register's period, so the loop is the second period. White
-// noise takes the square wave's levels; the periodic pulse is raised above a slightly
-// negative floor so that the voice has no DC, scaled to fit 16 bits.
+// One loop of the register's output from a restart, less its first two shifts: the two
+// low bits start clear and delay the output, which otherwise repeats with the register's
+// period. A restart thus plays the register's pattern two shifts early, with no bit that
+// the pattern lacks. White noise takes the square wave's levels; the periodic pulse is
+// raised above a slightly negative floor so that the voice has no DC, scaled to fit 16
+// bits.
 BuiltVoice BuildNoise(bool white) {
   NoiseRegister bits(white);
   const uint32_t length = white ? NoiseRegister::kWhiteLength : NoiseRegister::kPeriodicLength;
-  for (uint32_t i = 0; i < length; ++i) bits.Shift();
+  for (uint32_t i = 0; i < length + 2; ++i) bits.Shift();
   const int16_t on = white ? kHigh : 32760;
   const int16_t off = white ? -kHigh : -32760 / 14;
   std::vector<int16_t> samples;

@@ -59,7 +59,7 @@ uint32_t Rate(const SoundGenerator::VoiceSource& source) {
 }
 
 // Played from the start, a noise voice gives the register's output after a reset, held
-// for four samples per shift (the first two shifts, still inside the register, aside).
+// for four samples per shift, less the two shifts that the register's low bits hold it back.
 TEST(NoiseVoices, LoopTheRegistersOutputFromARestartWithoutDc) {
   struct Case {
     bool white;
@@ -72,15 +72,13 @@ TEST(NoiseVoices, LoopTheRegistersOutputFromARestartWithoutDc) {
     EXPECT_EQ(Rate(source), SoundGenerator::NoiseRate(c.white ? 4 : 0, 0));
     const std::vector<int16_t> samples = Samples(source);
     ASSERT_EQ(samples.size(), 4 * c.shifts);
-    const std::vector<int> s = Outputs(c.white, 3 * c.shifts);
+    const std::vector<int> s = Outputs(c.white, 3 * c.shifts + 2);
     double sum = 0;
     for (size_t k = 0; k < samples.size(); ++k) {
       sum += samples[k];
-      const size_t shift = k / 4;
       // Around the loop: the loop's shift j stands for shifts j, j + n, j + 2n.
-      for (const size_t at : {shift, shift + c.shifts, shift + 2 * c.shifts}) {
-        if (at < 2) continue;
-        ASSERT_EQ(samples[k], s[at] != 0 ? c.on : c.off) << k << " " << at;
+      for (const size_t shift : {k / 4, k / 4 + c.shifts, k / 4 + 2 * c.shifts}) {
+        ASSERT_EQ(samples[k], s[shift + 2] != 0 ? c.on : c.off) << k << " " << shift;
       }
     }
     EXPECT_LT(std::abs(sum / static_cast<double>(samples.size())), 1.0);

@@ -263,11 +263,11 @@ TEST_F(RenderTest, NoiseWritesRestartThePattern) {
   const std::vector<int16_t> first = Render(0.3);
   const double framesPerShift = kRate / (SoundGenerator::NoiseRate(6, 0) / 4.0);
   NoiseRegister bits(true);
+  bits.Shift();
+  bits.Shift();  // the two shifts the register's low bits delay it
   for (int shift = 0; shift < 300; ++shift) {
     const auto middle = static_cast<size_t>((shift + 0.5) * framesPerShift);
-    if (shift >= 2) {
-      ASSERT_EQ(first[middle] > 0, bits.Output() != 0) << shift;
-    }
+    ASSERT_EQ(first[middle] > 0, bits.Output() != 0) << shift;
     bits.Shift();
   }
   Render(0.123);
