@@ -68,6 +68,7 @@ bool RetroCore::Load(const retro_game_info& game) {
   }
   machine.SetSpeedControl(NmiControlType::Fixed, kNmiFrequency);
   machine.SetFrameCallback(&RetroCore::OnFrame, this);
+  machine.GetCpu().SetTrapCallback(&RetroCore::OnInvalidInstruction, this);
 
   LoadBootRom();
   const uint32_t loaded = game.data != nullptr
@@ -184,6 +185,18 @@ void RetroCore::OnFrame(void* context) {
   // the picture depends on the machine alone.
   std::fill(self->indices.begin(), self->indices.end(), uint8_t{0});
   display.Render(self->indices.data(), 8, static_cast<int32_t>(kFrameWidth), nullptr);
+}
+
+// The first one is logged, for a bug report; the CPU goes on past each.
+int RetroCore::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t, void* context) {
+  auto* self = static_cast<RetroCore*>(context);
+  if (self->invalidReported) return 1;
+  self->invalidReported = true;
+  char text[96];
+  std::snprintf(text, sizeof(text), "The program executed an invalid instruction at %04X (%02X).",
+                address & 0xFFFF, opcode & 0xFF);
+  self->frontEnd.Log(RETRO_LOG_WARN, text);
+  return 1;
 }
 
 void RetroCore::Present() {

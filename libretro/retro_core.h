@@ -60,6 +60,8 @@ class RetroCore {
 
  private:
   static void OnFrame(void* context);
+  static int OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t length,
+                                  void* context);
   void ApplyOptions(const CoreOptions& wanted, bool atLoad);
   void LoadBootRom();
   void MixAudio(uint32_t cycles);
@@ -71,6 +73,7 @@ class RetroCore {
   CoreOptions options;
   std::vector<uint8_t> indices;  // the frame as the video processor's 8-bit colour indices
   std::vector<uint32_t> pixels;
+  bool invalidReported = false;
   uint64_t cyclesRun = 0;
   uint64_t samplesMixed = 0;
   std::vector<int16_t> mono;

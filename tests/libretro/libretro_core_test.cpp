@@ -400,3 +400,20 @@ TEST(LibretroCore, SaveStateRoundTripGivesIdenticalFramesAndAudio) {
   EXPECT_EQ(front.frame.pixels, straight.pixels);
   EXPECT_EQ(std::vector<int16_t>(front.audio.begin() + again, front.audio.end()), straightAudio);
 }
+
+TEST(LibretroCore, LogsTheFirstInvalidInstruction) {
+  // A boot ROM that loops over an invalid sequence: ED 70, then JR back to it.
+  std::vector<uint8_t> looping(0x2000, 0x00);
+  const uint8_t code[] = {0xED, 0x70, 0x18, 0xFC};
+  std::copy(std::begin(code), std::end(code), looping.begin());
+  TempDir system("zw-libretro-system");
+  system.Write("COLECO.ROM", looping);
+  TestFrontEnd front;
+  front.systemDirectory = system.path.string();
+  ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
+  front.Run(3);
+  const std::string line = "The program executed an invalid instruction at 0000 (70).";
+  const size_t first = front.log.find(line);
+  ASSERT_NE(first, std::string::npos) << front.log;
+  EXPECT_EQ(front.log.find(line, first + 1), std::string::npos) << "logged once";
+}
