@@ -6,32 +6,28 @@
 
 #include "input/controller_device.h"
 
-const std::array<unsigned, kKeypadPadButtons> kKeypadPadButtonIds = {
-    RETRO_DEVICE_ID_JOYPAD_X,    RETRO_DEVICE_ID_JOYPAD_Y,  RETRO_DEVICE_ID_JOYPAD_L,
-    RETRO_DEVICE_ID_JOYPAD_R,    RETRO_DEVICE_ID_JOYPAD_L2, RETRO_DEVICE_ID_JOYPAD_R2,
-    RETRO_DEVICE_ID_JOYPAD_L3,   RETRO_DEVICE_ID_JOYPAD_R3, RETRO_DEVICE_ID_JOYPAD_SELECT,
-    RETRO_DEVICE_ID_JOYPAD_START};
-
 namespace {
 
 struct PadButton {
+  unsigned id;
   const char* key;
   const char* name;
   const char* defaultKey;  // a value of kKeypadChoices
 };
-// Keypad 1-8 on the eight buttons a pad always has besides B and A, "*" and "#" on Select
-// and Start: 9 and 0 are left to the keyboard and the options.
+// Keypad 1-8 on the eight buttons a pad has besides B and A, "*" and "#" on Select and
+// Start, in the order another ColecoVision core documents, so that a player's hands need
+// not learn a second layout; 9 and 0 are left to the keyboard and the options.
 constexpr std::array<PadButton, kKeypadPadButtons> kPadButtons = {{
-    {"zantorwin_pad_x", "X", "1"},
-    {"zantorwin_pad_y", "Y", "2"},
-    {"zantorwin_pad_l", "L", "3"},
-    {"zantorwin_pad_r", "R", "4"},
-    {"zantorwin_pad_l2", "L2", "5"},
-    {"zantorwin_pad_r2", "R2", "6"},
-    {"zantorwin_pad_l3", "L3", "7"},
-    {"zantorwin_pad_r3", "R3", "8"},
-    {"zantorwin_pad_select", "Select", "*"},
-    {"zantorwin_pad_start", "Start", "#"},
+    {RETRO_DEVICE_ID_JOYPAD_X, "zantorwin_pad_x", "X", "1"},
+    {RETRO_DEVICE_ID_JOYPAD_Y, "zantorwin_pad_y", "Y", "2"},
+    {RETRO_DEVICE_ID_JOYPAD_R, "zantorwin_pad_r", "R", "3"},
+    {RETRO_DEVICE_ID_JOYPAD_L, "zantorwin_pad_l", "L", "4"},
+    {RETRO_DEVICE_ID_JOYPAD_R2, "zantorwin_pad_r2", "R2", "5"},
+    {RETRO_DEVICE_ID_JOYPAD_L2, "zantorwin_pad_l2", "L2", "6"},
+    {RETRO_DEVICE_ID_JOYPAD_R3, "zantorwin_pad_r3", "R3", "7"},
+    {RETRO_DEVICE_ID_JOYPAD_L3, "zantorwin_pad_l3", "L3", "8"},
+    {RETRO_DEVICE_ID_JOYPAD_SELECT, "zantorwin_pad_select", "Select", "*"},
+    {RETRO_DEVICE_ID_JOYPAD_START, "zantorwin_pad_start", "Start", "#"},
 }};
 
 struct KeypadChoice {
@@ -54,6 +50,16 @@ constexpr std::array<KeypadChoice, 13> kKeypadChoices = {{
     {"*", "Keypad *", ControllerDevice::kStarButton},
     {"#", "Keypad #", ControllerDevice::kHashButton},
 }};
+
+}  // namespace
+
+const std::array<unsigned, kKeypadPadButtons> kKeypadPadButtonIds = [] {
+  std::array<unsigned, kKeypadPadButtons> ids{};
+  for (int b = 0; b < kKeypadPadButtons; ++b) ids[b] = kPadButtons[b].id;
+  return ids;
+}();
+
+namespace {
 
 constexpr const char* kSgm = "zantorwin_sgm";
 constexpr const char* kSpriteLimit = "zantorwin_sprite_limit";
