@@ -238,15 +238,34 @@ void RetroCore::MixAudio(uint32_t cycles) {
   }
 }
 
+// The machine's blob, then the core's own audio clock (cycles run and samples mixed, 8
+// bytes each, little-endian), so that a loaded state hands out the same samples per frame
+// as the run it was taken from.
 std::vector<uint8_t> RetroCore::SaveState() {
   std::vector<uint8_t> blob;
-  if (!SaveMachineState(machine, blob)) blob.clear();
+  if (!SaveMachineState(machine, blob) || blob.empty()) return {};
+  for (const uint64_t value : {cyclesRun, samplesMixed}) {
+    for (int shift = 0; shift < 64; shift += 8)
+      blob.push_back(static_cast<uint8_t>(value >> shift));
+  }
   return blob;
 }
 
 bool RetroCore::LoadState(const uint8_t* data, size_t size) {
   std::string problem;
-  if (LoadMachineState(machine, data, size, problem)) return true;
+  if (size < kAudioClockBytes) {
+    problem = "it is " + std::to_string(size) + " bytes long, too short for a state";
+  } else if (LoadMachineState(machine, data, size - kAudioClockBytes, problem)) {
+    const uint8_t* clock = data + size - kAudioClockBytes;
+    const auto read = [](const uint8_t* bytes) {
+      uint64_t value = 0;
+      for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
+      return value;
+    };
+    cyclesRun = read(clock);
+    samplesMixed = read(clock + 8);
+    return true;
+  }
   frontEnd.Log(RETRO_LOG_WARN, "The state cannot be loaded: " + problem + ".");
   return false;
 }

@@ -51,7 +51,8 @@ class RetroCore {
   static void FillAvInfo(const CoreOptions& options, retro_system_av_info& info);
   const CoreOptions& GetOptions() const { return options; }
 
-  // Empty while the machine has no state blob.
+  // Empty while the machine has no state blob. A state the machine refuses leaves the core
+  // unchanged.
   std::vector<uint8_t> SaveState();
   bool LoadState(const uint8_t* data, size_t size);
 
@@ -59,6 +60,8 @@ class RetroCore {
   size_t GetMemorySize(unsigned id);
 
  private:
+  static constexpr size_t kAudioClockBytes = 16;
+
   static void OnFrame(void* context);
   static int OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t length,
                                   void* context);
