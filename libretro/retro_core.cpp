@@ -17,8 +17,8 @@ namespace {
 
 constexpr uint32_t kPictureWidth = kFrameWidth - 2 * kFrameBorder;
 constexpr uint32_t kPictureHeight = kFrameHeight - 2 * kFrameBorder;
-// The 8-bit value colour index i is drawn as: the index itself (16: colour 0 on a backdrop
-// of 0).
+// At 8 bits per pixel each colour index (and 16, colour 0 on a backdrop of 0) is drawn as
+// its own number, which Present looks up in the chosen palette.
 constexpr int kColorMapEntries = kPaletteIndices;
 
 std::string Sentence(std::string clause) {

@@ -157,10 +157,15 @@ TEST(LibretroCore, BorderAndPaletteOptions) {
     const auto [at, added] = mapping.emplace(framed.pixels[i], computed.pixels[i]);
     ASSERT_EQ(at->second, computed.pixels[i]) << "pixel " << i;
   }
-  EXPECT_NE(computed.pixels, framed.pixels);
-  // Black stays black; the others are the chip's levels: medium red's is 0xD54F4A... and
-  // in any case not the table's.
-  EXPECT_EQ(mapping[0x000000], 0x000000u);
+  // Black stays black; every other colour is a new one.
+  ASSERT_GE(mapping.size(), 3u);
+  for (const auto& [table, chip] : mapping) {
+    if (table == 0x000000) {
+      EXPECT_EQ(chip, 0x000000u);
+    } else {
+      EXPECT_NE(chip, table) << std::hex << table;
+    }
+  }
 
   // Changed while running: the new geometry is announced and the next frame has it.
   TestFrontEnd front;
