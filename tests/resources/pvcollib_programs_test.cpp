@@ -342,11 +342,13 @@ TEST_F(PvcollibSound, MusicPlaysItsNotesOnThreeToneChannels) {
 }
 
 // Each direction starts one effect: a swept tone, a fixed and a swept noise, a tone
-// swept in pitch and level. Swept ones change over their length.
+// swept in pitch and level. Swept ones change over their length; the two noises have
+// their own kinds and shift rates.
 TEST_F(PvcollibSound, SimpleSoundPlaysToneAndNoiseEffects) {
   const char* directions[] = {"up", "down", "left", "right"};
   double loudest = 0;
   int sounding = 0;
+  double leftLines = 0, downLines = 0;
   for (const char* d : directions) {
     SCOPED_TRACE(d);
     const std::string script = std::string("60 0 ") + d + " down\n64 0 " + d + " up\n";
@@ -356,7 +358,28 @@ TEST_F(PvcollibSound, SimpleSoundPlaysToneAndNoiseEffects) {
     const double peak = Rms(audio, 60 * kFrameSamples, 20 * kFrameSamples);
     if (peak > 100) ++sounding;
     loudest = std::max(loudest, peak);
+    // Left is periodic noise at clock / 512: lines at multiples of a fifteenth of that.
+    // Down is white noise at clock / 2048: a hiss below its shift rate of 1748 Hz.
+    const size_t at = 62 * kFrameSamples;
+    const size_t length = 18 * kFrameSamples;
+    const auto mean = [&](double from, double step, int count) {
+      double sum = 0;
+      for (int i = 0; i < count; ++i) sum += Strength(audio, at, length, from + i * step);
+      return sum / count;
+    };
+    const double buzz = 3579545.0 / 512 / 15;
+    const double lines = mean(buzz, buzz, 4);
+    if (std::string(d) == "left") {
+      leftLines = lines;
+      EXPECT_GT(lines, 50 * mean(1.03 * buzz, buzz, 4));  // beside the lines: nothing
+    }
+    if (std::string(d) == "down") {
+      downLines = lines;
+      EXPECT_GT(mean(200, 50, 29), 20 * mean(5000, 50, 61));
+    }
   }
+  EXPECT_GT(leftLines, 0.05);
+  EXPECT_LT(downLines, leftLines / 5);
   EXPECT_EQ(sounding, 4);
   EXPECT_GT(loudest, 1000);
 }

@@ -166,9 +166,9 @@ TEST_F(StateFile, DamagedPayloadsAreRefusedWholeOrLoadedWhole) {
     const size_t tail = length >= 1024 ? length % 1024 : length;
     for (size_t i = at; i < at + 8 + length; ++i) {
       const size_t body = i - at - 8;
-      // A voice's position (16 bytes in, 12 bytes a voice) wraps at the end of its loop,
+      // A voice's position (13 bytes in, 12 bytes a voice) wraps at the end of its loop,
       // so the whole frames of it are not compared.
-      if (sound && body >= 16 && (body - 16) % 12 >= 4 && (body - 16) % 12 < 8) continue;
+      if (sound && body >= 13 && (body - 13) % 12 >= 4 && (body - 13) % 12 < 8) continue;
       if (i < at + 12 || i >= at + 8 + length - tail) positions.push_back(i);
     }
     at += 8 + length;
