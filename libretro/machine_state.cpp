@@ -1,13 +1,15 @@
 #include "libretro/machine_state.h"
 
-bool SaveMachineState(ConsoleMachine&, std::vector<uint8_t>& blob) {
-  blob.clear();
-  return false;
+#include "host/state_file.h"
+
+bool SaveMachineState(ConsoleMachine& machine, std::vector<uint8_t>& blob) {
+  blob = SaveStateImage(machine);
+  return !blob.empty();
 }
 
-bool LoadMachineState(ConsoleMachine&, const uint8_t*, size_t, std::string& problem) {
-  problem = "save states are not supported yet";
-  return false;
+bool LoadMachineState(ConsoleMachine& machine, const uint8_t* data, size_t size,
+                      std::string& problem) {
+  return LoadStateImage(machine, data, size, &problem);
 }
 
 void ApplyMachineOptions(ConsoleMachine&, const CoreOptions&) {}

@@ -10,10 +10,9 @@
 #include "libretro/core_options.h"
 #include "machine/console_machine.h"
 
-// SAVE STATES: NOT SUPPORTED YET. The machine has no state blob of its own so far; once it
-// has, these two wrap it (the front end's serialize_size, serialize and unserialize are
-// built on them and need no change). Until then saving gives false with nothing written,
-// and loading gives false with the machine unchanged and `problem` saying why.
+// The machine's save state as a state image (host/state_file.h: the header with the
+// cartridge's digest and a checksum, then the machine's payload). Loading checks all of it
+// first: a refused state leaves the machine unchanged and `problem` says why.
 bool SaveMachineState(ConsoleMachine& machine, std::vector<uint8_t>& blob);
 bool LoadMachineState(ConsoleMachine& machine, const uint8_t* data, size_t size,
                       std::string& problem);

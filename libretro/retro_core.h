@@ -51,8 +51,8 @@ class RetroCore {
   static void FillAvInfo(const CoreOptions& options, retro_system_av_info& info);
   const CoreOptions& GetOptions() const { return options; }
 
-  // Empty while the machine has no state blob. A state the machine refuses leaves the core
-  // unchanged.
+  // The machine's state image, then the core's audio clock. A state the machine refuses
+  // leaves the core unchanged.
   std::vector<uint8_t> SaveState();
   bool LoadState(const uint8_t* data, size_t size);
 

@@ -367,32 +367,48 @@ TEST(LibretroCore, ResetStartsTheCartridgeAgain) {
   EXPECT_EQ(front.frame.pixels, before.pixels);
 }
 
-// Save states wait for the machine's state blob: until then the core says so and the run
-// goes on untouched.
-TEST(LibretroCore, SaveStatesAreRefusedUntilTheMachineHasThem) {
+// A damaged state, or one of another cartridge, is refused with the reason in the log and
+// the run goes on untouched; a buffer too small for the state is not written.
+TEST(LibretroCore, RefusedStatesLeaveTheRunUntouched) {
+  std::vector<uint8_t> foreign;
+  {
+    // One front end at a time.
+    TestFrontEnd other;
+    ASSERT_TRUE(other.LoadFile(kControllerRom)) << other.log;
+    other.Run(10);
+    foreign.resize(other.api.serializeSize());
+    ASSERT_TRUE(other.api.serialize(foreign.data(), foreign.size()));
+  }
+
   TestFrontEnd front;
   ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
   front.Run(100);
-  EXPECT_EQ(front.api.serializeSize(), 0u);
-  std::vector<uint8_t> blob(4096, 0xA5);
-  EXPECT_FALSE(front.api.serialize(blob.data(), blob.size()));
-  EXPECT_EQ(blob, std::vector<uint8_t>(4096, 0xA5));
-  EXPECT_FALSE(front.api.unserialize(blob.data(), blob.size()));
-  EXPECT_NE(front.log.find("The state cannot be loaded: save states are not supported yet."),
+  const size_t size = front.api.serializeSize();
+  ASSERT_GT(size, 0u);
+  std::vector<uint8_t> small(size - 1, 0xA5);
+  EXPECT_FALSE(front.api.serialize(small.data(), small.size()));
+  EXPECT_EQ(small, std::vector<uint8_t>(size - 1, 0xA5));
+  std::vector<uint8_t> damaged(size);
+  ASSERT_TRUE(front.api.serialize(damaged.data(), damaged.size()));
+  damaged[size / 2] ^= 0x08;
+  EXPECT_FALSE(front.api.unserialize(damaged.data(), damaged.size()));
+  EXPECT_NE(front.log.find("The state cannot be loaded: it is damaged: its checksum does not "
+                           "match its contents."),
             std::string::npos)
       << front.log;
+  EXPECT_FALSE(front.api.unserialize(foreign.data(), foreign.size()));
+  EXPECT_NE(front.log.find("it was saved with another cartridge"), std::string::npos) << front.log;
   front.Run(200);
   EXPECT_EQ(DifferingPixels(front.frame, HeadlessFrame(kExample, 300)), 0u);
 }
 
-// Runs once serialize_size is no longer 0.
 TEST(LibretroCore, SaveStateRoundTripGivesIdenticalFramesAndAudio) {
   TestFrontEnd front;
   ASSERT_TRUE(front.LoadFile(kControllerRom)) << front.log;
   front.Press(0, RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_RIGHT);
   front.Run(100);
   const size_t size = front.api.serializeSize();
-  if (size == 0) GTEST_SKIP() << "the core has no save states yet";
+  ASSERT_GT(size, 0u);
   std::vector<uint8_t> state(size);
   ASSERT_TRUE(front.api.serialize(state.data(), state.size()));
   const size_t mark = front.audio.size();
