@@ -165,8 +165,6 @@ TEST_F(Pvcollib, InputShowsEachDirectionAndKey) {
     int row;
     const char* text;
   };
-  // The program decodes the keypad codes of '*' and '#' the other way round from the
-  // controller device; see the closing note of the boot ROM's work.
   const Case cases[] = {
       {ControllerDevice::kUp, kNone, 10, "UP PRESSED   "},
       {ControllerDevice::kRight, kNone, 10, "RIGHT PRESSED"},
@@ -174,11 +172,15 @@ TEST_F(Pvcollib, InputShowsEachDirectionAndKey) {
       {ControllerDevice::kLeft, kNone, 10, "LEFT PRESSED "},
       {kNone, ControllerDevice::kJoystickFire, 10, "FIRE1 PRESSED"},
       {kNone, ControllerDevice::kKeypadFire, 10, "FIRE2 PRESSED"},
-      {kNone, ControllerDevice::kStarButton, 12, "SHARP PRESSED"},
-      {kNone, ControllerDevice::kHashButton, 12, "STAR PRESSED "},
+      {kNone, ControllerDevice::kStarButton, 12, "STAR PRESSED "},
+      {kNone, ControllerDevice::kHashButton, 12, "SHARP PRESSED"},
   };
   Start("pvcollib_input.rom");
   RunTo(60);
+  // Nothing pressed, nothing reported: this needs the NMI that comes at once when the
+  // program enables it with the frame flag set (without it the program shows "KEY 0").
+  EXPECT_EQ(Text(10, 0, 32).find("PRESSED"), std::string::npos) << Text(10, 0, 32);
+  EXPECT_EQ(Text(12, 0, 32).find("PRESSED"), std::string::npos) << Text(12, 0, 32);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const uint32_t at = frame;
