@@ -66,6 +66,7 @@ void RenderText(const VideoProcessor& video, uint8_t* frame, int32_t pitch) {
       const uint32_t name = video.PeekVram(names + 40u * y + x);
       const uint8_t* pattern = Vram8(video, patterns + 8 * name);
       uint8_t* cell = row + 6 * x * W::kBytes;
+#pragma GCC unroll 8
       for (int l = 0; l < 8; ++l) {
         W::template PutPair<6>(cell + static_cast<std::ptrdiff_t>(l) * pitch, pattern[l], colours);
       }
@@ -88,6 +89,7 @@ void RenderGraphics1(const VideoProcessor& video, uint8_t* frame, int32_t pitch)
       const auto pair = writer.MakePair(colour >> 4, colour & 0x0F);
       const uint8_t* pattern = Vram8(video, patterns + 8 * name);
       uint8_t* cell = CellAt<W>(frame, pitch, y, x);
+#pragma GCC unroll 8
       for (int l = 0; l < 8; ++l) {
         W::template PutPair<8>(cell + static_cast<std::ptrdiff_t>(l) * pitch, pattern[l], pair);
       }
@@ -119,6 +121,7 @@ void RenderGraphics2(const VideoProcessor& video, uint8_t* frame, int32_t pitch)
       const uint8_t* colour = Vram8(video, colors + (cell & colorMask));
       const uint8_t* pattern = Vram8(video, patterns + (cell & patternMask));
       uint8_t* out = CellAt<W>(frame, pitch, y, x);
+#pragma GCC unroll 8
       for (int l = 0; l < 8; ++l, out += pitch) {
         W::template PutPair<8>(out, pattern[l], colours[colour[l]]);
       }
@@ -144,6 +147,7 @@ void RenderMulticolor(const VideoProcessor& video, uint8_t* frame, int32_t pitch
       // nibble colours the left four pixels.
       for (int half = 0; half < 2; ++half) {
         const uint8_t pair = video.PeekVram(blocks + half);
+#pragma GCC unroll 8
         for (int l = 4 * half; l < 4 * half + 4; ++l) {
           W::template PutPair<8>(cell + static_cast<std::ptrdiff_t>(l) * pitch, 0xF0,
                                  colours[pair]);

@@ -171,8 +171,11 @@ inline void ScanSpriteLines(const VideoProcessor& video, int count, SpriteShape 
   }
 }
 
+// Out of line: inlined into the renderers (which the AVX2 flavour flattens), it slows
+// their own cell loops by more than it gains.
 template <class W>
-void DrawSprites(const VideoProcessor& video, const W& writer, uint8_t* frame, int32_t pitch) {
+__attribute__((noinline)) void DrawSprites(const VideoProcessor& video, const W& writer,
+                                           uint8_t* frame, int32_t pitch) {
   const int n = CountSprites(video);
   const SpriteShape shape = GetSpriteShape(video);
   const bool limited = video.HasSpriteLimit();
