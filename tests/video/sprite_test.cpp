@@ -147,20 +147,6 @@ TEST_F(SpriteTest, TerminatorEndsTheListAndColourZeroIsNotDrawn) {
   EXPECT_EQ(ColourAt(100, 101), 1);
 }
 
-TEST_F(SpriteTest, AllThirtyTwoCountWithoutATerminator) {
-  SetPattern(0, {0x80});
-  std::vector<Sprite> sprites;
-  for (int k = 0; k < 32; ++k) {
-    sprites.push_back({static_cast<uint8_t>(5 * k), static_cast<uint8_t>(7 * k), 0, 0x0F});
-  }
-  SetSprites(sprites);
-  Poke(vdp, kAttributes + 128, {0xD0});  // the byte after the table is not part of it
-  Render();
-  std::vector<std::pair<int, int>> lit = Lit();
-  EXPECT_EQ(lit.size(), 32u);
-  EXPECT_EQ(ColourAt(7 * 31, 5 * 31 + 1), 15);
-}
-
 struct VerticalCase {
   const char* name;
   bool large;

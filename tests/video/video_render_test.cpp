@@ -55,15 +55,17 @@ class RenderTest : public testing::TestWithParam<int> {
   Frame frame{depth};
 };
 
+// R0 and R1 of each mode, display blanked.
+const struct {
+  const char* mode;
+  uint8_t r0, r1;
+} kModes[] = {{"Text", 0x00, 0x10},
+              {"Graphics1", 0x00, 0x00},
+              {"Graphics2", 0x02, 0x00},
+              {"Multicolor", 0x00, 0x08}};
+
 TEST_P(RenderTest, BlankedDisplayFillsTheWholeFrameWithTheBackdrop) {
-  const struct {
-    const char* mode;
-    uint8_t r0, r1;
-  } modes[] = {{"Text", 0x00, 0x10},
-               {"Graphics1", 0x00, 0x00},
-               {"Graphics2", 0x02, 0x00},
-               {"Multicolor", 0x00, 0x08}};
-  for (const auto& m : modes) {
+  for (const auto& m : kModes) {
     for (uint8_t backdrop : {4, 0, 15}) {
       SCOPED_TRACE(testing::Message() << m.mode << " backdrop " << int{backdrop});
       vdp.Reset();
@@ -167,17 +169,10 @@ TEST_P(RenderTest, MulticolorBlocksComeFromThePatternTable) {
 
 // With the display on, the border follows every change of the backdrop colour.
 TEST_P(RenderTest, BorderShowsTheBackdropAfterAnR7Change) {
-  const struct {
-    const char* mode;
-    uint8_t r0, r1;
-  } modes[] = {{"Text", 0x00, 0x50},
-               {"Graphics1", 0x00, 0x40},
-               {"Graphics2", 0x02, 0x40},
-               {"Multicolor", 0x00, 0x48}};
-  for (const auto& m : modes) {
+  for (const auto& m : kModes) {
     SCOPED_TRACE(m.mode);
     vdp.Reset();
-    SetRegister(vdp, 1, m.r1);
+    SetRegister(vdp, 1, static_cast<uint8_t>(m.r1 | 0x40));
     SetRegister(vdp, 0, m.r0);
     SetRegister(vdp, 5, 0x36);
     Fill(vdp, 0x0000, 0x4000, 0xFF);  // a white picture (text: black on the backdrop)
@@ -414,7 +409,10 @@ TEST(RendererFlavourTest, EveryFlavourDrawsTheSameFrames) {
         vdp->Reset();
         SetWriteAddress(*vdp, 0);
         for (int i = 0; i < 0x4000; ++i) vdp->WritePort(kData, next());
-        SetRegister(*vdp, 1, static_cast<uint8_t>(m.r1 | (round == 1 ? 0x02 : 0)));
+        // Rounds: 8 x 8 sprites, 16 x 16, 16 x 16 magnified with the sprite limit.
+        constexpr uint8_t kSpriteBits[3] = {0x00, 0x02, 0x03};
+        SetRegister(*vdp, 1, static_cast<uint8_t>(m.r1 | kSpriteBits[round]));
+        vdp->SetSpriteLimit(round == 2);
         SetRegister(*vdp, 0, m.r0);
         for (int r = 2; r <= 7; ++r) SetRegister(*vdp, r, next());
         const PixelLayout layout = LayoutFor(depth);
