@@ -140,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"pvcollib_notcompress.rom", "notcompress", 600, {}},
         ScreenCase{"pvcollib_rlecompress.rom", "rlecompress", 600, {}},
         ScreenCase{"pvcollib_dancompress.rom", "dancompress", 600, {}},
+        ScreenCase{"pvcollib_plecompress.rom", "plecompress", 600, {}},
         ScreenCase{
             "pvcollib_animatedsprite.rom",
             "animatedsprite",
@@ -152,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{300, kNone, 2}, {310, kNone, 0}, {400, ControllerDevice::kRight, kNone}}}),
     [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.golden); });
 
-// pvcollib_plecompress is left out: its decompressor reads VRAM back after setting the
-// address with the write bit, which the video processor's separate read and write
-// addresses do not serve, so its picture comes out garbled whatever the boot ROM does.
+// pvcollib_plecompress's decompressor reads VRAM back after setting the address with the
+// write bit, through the read-ahead latch. Its picture is garbled on the open boot ROM; by
+// eye it is the picture MAME's coleco driver shows on the same boot ROM.
 
 // Every direction and key reaches the program through CONTROLLER_SCAN: directions and the
 // fire buttons on row 10, keys on row 12.
