@@ -33,19 +33,6 @@ struct SpriteAttributes {
   int Left() const { return x - ((flags & kEarlyClock) ? 32 : 0); }
 };
 
-inline SpriteAttributes GetSprite(const VideoProcessor& video, int k) {
-  const uint32_t at = video.GetSpriteAttrTable() + 4u * static_cast<uint32_t>(k);
-  return {video.PeekVram(at), video.PeekVram(at + 1), video.PeekVram(at + 2),
-          video.PeekVram(at + 3)};
-}
-
-// Entries before the first Y of 208, at most 32.
-inline int CountSprites(const VideoProcessor& video) {
-  int n = 0;
-  while (n < kMaxSprites && GetSprite(video, n).y != kSpriteListEnd) ++n;
-  return n;
-}
-
 // The size of the pattern (8 or 16) and of the sprite on the screen (doubled when
 // magnified).
 struct SpriteShape {
@@ -82,6 +69,33 @@ inline SpriteSpan VerticalSpan(uint8_t y, int extent) {
   if (top < kPictureHeight) return {top, 0, std::min(extent, kPictureHeight - top)};
   if (top > 256 - extent) return {0, 256 - top, extent - (256 - top)};
   return {0, 0, 0};
+}
+
+// The sprites that count (those before the first Y of 208, at most 32), read once.
+struct SpriteList {
+  int count = 0;
+  SpriteShape shape{};
+  int firstLine = kPictureHeight;  // the lines [firstLine, endLine) hold every span
+  int endLine = 0;
+  std::array<SpriteAttributes, kMaxSprites> sprites;
+  std::array<SpriteSpan, kMaxSprites> spans;
+};
+
+inline void ReadSprites(const VideoProcessor& video, SpriteList& list) {
+  list.shape = GetSpriteShape(video);
+  // The table starts at a multiple of 128, so its bytes never cross the end of VRAM.
+  const uint8_t* table = video.GetVram().data() + video.GetSpriteAttrTable();
+  int n = 0;
+  for (; n < kMaxSprites && table[4 * n] != kSpriteListEnd; ++n) {
+    const uint8_t* entry = table + 4 * n;
+    list.sprites[n] = {entry[0], entry[1], entry[2], entry[3]};
+    const SpriteSpan span = VerticalSpan(entry[0], list.shape.Extent());
+    list.spans[n] = span;
+    if (span.lines == 0) continue;
+    list.firstLine = std::min(list.firstLine, span.firstLine);
+    list.endLine = std::max(list.endLine, span.firstLine + span.lines);
+  }
+  list.count = n;
 }
 
 // Each bit of a byte doubled, bit 7 giving bits 15 and 14.
@@ -144,18 +158,21 @@ inline void PutSpriteRow(uint8_t* line, int x, uint32_t bits, const typename W::
 
 // Per picture line, the sprites the chip shows there (bit k for sprite k: the first four
 // on the line, transparent ones included), and the fifth sprite of the first line that has
-// five.
+// five. Only the lines of the list's spans are filled in.
 struct SpriteLines {
-  std::array<uint32_t, kPictureHeight> shown{};
+  std::array<uint32_t, kPictureHeight> shown;
   int fifthSprite = -1;
 };
 
-inline void ScanSpriteLines(const VideoProcessor& video, int count, SpriteShape shape,
-                            SpriteLines& lines) {
-  std::array<uint8_t, kPictureHeight> onLine{};
+inline void ScanSpriteLines(const SpriteList& list, SpriteLines& lines) {
+  std::array<uint8_t, kPictureHeight> onLine;
+  for (int l = list.firstLine; l < list.endLine; ++l) {
+    lines.shown[l] = 0;
+    onLine[l] = 0;
+  }
   int fifthLine = kPictureHeight;
-  for (int k = 0; k < count; ++k) {
-    const SpriteSpan span = VerticalSpan(GetSprite(video, k).y, shape.Extent());
+  for (int k = 0; k < list.count; ++k) {
+    const SpriteSpan& span = list.spans[k];
     for (int l = span.firstLine; l < span.firstLine + span.lines; ++l) {
       if (onLine[l] < kSpritesPerLine) {
         lines.shown[l] |= 1u << k;
@@ -176,18 +193,18 @@ inline void ScanSpriteLines(const VideoProcessor& video, int count, SpriteShape 
 template <class W>
 __attribute__((noinline)) void DrawSprites(const VideoProcessor& video, const W& writer,
                                            uint8_t* frame, int32_t pitch) {
-  const int n = CountSprites(video);
-  const SpriteShape shape = GetSpriteShape(video);
+  SpriteList list;
+  ReadSprites(video, list);
+  const SpriteShape shape = list.shape;
   const bool limited = video.HasSpriteLimit();
   SpriteLines lines;
-  if (limited) ScanSpriteLines(video, n, shape, lines);
+  if (limited) ScanSpriteLines(list, lines);
   const int extent = shape.Extent();
   // The last sprite first, so that a lower-numbered sprite ends on top.
-  for (int k = n - 1; k >= 0; --k) {
-    const SpriteAttributes s = GetSprite(video, k);
-    if (s.Colour() == 0) continue;
-    const SpriteSpan span = VerticalSpan(s.y, extent);
-    if (span.lines == 0) continue;
+  for (int k = list.count - 1; k >= 0; --k) {
+    const SpriteAttributes& s = list.sprites[k];
+    const SpriteSpan& span = list.spans[k];
+    if (s.Colour() == 0 || span.lines == 0) continue;
     const int x = s.Left();
     if (x <= -extent) continue;
     const auto& pixel = writer.Colour(s.Colour());
