@@ -18,9 +18,9 @@ constexpr std::array<ModeMasks, 4> kModeMasks = {{
 
 constexpr std::array<uint8_t, 8> kResetRegisters = {0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-// The mode from M1 (R1 0x10), M2 (R1 0x08) and M3 (R0 0x02); no other bit counts. The
-// chip shows the undocumented combinations as the mode of the bit it honours first: M1's
-// 40-column timing wins over the others, M2's blocks over M3's tables.
+// The mode from M1 (R1 0x10), M2 (R1 0x08) and M3 (R0 0x02); no other bit counts. An
+// undocumented combination shows as the nearest of the four: M1's 40 columns win over
+// the others, M2's blocks over M3.
 ScreenMode ModeFromBits(uint8_t r0, uint8_t r1) {
   if (r1 & 0x10) return ScreenMode::Text;
   if (r1 & 0x08) return ScreenMode::Multicolor;

@@ -10,7 +10,9 @@
 // write reaches the CPU connected with ConnectNmi). The picture is drawn only when the host
 // asks (Render).
 // Deliberately not emulated: timing inside a frame (no scan lines, no access windows: the
-// sprite status is worked out for the whole frame at its end, from VRAM as it is then).
+// sprite status is worked out for the whole frame at its end, from VRAM as it is then);
+// the undocumented mode combinations' own pictures (each shows as the nearest of the four
+// modes, with that mode's tables).
 // Whether the fifth and later sprites of a line are drawn is a host setting
 // (SetSpriteLimit); the status and collisions always follow the chip's four per line.
 //
