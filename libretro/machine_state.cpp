@@ -10,7 +10,9 @@ bool LoadMachineState(ConsoleMachine&, const uint8_t*, size_t, std::string& prob
   return false;
 }
 
-void ApplyMachineOptions(ConsoleMachine&, const CoreOptions&) {}
+void ApplyMachineOptions(ConsoleMachine& machine, const CoreOptions& options) {
+  machine.GetVideoProcessor().SetSpriteLimit(options.spriteLimit);
+}
 
 RamRegion GetRamRegion(ConsoleMachine& machine) {
   constexpr uint16_t kRamStart = 0x6000;
