@@ -12,7 +12,9 @@ bool LoadMachineState(ConsoleMachine& machine, const uint8_t* data, size_t size,
   return LoadStateImage(machine, data, size, &problem);
 }
 
-void ApplyMachineOptions(ConsoleMachine&, const CoreOptions&) {}
+void ApplyMachineOptions(ConsoleMachine& machine, const CoreOptions& options) {
+  machine.GetVideoProcessor().SetSpriteLimit(options.spriteLimit);
+}
 
 RamRegion GetRamRegion(ConsoleMachine& machine) {
   constexpr uint16_t kRamStart = 0x6000;

@@ -1,6 +1,7 @@
-// The video processor's part of the machine state: VRAM, the registers, the status byte
-// and the port state. What follows from the registers (table addresses, colours) is
-// derived again on loading; the host's colour map and renderers are not state.
+// The video processor's part of the machine state: VRAM, the registers, the status byte,
+// the port state (address, read-ahead latch, control-byte pairing) and the interrupt
+// output. What follows from the registers (table addresses, colours) is derived again on
+// loading; the host's colour map, renderers and sprite limit are not state.
 #include <algorithm>
 
 #include "machine/state_stream.h"
@@ -13,8 +14,9 @@ void VideoProcessor::SaveState(StateWriter& out) const {
   out.U8(status);
   out.U8(awaitingFirstByte);
   out.U8(latchedByte);
-  out.U16(readAddress);
-  out.U16(writeAddress);
+  out.U8(readAhead);
+  out.U16(address);
+  out.U8(nmiLine ? 1 : 0);
   out.U8(static_cast<uint8_t>(screenMode));
   out.End();
 }
@@ -27,12 +29,12 @@ bool VideoProcessor::LoadState(StateReader& in) {
   const uint8_t statusByte = in.U8();
   const uint8_t awaiting = in.U8();
   const uint8_t latched = in.U8();
-  const uint16_t read = in.U16();
-  const uint16_t write = in.U16();
+  const uint8_t ahead = in.U8();
+  const uint16_t at = in.U16();
+  const uint8_t line = in.U8();
   const uint8_t mode = in.U8();
-  in.Check(awaiting <= 1, "the control port's byte pairing is neither 0 nor 1");
-  in.Check(read <= kAddressMask && write <= kAddressMask,
-           "an address lies past the 16 KB of video memory");
+  in.Check(awaiting <= 1 && line <= 1, "the byte pairing or the interrupt line is neither 0 nor 1");
+  in.Check(at <= kAddressMask, "the address lies past the 16 KB of video memory");
   in.Check(mode <= static_cast<uint8_t>(ScreenMode::Multicolor),
            "screen mode " + std::to_string(mode) + " does not exist");
   if (!in.End() || !in.Applying()) return in.Ok();
@@ -41,8 +43,9 @@ bool VideoProcessor::LoadState(StateReader& in) {
   status = statusByte;
   awaitingFirstByte = awaiting;
   latchedByte = latched;
-  readAddress = read;
-  writeAddress = write;
+  readAhead = ahead;
+  address = at;
+  nmiLine = line != 0;
   screenMode = static_cast<ScreenMode>(mode);
   for (int r = 2; r <= 6; ++r) UpdateTableOffset(r);
   backdropColor = registers[7] & 0x0F;
