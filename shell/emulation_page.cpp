@@ -108,6 +108,9 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   trap = Named(
       new QCheckBox(QStringLiteral("&Trap execution of invalid Z80 instruction sequences."), this),
       1024);
+  module = new QCheckBox(
+      QStringLiteral("Super &Game Module attached (takes effect at the next reset)"), this);
+  module->setObjectName(QStringLiteral("superGameModule"));
   defaults = Named(new QPushButton(QStringLiteral("&Defaults"), this), 1022);
   defaults->setAutoDefault(false);
 
@@ -118,10 +121,11 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   layout->addWidget(method);
   layout->addWidget(settings);
   layout->addLayout(bottom);
+  layout->addWidget(module);
   layout->addStretch(1);
 
   for (QAbstractButton* button :
-       std::initializer_list<QAbstractButton*>{timer, dynamic, fixed, trap, lockSpeed}) {
+       std::initializer_list<QAbstractButton*>{timer, dynamic, fixed, trap, lockSpeed, module}) {
     connect(button, &QAbstractButton::clicked, this, &EmulationPage::changed);
   }
   connect(defaultNmi, &QAbstractButton::clicked, this, [this] {
@@ -154,6 +158,7 @@ void EmulationPage::Initialize() {
   defaultNmi->setChecked(owner.NMIFrequency == kDefaultNmiFrequency);
   SetNmiControlsEnabled(!defaultNmi->isChecked());
   trap->setChecked(owner.TrapInvalidOps != 0);
+  module->setChecked(owner.SuperGameModule != 0);
 }
 
 void EmulationPage::SetNmiControlsEnabled(bool enabled) {
@@ -201,6 +206,7 @@ void EmulationPage::OnDefaults() {
   defaultNmi->setChecked(true);
   SetNmiControlsEnabled(false);
   trap->setChecked(true);
+  module->setChecked(true);
 }
 
 bool EmulationPage::Apply() {
@@ -216,5 +222,7 @@ bool EmulationPage::Apply() {
   owner.VideoRefreshRate.store(static_cast<int32_t>(
       std::clamp<uint32_t>(ReadUnsigned(refreshEdit->text()), kMinRefreshRate, kMaxRefreshRate)));
   owner.TrapInvalidOps = trap->isChecked() ? 1 : 0;
+  owner.SuperGameModule = module->isChecked() ? 1 : 0;
+  owner.Machine().SetSuperGameModule(owner.SuperGameModule != 0);
   return true;
 }

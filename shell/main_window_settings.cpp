@@ -22,6 +22,7 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.SecondaryKeyMap = window.Input().keyMaps[1];
   stored.PrimaryJoyDevice = window.Input().joystickSources[0];
   stored.SecondaryJoyDevice = window.Input().joystickSources[1];
+  stored.SuperGameModule = window.SuperGameModule;
   return stored;
 }
 
@@ -46,6 +47,7 @@ int MainWindow::LoadSettings() {
   input.keyMaps[1] = stored.SecondaryKeyMap;
   input.joystickSources[0] = stored.PrimaryJoyDevice;
   input.joystickSources[1] = stored.SecondaryJoyDevice;
+  SuperGameModule = stored.SuperGameModule;
   return 1;
 }
 

@@ -105,6 +105,7 @@ const StoredValue kValues[] = {
                                                     "REG_BINARY"),
     IntegerValue<&StoredSettings::SecondaryJoyDevice>(StringTable::kValueSecondaryJoyDevice,
                                                       "REG_BINARY"),
+    IntegerValue<&StoredSettings::SuperGameModule>(StringTable::kValueSuperGameModule, "REG_DWORD"),
 };
 
 std::string KeyPath() {
@@ -283,6 +284,7 @@ void ClampLoadedSettings(StoredSettings& s) {
   flag(s.TrapInvalidOps);
   if (s.NMIControlType > 2) s.NMIControlType = defaults.NMIControlType;
   flag(s.SoundEnabled);
+  flag(s.SuperGameModule);
   s.SoundChannelEnable &= 0x0F;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
 

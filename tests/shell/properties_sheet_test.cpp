@@ -191,9 +191,13 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     s.VideoRefreshRate = 2;
     s.LockCPUSpeed = 0;
     s.TrapInvalidOps = 0;
+    s.SuperGameModule = 0;
   });
   MainWindow& window = Start();
   ASSERT_EQ(window.Machine().GetNmiFrequency(), 50u);
+  const auto moduleBox = [](QWidget* page) {
+    return page->findChild<QCheckBox*>(QStringLiteral("superGameModule"));
+  };
   const auto pressDefaults = [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 108);
     Click(Control<QPushButton>(page, 1022));
@@ -206,6 +210,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     for (const int id : {1042, 1019, 1024}) {
       EXPECT_TRUE(Control<QCheckBox>(page, id)->isChecked()) << id;
     }
+    EXPECT_TRUE(moduleBox(page)->isChecked());
     EXPECT_EQ(Enabled(page, kNmiControls), std::vector<bool>(5, false));
     EXPECT_EQ(window.Machine().GetNmiFrequency(), 50u);
     EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Fixed);
@@ -220,6 +225,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     for (const int id : {1042, 1019, 1024}) {
       EXPECT_FALSE(Control<QCheckBox>(page, id)->isChecked()) << id;
     }
+    EXPECT_FALSE(moduleBox(page)->isChecked());
     EXPECT_EQ(Enabled(page, kNmiControls), std::vector<bool>(5, true));
     pressDefaults(sheet);
     Click(sheet->CancelButton());
@@ -229,6 +235,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
   EXPECT_EQ(window.VideoRefreshRate.load(), 2);
   EXPECT_EQ(window.LockCPUSpeed, 0u);
   EXPECT_EQ(window.TrapInvalidOps, 0u);
+  EXPECT_EQ(window.SuperGameModule, 0u);
 
   WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
     pressDefaults(sheet);
@@ -239,6 +246,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
   EXPECT_EQ(window.VideoRefreshRate.load(), 4);
   EXPECT_EQ(window.LockCPUSpeed, 1u);
   EXPECT_EQ(window.TrapInvalidOps, 1u);
+  EXPECT_EQ(window.SuperGameModule, 1u);
   EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Dynamic);
   EXPECT_EQ(window.Machine().GetNmiFrequency(), 60u);
 }
@@ -460,6 +468,24 @@ TEST_F(PropertiesTest, TheTrapSettingActsAtTheNextInvalidInstruction) {
   window.OnActivateApp(false);
 }
 
+// The stored setting holds from the start; a change waits for the next reset.
+TEST_F(PropertiesTest, TheModuleSettingActsAtTheNextReset) {
+  Store([](StoredSettings& s) { s.SuperGameModule = 0; });
+  MainWindow& window = Start();
+  const auto present = [&] {
+    return Locked(window, [](ConsoleMachine& m) { return m.IsSuperGameModulePresent(); });
+  };
+  EXPECT_FALSE(present());
+  WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
+    Click(Page(sheet, 108)->findChild<QCheckBox*>(QStringLiteral("superGameModule")));
+    Click(sheet->OkButton());
+  });
+  EXPECT_EQ(window.SuperGameModule, 1u);
+  EXPECT_FALSE(present());
+  window.OnReset();
+  EXPECT_TRUE(present());
+}
+
 TEST_F(PropertiesTest, AnUnlockedSpeedActsAtTheNextSlice) {
   MainWindow& window = Start();
   window.OnActivateApp(true);
@@ -501,6 +527,7 @@ TEST_F(PropertiesTest, AppliedSettingsAreSavedWhenTheWindowCloses) {
     Control<QLineEdit>(emulation, 1020)->setText("55");
     Control<QLineEdit>(emulation, 1021)->setText("9");
     Click(Control<QCheckBox>(emulation, 1024));
+    Click(emulation->findChild<QCheckBox*>(QStringLiteral("superGameModule")));
     sheet->Tabs()->setCurrentIndex(1);
     QWidget* sound = Page(sheet, 112);
     Drag(Control<QSlider>(sound, 1056), 6);
@@ -515,6 +542,7 @@ TEST_F(PropertiesTest, AppliedSettingsAreSavedWhenTheWindowCloses) {
   EXPECT_EQ(saved.NMIFrequency, 55u);
   EXPECT_EQ(saved.VideoRefreshRate, 9);
   EXPECT_EQ(saved.TrapInvalidOps, 0u);
+  EXPECT_EQ(saved.SuperGameModule, 0u);
   EXPECT_EQ(saved.VolumeLevel, 6u);
   EXPECT_EQ(saved.SoundChannelEnable, 13);
   (void)window;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/user_paths.h"
+#include "machine/image_file.h"
 #include "resources/string_table.h"
 #include "tools/headless/digest.h"
 #include "tools/headless/headless_host.h"
@@ -39,11 +39,6 @@ std::string FileProblem(const std::string& path) {
   if (fd < 0) return std::string("the file cannot be read: ") + std::strerror(errno);
   ::close(fd);
   return {};
-}
-
-std::string Sentence(std::string clause) {
-  if (!clause.empty()) clause[0] = static_cast<char>(std::toupper(clause[0]));
-  return clause + ".";
 }
 
 std::string Hex4(uint32_t value) {
@@ -343,7 +338,7 @@ int HeadlessRunner::Run() {
   if (machine.LoadCartridge(options.cartridge.c_str()) == 0) {
     return Fail(kExitCartridge,
                 StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge) + " " +
-                    Sentence(machine.GetLoadProblem()));
+                    ProblemSentence(machine.GetLoadProblem()));
   }
   if (host->mixer) machine.EnableSound(1);
   report.cartridgeType = machine.GetCartridgeType();
