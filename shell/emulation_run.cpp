@@ -311,8 +311,12 @@ bool MainWindow::LoadCartridgeFile(const std::string& path) {
   if (machine.LoadCartridge(path.c_str()) != 0) return true;
   std::string text = StringTable::Load(StringTable::kMsgBadCartridge, kCartridgeTextCapacity);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-  // What was found, as the runner says it.
-  if (!machine.GetLoadProblem().empty()) text += " " + ProblemSentence(machine.GetLoadProblem());
+  // What was found, as the runner says it. Appended piece by piece: GCC 12 warns falsely on
+  // " " + string at -O3.
+  if (!machine.GetLoadProblem().empty()) {
+    text += ' ';
+    text += ProblemSentence(machine.GetLoadProblem());
+  }
   messages.ShowError(text);
   return false;
 }
