@@ -86,7 +86,8 @@ class BootMachine : public testing::Test {
   // period boundaries.
   void RunFrames(uint32_t count) { machine.Run(count * kPeriod); }
 
-  uint8_t Mem(uint16_t address) { return machine.GetCpu().ReadMemory(address); }
+  // What the CPU would read, without selecting a MegaCart bank.
+  uint8_t Mem(uint16_t address) { return machine.GetMemoryMap().Peek(address); }
   uint16_t MemWord(uint16_t address) { return Mem(address) | Mem(address + 1) << 8; }
   const VideoProcessor& Video() { return machine.GetVideoProcessor(); }
   uint8_t Vram(uint32_t address) { return Video().PeekVram(address); }
