@@ -56,7 +56,8 @@ TEST_P(SharedProgram, ShowsWhatMameShows) {
   HeadlessRunner runner(options);
   ASSERT_EQ(runner.Run(), kExitOk) << runner.Error();
   ConsoleMachine& machine = runner.Machine();
-  // pvcollib's module test recognises the module by its sound chip's registers.
+  // pvcollib's module test recognises the module by its sound chip's registers; its golden
+  // screen was made with them read back as the chip masks them.
   if (c.module && std::string(c.rom) == "pvcollib_sgmtest.rom" &&
       machine.GetCpu().InputMapEntry(0x52) < 0) {
     GTEST_SKIP() << "no sound chip of the module on port 0x52";
