@@ -52,12 +52,16 @@ int ConsoleMachine::Initialize() {
 
   if (cpu.RegisterOutputPorts(ConsoleMemory::kUpperRamPort, 1, &memory) == 0) return 0;
   if (cpu.RegisterOutputPorts(ConsoleMemory::kLowerRamPort, 1, &memory) == 0) return 0;
-  memory.SetModulePresent(moduleWanted);
+  AttachModule();
   memory.MapInto();
   memory.Reset();
 
   initialized = 1;
   return 1;
+}
+
+void ConsoleMachine::AttachModule() {
+  memory.SetModulePresent(moduleWanted);
 }
 
 void ConsoleMachine::DropBios() {
@@ -121,7 +125,7 @@ uint32_t ConsoleMachine::LoadCartridgeData(const uint8_t* data, uint32_t length)
 void ConsoleMachine::Reset() {
   // Before Initialize there is no memory image to reset.
   if (cpu.GetMemory() == nullptr) return;
-  memory.SetModulePresent(moduleWanted);
+  AttachModule();
   cpu.HardReset();
   measurementBase = 0;
   // Also when the ports are not attached (a test's own port map).

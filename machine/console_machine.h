@@ -119,6 +119,8 @@ class ConsoleMachine {
   uint32_t NextPeriodLength();
   uint32_t InPlace(uint32_t length) const { return cpu.GetMemory() != nullptr ? length : 0; }
   void DropBios();
+  // The module setting taken: at Initialize and at each Reset.
+  void AttachModule();
   void StopTimer();
 
   Z80Cpu cpu;

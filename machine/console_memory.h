@@ -56,6 +56,8 @@ class ConsoleMemory : public MemoryHandler, public PortDevice {
     return reads[address >> Z80Cpu::kPageShift][address & (Z80Cpu::kPageSize - 1)];
   }
   uint32_t GetSelectedBank() const { return selectedBank; }
+  // The console's own 1 KB, whether shown or hidden by the module's RAM.
+  uint8_t* GetRam() { return ram.data(); }
   bool IsUpperRamOn() const { return upperRamOn; }
   bool IsLowerRamOn() const { return lowerRamOn; }
 

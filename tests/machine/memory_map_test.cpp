@@ -202,12 +202,14 @@ TEST_F(MemoryMap, ModuleUpperRamHidesTheConsoleRamAndGivesItBack) {
   Write(0x6000, 0x11);
   Out(0x53, 0x01);
   EXPECT_EQ(Read(0x6000), 0xFF);
+  EXPECT_EQ(machine.GetMemoryMap().GetRam()[0], 0x11);
   const struct {
     uint16_t address;
     uint8_t value;
   } writes[] = {{0x2000, 0x22}, {0x5FFF, 0x33}, {0x6000, 0x44}, {0x6400, 0x55}, {0x7FFF, 0x66}};
   for (const auto& w : writes) Write(w.address, w.value);
   for (const auto& w : writes) EXPECT_EQ(Read(w.address), w.value) << std::hex << w.address;
+  EXPECT_EQ(machine.GetMemoryMap().GetRam()[0], 0x11);
 
   Out(0x53, 0x00);
   for (const uint16_t at : {0x6000, 0x6400, 0x7C00}) EXPECT_EQ(Read(at), 0x11) << std::hex << at;
