@@ -1,18 +1,15 @@
-// The machine state: the chips' sections, the memory and the scheduler's place in the NMI
-// period, in that order.
-#include <algorithm>
-
+// The machine state: the CPU's, the memory map's and the chips' sections and the
+// scheduler's place in the NMI period, in that order.
 #include "machine/console_machine.h"
 #include "machine/state_stream.h"
 
 std::vector<uint8_t> ConsoleMachine::SaveState() const {
   if (initialized == 0) return {};
-  // The memory and VRAM, and a little for everything else.
-  StateWriter out(Z80Cpu::kMemorySize + VideoProcessor::kVramSize + 1024);
+  // The RAMs and VRAM, and a little for everything else.
+  StateWriter out(ConsoleMemory::kRamSize + ConsoleMemory::kModuleLowerSize +
+                  ConsoleMemory::kModuleUpperSize + VideoProcessor::kVramSize + 1024);
   cpu.SaveState(out);
-  out.Begin("MEM ");
-  out.Bytes(cpu.GetMemory(), Z80Cpu::kMemorySize);
-  out.End();
+  memory.SaveState(out);
   video.SaveState(out);
   sound.SaveState(out);
   controllers.SaveState(out);
@@ -24,10 +21,7 @@ std::vector<uint8_t> ConsoleMachine::SaveState() const {
 
 bool ConsoleMachine::ReadState(StateReader& in) {
   cpu.LoadState(in);
-  if (in.Begin("MEM ", "the memory")) {
-    const uint8_t* memory = in.Bytes(Z80Cpu::kMemorySize);
-    if (in.End() && in.Applying()) std::copy_n(memory, Z80Cpu::kMemorySize, cpu.GetMemory());
-  }
+  memory.LoadState(in);
   video.LoadState(in);
   sound.LoadState(in);
   controllers.LoadState(in);

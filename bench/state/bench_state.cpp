@@ -68,7 +68,13 @@ int main() {
   ConsoleMachine game;
   if (!Start(game, kRoms + "pvcollib_bunny.rom", 0)) return 1;
   RewindRing ring(600, 64u << 20);
+  // Played: the joystick turns every half second, the fire button now and then.
+  constexpr int kDirections[] = {ControllerDevice::kRight, ControllerDevice::kUp,
+                                 ControllerDevice::kLeft, ControllerDevice::kDown};
   for (int i = 0; i < 600; ++i) {
+    game.GetControllers().SetDirection(0, kDirections[(i / 15) % 4]);
+    game.GetControllers().SetButton(
+        0, i % 40 < 5 ? ControllerDevice::kJoystickFire : ControllerDevice::kNoButton);
     game.Run(2 * ConsoleMachine::kDefaultPeriodCycles);
     ring.Push(game.SaveState());
   }

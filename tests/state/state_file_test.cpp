@@ -237,4 +237,25 @@ TEST(StateImage, LargestMachineFitsTheFixedSize) {
   EXPECT_EQ(problem, "the machine is not set up");
 }
 
+// A state holds the hardware as it was: the module comes with it, and the setting takes
+// over again at the next reset, as it does for every change of it.
+TEST(StateImage, TheModuleComesWithTheStateUntilTheNextReset) {
+  const std::string sgmtest = std::string(ZW_TESTDATA_DIR) + "/roms/pvcollib_sgmtest.rom";
+  StateRig with(sgmtest, false, true);
+  StateRig without(sgmtest, false, false);
+  ASSERT_TRUE(with.Ok() && without.Ok());
+  with.RunFrames(60);
+  ASSERT_TRUE(with.machine.GetMemoryMap().IsUpperRamOn());
+  const std::vector<uint8_t> image = SaveStateImage(with.machine);
+  std::string problem;
+  ASSERT_TRUE(LoadStateImage(without.machine, image.data(), image.size(), &problem)) << problem;
+  EXPECT_TRUE(without.machine.IsSuperGameModulePresent());
+  EXPECT_TRUE(without.machine.GetMemoryMap().IsUpperRamOn());
+  without.RunFrames(30);
+  with.RunFrames(30);
+  EXPECT_EQ(without.machine.SaveState(), with.machine.SaveState());
+  without.machine.Reset();
+  EXPECT_FALSE(without.machine.IsSuperGameModulePresent());
+}
+
 }  // namespace

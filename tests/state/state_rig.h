@@ -18,8 +18,9 @@ class StateRig {
   static constexpr uint32_t kAudioRate = 48000;
 
   // With the open boot ROM of the build and `cartridge` (a path); Ok() tells.
-  explicit StateRig(const std::string& cartridge, bool withAudio = true) {
+  explicit StateRig(const std::string& cartridge, bool withAudio = true, bool module = true) {
     if (withAudio) machine.GetSoundGenerator().SetAudioOutput(&mixer);
+    machine.SetSuperGameModule(module);
     ok = machine.Initialize() == 1 &&
          machine.LoadBios((std::string(ZW_BIN_DIR) + "/COLECO.ROM").c_str()) > 0 &&
          machine.LoadCartridge(cartridge.c_str()) > 0;

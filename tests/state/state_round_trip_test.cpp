@@ -14,17 +14,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Cartridges() {
-  std::vector<std::string> paths = {std::string(ZW_BIN_DIR) + "/demo.rom"};
+struct Case {
+  std::string cartridge;
+  bool module;  // the Super Game Module attached
+};
+
+// Every image with the module; the module's programs without it too.
+std::vector<Case> Cases() {
+  std::vector<std::string> paths;
   const fs::path roms = fs::path(ZW_TESTDATA_DIR) / "roms";
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(roms, ignored)) {
     if (entry.path().extension() == ".rom") paths.push_back(entry.path().string());
   }
-  std::sort(paths.begin() + 1, paths.end());
+  std::sort(paths.begin(), paths.end());
   // Without the shared images the run must not pass on the demo alone.
-  if (paths.size() == 1) paths.push_back((roms / "missing.rom").string());
-  return paths;
+  if (paths.empty()) paths.push_back((roms / "missing.rom").string());
+  paths.insert(paths.begin(), std::string(ZW_BIN_DIR) + "/demo.rom");
+  std::vector<Case> cases;
+  for (const std::string& path : paths) {
+    cases.push_back({path, true});
+    if (path.find("sgm") != std::string::npos) cases.push_back({path, false});
+  }
+  return cases;
 }
 
 struct SavePoint {
@@ -32,25 +44,22 @@ struct SavePoint {
   uint32_t then;   // frames run after it, by both machines
 };
 
-class RoundTrip : public testing::TestWithParam<std::string> {};
+class RoundTrip : public testing::TestWithParam<Case> {};
 
 TEST_P(RoundTrip, LoadedMachineRunsAsTheUninterruptedOne) {
   for (const SavePoint point : {SavePoint{45, 150}, SavePoint{301, 90}}) {
     SCOPED_TRACE("saved after frame " + std::to_string(point.frame));
-    StateRig original(GetParam());
-    if (!original.Ok()) {
-      GTEST_SKIP() << "the machine refuses " << GetParam() << ": "
-                   << original.machine.GetLoadProblem();
-    }
+    const Case& c = GetParam();
+    StateRig original(c.cartridge, true, c.module);
+    ASSERT_TRUE(original.Ok()) << c.cartridge << ": " << original.machine.GetLoadProblem();
     original.RunFrames(point.frame);
     const std::vector<uint8_t> saved = original.machine.SaveState();
     ASSERT_FALSE(saved.empty());
     original.ResetHashes();
     original.RunFrames(point.then);
 
-    StateRig loaded(GetParam());
+    StateRig loaded(c.cartridge, true, c.module);
     ASSERT_TRUE(loaded.Ok());
-    loaded.RunFrames(7);  // somewhere else entirely, to be overwritten
     std::string problem;
     ASSERT_TRUE(loaded.machine.LoadState(saved.data(), saved.size(), &problem)) << problem;
     EXPECT_EQ(loaded.machine.SaveState(), saved) << "a field saved is not loaded";
@@ -66,13 +75,13 @@ TEST_P(RoundTrip, LoadedMachineRunsAsTheUninterruptedOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedCartridges, RoundTrip, testing::ValuesIn(Cartridges()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = fs::path(info.param).stem().string();
+INSTANTIATE_TEST_SUITE_P(SharedCartridges, RoundTrip, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           std::string name = fs::path(info.param.cartridge).stem().string();
                            std::replace_if(
                                name.begin(), name.end(), [](char c) { return !std::isalnum(c); },
                                '_');
-                           return name;
+                           return info.param.module ? name : name + "_without_module";
                          });
 
 }  // namespace

@@ -47,6 +47,7 @@ struct HeadlessOptions {
   std::string loadState;
   // (N, FILE): the state after frame N, at the end of the slice that completes it.
   std::vector<std::pair<uint32_t, std::string>> saveStates;
+  bool superGameModule = true;
   bool failOnInvalid = false;
   bool failOnOsStub = false;
   // The report carries the audio's hash: the voices are mixed even without `audio`.
@@ -56,6 +57,9 @@ struct HeadlessOptions {
 struct HeadlessReport {
   uint32_t frames = 0;
   uint64_t cycles = 0;
+  CartridgeType cartridgeType = CartridgeType::None;
+  uint32_t cartridgeBanks = 0;  // MegaCart only
+  bool superGameModule = false;
   double hostSeconds = 0;
   double speed = 0;  // emulated seconds / host seconds
   uint32_t invalidCount = 0;
