@@ -64,6 +64,10 @@ int ConsoleMachine::Initialize() {
   if (sound.Open() == 0) return 0;
   if (cpu.RegisterOutputPorts(0xE0, 32, &sound) == 0) return 0;
 
+  ay.Open(sound.GetAudioOutput());
+  if (cpu.RegisterOutputPorts(Ay8910::kAddressPort, 2, &ay) == 0) return 0;
+  if (cpu.RegisterInputPorts(Ay8910::kReadPort, 1, &ay) == 0) return 0;
+
   initialized = 1;
   return 1;
 }

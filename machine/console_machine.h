@@ -30,6 +30,8 @@
 
 #include "input/controller_device.h"
 #include "machine/timer_services.h"
+#include "sound/ay8910.h"
+#include "sound/sound_controls.h"
 #include "sound/sound_generator.h"
 #include "video/video_processor.h"
 #include "z80/z80_cpu.h"
@@ -76,9 +78,10 @@ class ConsoleMachine {
   VideoDisplay& GetVideoDisplay() { return video; }
   VideoProcessor& GetVideoProcessor() { return video; }
   ControllerDevice& GetControllers() { return controllers; }
-  SoundControl& GetSoundControl() { return sound; }
+  SoundControl& GetSoundControl() { return soundControls; }
   SoundGenerator& GetSoundGenerator() { return sound; }
-  int EnableSound(int on) { return sound.SetSoundOn(on); }
+  Ay8910& GetAy8910() { return ay; }
+  int EnableSound(int on) { return soundControls.SetSoundOn(on); }
 
   // Runs `cycles` CPU cycles, processing the NMI-period boundaries they cross; returns the
   // CPU's cycle counter.
@@ -111,6 +114,8 @@ class ConsoleMachine {
   VideoProcessor video;
   ControllerDevice controllers;
   SoundGenerator sound;
+  Ay8910 ay;  // the Super Game Module's, on ports 0x50-0x52
+  SoundControls soundControls{sound, ay};
   int initialized = 0;
   std::unique_ptr<uint8_t[]> biosImage;
   uint32_t biosLength = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "sound/audio_stream.h"
 #include "sound/sound_voice.h"
 
 inline constexpr uint32_t kVoiceStatic = 0x02;
@@ -34,4 +35,9 @@ class AudioOutput {
   // Non-negative = success and `*voice` holds a new voice with silent-until-filled memory.
   virtual int32_t CreateVoice(const VoiceDescription& description,
                               std::unique_ptr<SoundVoice>* voice) = 0;
+  // Mixes `stream` after the voices while the returned link lives; null when the output
+  // takes no streams.
+  virtual std::unique_ptr<AudioStreamLink> AttachStream(std::shared_ptr<AudioStream>) {
+    return nullptr;
+  }
 };

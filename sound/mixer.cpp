@@ -58,6 +58,7 @@ struct VoiceState {
 struct Mixer::Core {
   std::mutex mutex;
   std::vector<VoiceState*> voices;
+  std::vector<std::shared_ptr<AudioStream>> streams;
 };
 
 namespace {
@@ -133,6 +134,24 @@ class MixerVoice : public SoundVoice {
   std::unique_ptr<VoiceState> state;
 };
 
+class MixerStreamLink : public AudioStreamLink {
+ public:
+  MixerStreamLink(std::shared_ptr<Mixer::Core> mixerCore, std::shared_ptr<AudioStream> source)
+      : core(std::move(mixerCore)), stream(source.get()) {
+    std::lock_guard lock(core->mutex);
+    core->streams.push_back(std::move(source));
+  }
+
+  ~MixerStreamLink() override {
+    std::lock_guard lock(core->mutex);
+    std::erase_if(core->streams, [this](const auto& s) { return s.get() == stream; });
+  }
+
+ private:
+  std::shared_ptr<Mixer::Core> core;
+  const AudioStream* stream;
+};
+
 }  // namespace
 
 double VolumeToGain(int32_t volume) {
@@ -153,6 +172,16 @@ int32_t Mixer::Open() {
 size_t Mixer::GetVoiceCount() const {
   std::lock_guard lock(core->mutex);
   return core->voices.size();
+}
+
+size_t Mixer::GetStreamCount() const {
+  std::lock_guard lock(core->mutex);
+  return core->streams.size();
+}
+
+std::unique_ptr<AudioStreamLink> Mixer::AttachStream(std::shared_ptr<AudioStream> stream) {
+  if (!stream) return nullptr;
+  return std::make_unique<MixerStreamLink>(core, std::move(stream));
 }
 
 int32_t Mixer::CreateVoice(const VoiceDescription& description,
@@ -221,6 +250,7 @@ void Mixer::Render(int16_t* out, size_t frames) {
       }
       voice->position = position;
     }
+    for (const auto& stream : core->streams) stream->MixInto(mix, n, sampleRate);
     for (size_t i = 0; i < n; ++i) {
       const float value = std::nearbyint(mix[i] * 32767.0f);
       out[i] = static_cast<int16_t>(std::clamp(value, -32768.0f, 32767.0f));
