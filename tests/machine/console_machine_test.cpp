@@ -49,13 +49,16 @@ TEST_F(MachineTest, InitializeAttachesDevicesInOrderAndOnlyOnce) {
   EXPECT_EQ(cpu.OutputMapEntry(0xC0), 1);
   EXPECT_EQ(cpu.OutputMapEntry(0x9F), 1);
   EXPECT_EQ(cpu.OutputMapEntry(0xE0), 2);
+  EXPECT_EQ(cpu.OutputMapEntry(0x50), 3);
+  EXPECT_EQ(cpu.OutputMapEntry(0x51), 3);
+  EXPECT_EQ(cpu.InputMapEntry(0x52), 3);
   EXPECT_EQ(cpu.InputMapEntry(0x00), -1);
   EXPECT_EQ(cpu.InputMapEntry(0xC5), -1);
-  EXPECT_EQ(cpu.DeviceAt(3), nullptr);
+  EXPECT_EQ(cpu.DeviceAt(4), nullptr);
   const uint8_t* memory = cpu.GetMemory();
   EXPECT_EQ(machine.Initialize(), 1);
   EXPECT_EQ(cpu.GetMemory(), memory);
-  EXPECT_EQ(cpu.DeviceAt(3), nullptr);
+  EXPECT_EQ(cpu.DeviceAt(4), nullptr);
   EXPECT_EQ(cpu.regs.pc, 0);
   EXPECT_EQ(cpu.regs.sp, 0xF000);
   EXPECT_EQ(Mem(0x1234), 0xFF);
