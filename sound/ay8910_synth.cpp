@@ -106,7 +106,7 @@ void Ay8910Synth::TakeRegisters() {
   envelopePeriod = 2 * std::max(regs[11] | regs[12] << 8, 1) * kTick;
   toneSteady = 0;
   for (int ch = 0; ch < 3; ++ch) {
-    if (tonePeriod[ch] < samplePeriod) toneSteady |= 1 << ch;
+    if (tonePeriod[ch] < samplePeriod && (regs[7] >> ch & 1) == 0) toneSteady |= 1 << ch;
   }
   toneOff = (regs[7] | toneSteady) & 7;
   noiseOff = regs[7] >> 3 & 7;

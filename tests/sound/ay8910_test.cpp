@@ -206,14 +206,30 @@ TEST_F(AyTest, PeriodsAboveHearingGiveAStillLevel) {
   // Periods 0 and 1 flip the output 223,722 times a second, period 4 55,930 times: above
   // half the sample rate a tone is a constant half level, which the output's high-pass
   // turns into silence; nothing may fold back into the audible range.
+  ay.SetVolumeLevel(12);
   for (const int period : {0, 1, 4}) {
     ay.Reset();
     SetTone(0, period);
     Set(7, 0x3E);
     Set(8, 15);
     const std::vector<int16_t> s = Render(1.0);
-    EXPECT_LT(Rms(s, kRate / 2), 300) << "period " << period;
+    EXPECT_LT(Rms(s, kRate / 2), 100) << "period " << period;
   }
+  // Programs play samples by writing the volume: over such a tone a volume step moves the
+  // output half as far as over a channel whose tone is switched off (always high).
+  const auto jump = [&](uint8_t mixer) {
+    Set(7, mixer);
+    Set(8, 0);
+    Render(0.5);
+    Set(8, 15);
+    const std::vector<int16_t> s = Render(0.01);
+    return static_cast<double>(*std::max_element(s.begin(), s.end()));
+  };
+  SetTone(0, 1);
+  const double over = jump(0x3E);
+  const double off = jump(0x3F);
+  EXPECT_GT(off, 10000);
+  EXPECT_NEAR(over / off, 0.5, 0.02);
 }
 
 TEST_F(AyTest, VolumeStepsAreTheChipsLogarithmicLevels) {
@@ -292,10 +308,13 @@ TEST_F(AyTest, MixerRegisterSwitchesToneAndNoisePerChannel) {
   };
   // Bits 0-2 switch the tones of A-C off, bits 3-5 their noise; 6-7 are the I/O ports.
   constexpr Case kCases[] = {
-      {0x3D, true, false},  {0x2F, false, true},  {0x2D, true, true},
-      {0x3F, false, false}, {0x3E, false, false},  // tone A, but A is silent; B's constant level is
-                                                   // not heard
-      {0xFD, true, false},                         // the port bits change nothing
+      {0x3D, true, false},
+      {0x2F, false, true},
+      {0x2D, true, true},
+      {0x3F, false, false},
+      {0x3E, false, false},  // tone A, but A is silent; B's constant level is
+                             // not heard
+      {0xFD, true, false},   // the port bits change nothing
   };
   for (const Case c : kCases) {
     Set(7, c.mixer);

@@ -1,0 +1,88 @@
+// Programs that drive the module's sound chip, through the headless runner and its
+// recording (as `--audio` writes it): our own tone cartridge, and the shared CVBasic game
+// built for the module.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/wav_file.h"
+#include "tools/headless/headless_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBinDir = ZW_BIN_DIR;
+const std::string kToneRom = ZW_AY_TONE_ROM;
+const std::string kViboritas = std::string(ZW_TESTDATA_DIR) + "/roms/cvbasic_viboritas_sgm.rom";
+constexpr size_t kRate = HeadlessRunner::kAudioRate;
+
+HeadlessOptions Options(const std::string& cartridge, uint32_t frames, const std::string& audio) {
+  HeadlessOptions options;
+  options.cartridge = cartridge;
+  options.bios = kBinDir + "/COLECO.ROM";
+  options.frames = frames;
+  options.audio = audio;
+  return options;
+}
+
+double Rms(const std::vector<int16_t>& s, size_t from) {
+  double sum = 0;
+  for (size_t i = from; i < s.size(); ++i) sum += static_cast<double>(s[i]) * s[i];
+  return std::sqrt(sum / static_cast<double>(s.size() - from));
+}
+
+double Frequency(const std::vector<int16_t>& s, size_t from) {
+  double first = -1;
+  double last = -1;
+  int crossings = 0;
+  for (size_t i = from + 1; i < s.size(); ++i) {
+    if (s[i - 1] < 0 && s[i] >= 0) {
+      const double at = static_cast<double>(i - 1) +
+                        static_cast<double>(-s[i - 1]) / static_cast<double>(s[i] - s[i - 1]);
+      if (first < 0) first = at;
+      last = at;
+      ++crossings;
+    }
+  }
+  return crossings < 2 ? 0 : (crossings - 1) * static_cast<double>(kRate) / (last - first);
+}
+
+TEST(AyPrograms, ToneCartridgeIsHeardInTheRecording) {
+  TempDir temp{"zw-ay-programs"};
+  const std::string wav = temp / "tone.wav";
+  HeadlessRunner runner(Options(kToneRom, 120, wav));
+  ASSERT_EQ(runner.Run(), kExitOk) << runner.Error();
+  EXPECT_EQ(runner.Machine().GetAy8910().GetRegister(7), 0x3E);
+  const std::vector<int16_t> samples = ReadWavSamples(wav);
+  ASSERT_GE(samples.size(), 2 * kRate - kRate / 20);
+  // Channel A at period 448, step 12; past the output high-pass's settling.
+  const double expected = 1'789'772.5 / (16 * 448);
+  EXPECT_NEAR(Frequency(samples, kRate / 2), expected, 0.01 * expected);
+  EXPECT_GT(Rms(samples, kRate / 2), 15000);
+}
+
+// The game finds the module (its RAM at 0x2000-0x7FFF) and sets its sound chip up; it
+// plays its music and effects on the console's chip only, so the module's stays silent:
+// R7 = 0xB8 (tones and noise off, port B output), volumes 0.
+TEST(AyPrograms, CvbasicGameFindsTheModuleAndSetsItsChipUp) {
+  ASSERT_TRUE(fs::exists(kViboritas)) << kViboritas;
+  TempDir temp{"zw-ay-programs"};
+  const std::string wav = temp / "viboritas.wav";
+  HeadlessRunner runner(Options(kViboritas, 600, wav));
+  ASSERT_EQ(runner.Run(), kExitOk) << runner.Error();
+  const auto& vram = runner.Machine().GetVideoProcessor().GetVram();
+  const std::string text(vram.begin(), vram.end());
+  EXPECT_EQ(text.find("NOT DETECTED"), std::string::npos);
+  EXPECT_NE(text.find("nanochess 1990"), std::string::npos);
+  const Ay8910& chip = runner.Machine().GetAy8910();
+  EXPECT_EQ(chip.GetRegister(7), 0xB8);
+  for (int reg = 8; reg <= 10; ++reg) EXPECT_EQ(chip.GetRegister(reg), 0) << "R" << reg;
+  EXPECT_GT(Rms(ReadWavSamples(wav), 0), 500);  // the console chip's music
+}
+
+}  // namespace
