@@ -175,8 +175,8 @@ float Ay8910Synth::NextSample() {
 void Ay8910Synth::MixInto(float* mix, size_t frames, int sampleRate) {
   if (!soundOn.load(std::memory_order_relaxed) || sampleRate <= 0) return;
   const uint32_t resets = chipResets.load(std::memory_order_acquire);
-  // A restart and a reset seen together restart the envelope after the reset: a chip reset
-  // writes R13 too.
+  // A reset and a restart seen in one chunk are taken in that order: an R13 write after a
+  // reset is the likely one.
   if (resets != seenResets) {
     seenResets = resets;
     ClearState();

@@ -87,7 +87,7 @@ class Ay8910Synth : public AudioStream {
   uint8_t toneHigh = 0;      // bit per channel
   uint8_t toneCounting = 0;  // channels whose flips can be heard
   uint8_t toneOff = 0;       // mixer bits 0-2, and the steady tones
-  uint8_t toneSteady = 0;    // tones above half the sample rate
+  uint8_t toneSteady = 0;    // tones switched on, above half the sample rate
   uint8_t noiseOff = 0;      // mixer bits 3-5
   uint8_t envelopeChannels = 0;
   bool noiseCounting = false;
