@@ -3,11 +3,11 @@
 // built for the module.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/sound/audio_measures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_file.h"
 #include "tools/headless/headless_runner.h"
@@ -30,28 +30,6 @@ HeadlessOptions Options(const std::string& cartridge, uint32_t frames, const std
   return options;
 }
 
-double Rms(const std::vector<int16_t>& s, size_t from) {
-  double sum = 0;
-  for (size_t i = from; i < s.size(); ++i) sum += static_cast<double>(s[i]) * s[i];
-  return std::sqrt(sum / static_cast<double>(s.size() - from));
-}
-
-double Frequency(const std::vector<int16_t>& s, size_t from) {
-  double first = -1;
-  double last = -1;
-  int crossings = 0;
-  for (size_t i = from + 1; i < s.size(); ++i) {
-    if (s[i - 1] < 0 && s[i] >= 0) {
-      const double at = static_cast<double>(i - 1) +
-                        static_cast<double>(-s[i - 1]) / static_cast<double>(s[i] - s[i - 1]);
-      if (first < 0) first = at;
-      last = at;
-      ++crossings;
-    }
-  }
-  return crossings < 2 ? 0 : (crossings - 1) * static_cast<double>(kRate) / (last - first);
-}
-
 TEST(AyPrograms, ToneCartridgeIsHeardInTheRecording) {
   TempDir temp{"zw-ay-programs"};
   const std::string wav = temp / "tone.wav";
@@ -62,7 +40,7 @@ TEST(AyPrograms, ToneCartridgeIsHeardInTheRecording) {
   ASSERT_GE(samples.size(), 2 * kRate - kRate / 20);
   // Channel A at period 448, step 12; past the output high-pass's settling.
   const double expected = 1'789'772.5 / (16 * 448);
-  EXPECT_NEAR(Frequency(samples, kRate / 2), expected, 0.01 * expected);
+  EXPECT_NEAR(Frequency(samples, kRate, kRate / 2), expected, 0.01 * expected);
   EXPECT_GT(Rms(samples, kRate / 2), 15000);
 }
 

@@ -14,6 +14,7 @@
 #include "sound/ay8910.h"
 #include "sound/mixer.h"
 #include "sound/sound_generator.h"
+#include "tests/sound/audio_measures.h"
 
 namespace {
 
@@ -22,31 +23,6 @@ constexpr double kClock = 1'789'772.5;
 
 double ToneHz(int period) {
   return kClock / (16.0 * period);
-}
-
-double Rms(const std::vector<int16_t>& s, size_t from = 0, size_t to = SIZE_MAX) {
-  to = std::min(to, s.size());
-  double sum = 0;
-  for (size_t i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
-  return std::sqrt(sum / static_cast<double>(to - from));
-}
-
-// From the first to the last rising zero crossing, placed between samples by linear
-// interpolation.
-double Frequency(const std::vector<int16_t>& s, size_t from = 0) {
-  double first = -1;
-  double last = -1;
-  int crossings = 0;
-  for (size_t i = from + 1; i < s.size(); ++i) {
-    if (s[i - 1] < 0 && s[i] >= 0) {
-      const double at = static_cast<double>(i - 1) +
-                        static_cast<double>(-s[i - 1]) / static_cast<double>(s[i] - s[i - 1]);
-      if (first < 0) first = at;
-      last = at;
-      ++crossings;
-    }
-  }
-  return crossings < 2 ? 0 : (crossings - 1) * kRate / (last - first);
 }
 
 double CrossingsPerSecond(const std::vector<int16_t>& s, size_t from = 0) {
@@ -196,7 +172,7 @@ TEST_F(AyTest, ToneFrequencyIsTheClockOverSixteenTimesThePeriod) {
     const std::vector<int16_t> s = Render(1.0);
     const double expected = ToneHz(c.period);
     // Skip the high-pass's settling.
-    EXPECT_NEAR(Frequency(s, kRate / 5), expected, 0.01 * expected)
+    EXPECT_NEAR(Frequency(s, kRate, kRate / 5), expected, 0.01 * expected)
         << "channel " << c.channel << " period " << c.period;
     EXPECT_GT(Rms(s, kRate / 5), 4000);
   }
@@ -421,7 +397,7 @@ TEST_F(AyTest, EnvelopeAsTheWaveformHasItsPeriod) {
     Set(12, static_cast<uint8_t>(c.period >> 8));
     Set(13, c.shape);
     const std::vector<int16_t> s = Render(1.5);
-    EXPECT_NEAR(Frequency(s, kRate / 2), c.hz, 0.01 * c.hz) << "shape " << int{c.shape};
+    EXPECT_NEAR(Frequency(s, kRate, kRate / 2), c.hz, 0.01 * c.hz) << "shape " << int{c.shape};
     if (c.shape == 0xE) continue;
     // A saw climbs or falls step by step and jumps back the whole way once a cycle.
     int jump = 0;
