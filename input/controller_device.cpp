@@ -2,9 +2,10 @@
 
 namespace {
 
-// Key index (0-9 digits, 10 "*", 11 "#", 15 none) to the 4-bit code the keypad drives.
+// Key index (0-9 digits, 10 "*", 11 "#", 15 none) to the 4-bit code the keypad drives:
+// "*" is 9 and "#" is 6, as programs decode them.
 constexpr std::array<uint8_t, 16> kKeypadCodes = {10, 13, 7, 12, 2,  3,  14, 5,
-                                                  1,  11, 6, 9,  15, 15, 15, 15};
+                                                  1,  11, 9, 6,  15, 15, 15, 15};
 
 // State-word bits each direction code clears.
 constexpr std::array<uint16_t, 9> kDirectionMasks = {0x0000, 0x0100, 0x0400, 0x0200, 0x0800,

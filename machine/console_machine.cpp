@@ -53,6 +53,7 @@ int ConsoleMachine::Initialize() {
   if (!cpu.Initialize()) return 0;
 
   if (video.Open() == 0) return 0;
+  video.ConnectNmi(&cpu);
   if (cpu.RegisterInputPorts(0xA0, 32, &video) == 0) return 0;
   if (cpu.RegisterOutputPorts(0xA0, 32, &video) == 0) return 0;
 

@@ -108,6 +108,10 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   trap = Named(
       new QCheckBox(QStringLiteral("&Trap execution of invalid Z80 instruction sequences."), this),
       1024);
+  spriteLimit =
+      Named(new QCheckBox(QStringLiteral("Draw at most four &sprites a line, as the console does."),
+                          this),
+            1050);
   defaults = Named(new QPushButton(QStringLiteral("&Defaults"), this), 1022);
   defaults->setAutoDefault(false);
 
@@ -117,11 +121,12 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(method);
   layout->addWidget(settings);
+  layout->addWidget(spriteLimit);
   layout->addLayout(bottom);
   layout->addStretch(1);
 
-  for (QAbstractButton* button :
-       std::initializer_list<QAbstractButton*>{timer, dynamic, fixed, trap, lockSpeed}) {
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+           timer, dynamic, fixed, trap, lockSpeed, spriteLimit}) {
     connect(button, &QAbstractButton::clicked, this, &EmulationPage::changed);
   }
   connect(defaultNmi, &QAbstractButton::clicked, this, [this] {
@@ -154,6 +159,7 @@ void EmulationPage::Initialize() {
   defaultNmi->setChecked(owner.NMIFrequency == kDefaultNmiFrequency);
   SetNmiControlsEnabled(!defaultNmi->isChecked());
   trap->setChecked(owner.TrapInvalidOps != 0);
+  spriteLimit->setChecked(owner.SpriteLimit != 0);
 }
 
 void EmulationPage::SetNmiControlsEnabled(bool enabled) {
@@ -201,6 +207,7 @@ void EmulationPage::OnDefaults() {
   defaultNmi->setChecked(true);
   SetNmiControlsEnabled(false);
   trap->setChecked(true);
+  spriteLimit->setChecked(false);
 }
 
 bool EmulationPage::Apply() {
@@ -216,5 +223,7 @@ bool EmulationPage::Apply() {
   owner.VideoRefreshRate.store(static_cast<int32_t>(
       std::clamp<uint32_t>(ReadUnsigned(refreshEdit->text()), kMinRefreshRate, kMaxRefreshRate)));
   owner.TrapInvalidOps = trap->isChecked() ? 1 : 0;
+  owner.SpriteLimit = spriteLimit->isChecked() ? 1 : 0;
+  owner.Machine().GetVideoProcessor().SetSpriteLimit(owner.SpriteLimit != 0);
   return true;
 }

@@ -1,6 +1,7 @@
 // The "Emulation" page of the properties sheet (dialog 108): speed-control method, CPU
-// speed lock, NMI frequency, video refresh rate and the invalid-instruction trap. Apply
-// writes the MainWindow's fields and sets the machine's speed control at once.
+// speed lock, NMI frequency, video refresh rate, the invalid-instruction trap and the
+// sprite limit. Apply writes the MainWindow's fields and sets the machine's speed control
+// and sprite limit at once.
 //
 // The edits lead and the sliders follow: a change of an edit's text (typed or written)
 // moves its slider, while a slider writes its edit only on the user's own actions
@@ -66,6 +67,7 @@ class EmulationPage : public QWidget {
   QLineEdit* refreshEdit;  // 1021
   QSlider* refreshSlider;  // 1047
   QCheckBox* trap;         // 1024
+  QCheckBox* spriteLimit;  // 1050
   QPushButton* defaults;   // 1022
 };
 

@@ -22,6 +22,7 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.SecondaryKeyMap = window.Input().keyMaps[1];
   stored.PrimaryJoyDevice = window.Input().joystickSources[0];
   stored.SecondaryJoyDevice = window.Input().joystickSources[1];
+  stored.SpriteLimit = window.SpriteLimit;
   return stored;
 }
 
@@ -46,6 +47,8 @@ int MainWindow::LoadSettings() {
   input.keyMaps[1] = stored.SecondaryKeyMap;
   input.joystickSources[0] = stored.PrimaryJoyDevice;
   input.joystickSources[1] = stored.SecondaryJoyDevice;
+  SpriteLimit = stored.SpriteLimit;
+  machine.GetVideoProcessor().SetSpriteLimit(SpriteLimit != 0);
   return 1;
 }
 

@@ -38,13 +38,17 @@ T GetLe(const uint8_t* in) {
   return static_cast<T>(bits);
 }
 
-// One stored value: its name, type and size, and how its field turns into bytes and back.
+// One stored value: its name (from the string table, or `ownName` for a value of our own),
+// type and size, and how its field turns into bytes and back.
 struct StoredValue {
   int nameId;
   const char* type;
   size_t size;
   Bytes (*get)(const StoredSettings&);
   void (*set)(StoredSettings&, const Bytes&);
+  const char* ownName = nullptr;
+
+  std::string Name() const { return ownName != nullptr ? ownName : StringTable::Get(nameId); }
 };
 
 template <auto Member>
@@ -85,6 +89,11 @@ constexpr StoredValue kCustomSizeValue = {
       s.CustomSize = {GetLe<int32_t>(bytes.data()), GetLe<int32_t>(bytes.data() + 4)};
     }};
 
+constexpr StoredValue Named(StoredValue value, const char* name) {
+  value.ownName = name;
+  return value;
+}
+
 const StoredValue kValues[] = {
     IntegerValue<&StoredSettings::DisplayMode>(StringTable::kValueDisplayMode, "REG_DWORD"),
     kCustomSizeValue,
@@ -105,6 +114,7 @@ const StoredValue kValues[] = {
                                                     "REG_BINARY"),
     IntegerValue<&StoredSettings::SecondaryJoyDevice>(StringTable::kValueSecondaryJoyDevice,
                                                       "REG_BINARY"),
+    Named(IntegerValue<&StoredSettings::SpriteLimit>(0, "REG_DWORD"), "SpriteLimit"),
 };
 
 std::string KeyPath() {
@@ -122,7 +132,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 const StoredValue* FindValue(std::string_view name) {
   for (const StoredValue& value : kValues) {
-    if (SameName(name, StringTable::Get(value.nameId))) return &value;
+    if (SameName(name, value.Name())) return &value;
   }
   return nullptr;
 }
@@ -251,7 +261,7 @@ std::string SettingsFileText(const StoredSettings& settings) {
   text += KeyPath();
   text += "]\n";
   for (const StoredValue& value : kValues) {
-    text += StringTable::Get(value.nameId);
+    text += value.Name();
     text += ' ';
     text += value.type;
     text += ' ';
@@ -283,6 +293,7 @@ void ClampLoadedSettings(StoredSettings& s) {
   flag(s.TrapInvalidOps);
   if (s.NMIControlType > 2) s.NMIControlType = defaults.NMIControlType;
   flag(s.SoundEnabled);
+  flag(s.SpriteLimit);
   s.SoundChannelEnable &= 0x0F;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
 

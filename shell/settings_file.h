@@ -1,6 +1,6 @@
-// The stored settings: the fifteen values of the settings key, kept in a text file of our
-// own under the user's configuration directory. One value a line, in stored order, with
-// its name, its type and its bytes in hex (little-endian, the stored byte size):
+// The stored settings: the fifteen values of the settings key and SpriteLimit, kept in a
+// text file of our own under the user's configuration directory. One value a line, in stored order,
+// with its name, its type and its bytes in hex (little-endian, the stored byte size):
 //
 //   [Software\By Kestrane\ZantorWin\97.2.00]
 //   DisplayMode REG_DWORD 00000000
@@ -38,6 +38,7 @@ struct StoredSettings {
   KeyMap SecondaryKeyMap;
   int32_t PrimaryJoyDevice = -1;
   int32_t SecondaryJoyDevice = -1;
+  uint32_t SpriteLimit = 0;  // 1: the console's four sprites a line are drawn, not every one
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
@@ -61,7 +62,7 @@ std::string SettingsFileText(const StoredSettings& settings);
 
 // Brings every loaded value into the range its users rely on. Clamped: NMIFrequency to
 // 10-80, VideoRefreshRate to 1-12, VolumeLevel to 0-14, each side of CustomSize to
-// 64-8192, the four flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits.
+// 64-8192, the five flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits.
 // Replaced by the default: DisplayMode outside 0-3, NMIControlType outside 0-2, a joystick
 // device outside -1..15, and each key-map entry whose device is outside -1..15, whose
 // button is outside -1..31 or whose key code is outside 0-255 (the controller's default

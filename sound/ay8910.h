@@ -64,7 +64,7 @@ class Ay8910 : public PortDevice {
 
  private:
   std::shared_ptr<Ay8910Synth> synth;
-  std::unique_ptr<AudioStreamLink> link;
+  std::unique_ptr<StreamLink> link;
   std::array<uint8_t, 16> registers{};
   uint8_t latch = 0;
   bool selected = false;

@@ -172,7 +172,7 @@ float Ay8910Synth::NextSample() {
   return sum * inverseSamplePeriod;
 }
 
-void Ay8910Synth::MixInto(float* mix, size_t frames, int sampleRate) {
+void Ay8910Synth::Mix(float* mix, size_t frames, int sampleRate) {
   if (!soundOn.load(std::memory_order_relaxed) || sampleRate <= 0) return;
   const uint32_t resets = chipResets.load(std::memory_order_acquire);
   // A reset and a restart seen in one chunk are taken in that order: an R13 write after a

@@ -10,7 +10,7 @@
 // since the chip's output never goes below zero.
 //
 // Threads: the register, reset, switch and level calls come from the emulation side (one
-// thread at a time) and only store atomics; MixInto runs on the rendering thread, which
+// thread at a time) and only store atomics; Mix runs on the rendering thread, which
 // reads them at the start of every chunk and alone owns the synthesis state. Neither side
 // waits for the other. Writes between two chunks take effect together at the next one.
 #pragma once
@@ -20,9 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sound/audio_stream.h"
+#include "sound/mixer.h"
 
-class Ay8910Synth : public AudioStream {
+class Ay8910Synth : public MixerStream {
  public:
   static constexpr double kClock = 1'789'772.5;
   static constexpr int kSoundRegisters = 14;  // R0-R13; R14/R15 are the I/O ports
@@ -50,7 +50,7 @@ class Ay8910Synth : public AudioStream {
   bool IsSoundOn() const { return soundOn.load(std::memory_order_relaxed); }
 
   // Rendering side.
-  void MixInto(float* mix, size_t frames, int sampleRate) override;
+  void Mix(float* mix, size_t frames, int sampleRate) override;
 
  private:
   static constexpr int kFractionBits = 20;  // of the tick counters

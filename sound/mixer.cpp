@@ -9,6 +9,8 @@ namespace {
 
 constexpr uint32_t kMaxVoiceBytes = 64u << 20;
 constexpr size_t kChunkFrames = 256;
+constexpr uint64_t kOneFrame = uint64_t{1} << 32;
+constexpr double kFraction = 1.0 / 4294967296.0;
 
 uint16_t Read16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -27,6 +29,9 @@ struct VoiceState {
   // Decoded mono, read by the mixing side only, plus a copy of the first frame at the end
   // so that interpolation never needs to wrap.
   std::vector<float> samples;
+  // integral[f]: the area under the interpolated samples from frame 0 to frame f; played
+  // faster than the output rate, a voice is averaged over each output frame from it.
+  std::vector<double> integral;
   uint64_t position = 0;  // in frames, 32.32 fixed point
   uint32_t rate = 0;
   int32_t volume = 0;
@@ -50,15 +55,76 @@ struct VoiceState {
       samples[f] = sum / static_cast<float>(channels);
     }
     samples[frames] = samples[0];
+    integral.resize(frames + 1);
+    integral[0] = 0;
+    for (size_t f = 0; f < frames; ++f) {
+      integral[f + 1] = integral[f] + 0.5 * (double{samples[f]} + double{samples[f + 1]});
+    }
+  }
+
+  // The integral up to a 32.32 position inside the loop.
+  double IntegralAt(uint64_t position) const {
+    const size_t index = position >> 32;
+    const double frac = static_cast<double>(position & 0xFFFFFFFFu) * kFraction;
+    const double from = samples[index];
+    const double slope = double{samples[index + 1]} - from;
+    return integral[index] + frac * (from + 0.5 * frac * slope);
   }
 };
+
+// Adds `n` frames of the voice onto `mix` and moves it on. Up to one source frame per output
+// frame the samples are interpolated linearly; faster, each output frame is the average
+// over its own span of source frames (centred on the position), which keeps what the
+// output cannot carry from folding back into the audible range.
+void MixVoice(VoiceState& voice, float* mix, size_t n, int sampleRate) {
+  const uint64_t end = static_cast<uint64_t>(voice.Frames()) << 32;
+  const uint64_t step =
+      (static_cast<uint64_t>(voice.rate) << 32) / static_cast<uint64_t>(sampleRate);
+  uint64_t position = voice.position;
+  if (voice.gain <= 0) {
+    // Silent but playing: the position still moves on.
+    voice.position = (position + step * n) % end;
+    return;
+  }
+  const float gain = voice.gain;
+  if (step <= kOneFrame) {
+    const float* s = voice.samples.data();
+    for (size_t i = 0; i < n; ++i) {
+      const size_t index = position >> 32;
+      const float frac = static_cast<float>(position & 0xFFFFFFFFu) * static_cast<float>(kFraction);
+      mix[i] += gain * (s[index] + (s[index + 1] - s[index]) * frac);
+      position += step;
+      if (position >= end) position %= end;
+    }
+    voice.position = position;
+    return;
+  }
+  const uint64_t half = step / 2;
+  const double loopArea = voice.integral.back();
+  const double scale = gain * (static_cast<double>(kOneFrame) / static_cast<double>(step));
+  uint64_t at = (position + end - half % end) % end;  // start of the first span
+  double from = voice.IntegralAt(at);
+  for (size_t i = 0; i < n; ++i) {
+    at += step;
+    double wrapped = 0;
+    if (at >= end) {
+      const uint64_t loops = at / end;
+      at -= loops * end;
+      wrapped = static_cast<double>(loops) * loopArea;
+    }
+    const double to = voice.IntegralAt(at);
+    mix[i] += static_cast<float>((to - from + wrapped) * scale);
+    from = to;
+  }
+  voice.position = (at + half) % end;
+}
 
 }  // namespace
 
 struct Mixer::Core {
   std::mutex mutex;
   std::vector<VoiceState*> voices;
-  std::vector<std::shared_ptr<AudioStream>> streams;
+  std::vector<MixerStream*> streams;
 };
 
 namespace {
@@ -106,6 +172,13 @@ class MixerVoice : public SoundVoice {
     return 0;
   }
 
+  int32_t SetPosition(uint32_t offset) override {
+    if (offset >= state->memory.size()) return kVoiceInvalidParam;
+    std::lock_guard lock(core->mutex);
+    state->position = static_cast<uint64_t>(offset / state->blockAlign) << 32;
+    return 0;
+  }
+
   // The memory is never lost here.
   int32_t Restore() override { return 0; }
 
@@ -134,22 +207,19 @@ class MixerVoice : public SoundVoice {
   std::unique_ptr<VoiceState> state;
 };
 
-class MixerStreamLink : public AudioStreamLink {
+class MixerStreamLink : public StreamLink {
  public:
-  MixerStreamLink(std::shared_ptr<Mixer::Core> mixerCore, std::shared_ptr<AudioStream> source)
-      : core(std::move(mixerCore)), stream(source.get()) {
-    std::lock_guard lock(core->mutex);
-    core->streams.push_back(std::move(source));
-  }
+  MixerStreamLink(std::shared_ptr<Mixer::Core> mixerCore, std::shared_ptr<MixerStream> source)
+      : core(std::move(mixerCore)), stream(std::move(source)) {}
 
   ~MixerStreamLink() override {
     std::lock_guard lock(core->mutex);
-    std::erase_if(core->streams, [this](const auto& s) { return s.get() == stream; });
+    std::erase(core->streams, stream.get());
   }
 
  private:
   std::shared_ptr<Mixer::Core> core;
-  const AudioStream* stream;
+  std::shared_ptr<MixerStream> stream;
 };
 
 }  // namespace
@@ -169,6 +239,19 @@ int32_t Mixer::Open() {
   return 0;
 }
 
+void Mixer::AddStream(MixerStream* stream) {
+  if (stream == nullptr) return;
+  std::lock_guard lock(core->mutex);
+  if (std::find(core->streams.begin(), core->streams.end(), stream) == core->streams.end()) {
+    core->streams.push_back(stream);
+  }
+}
+
+void Mixer::RemoveStream(MixerStream* stream) {
+  std::lock_guard lock(core->mutex);
+  std::erase(core->streams, stream);
+}
+
 size_t Mixer::GetVoiceCount() const {
   std::lock_guard lock(core->mutex);
   return core->voices.size();
@@ -179,8 +262,9 @@ size_t Mixer::GetStreamCount() const {
   return core->streams.size();
 }
 
-std::unique_ptr<AudioStreamLink> Mixer::AttachStream(std::shared_ptr<AudioStream> stream) {
+std::unique_ptr<StreamLink> Mixer::AttachStream(std::shared_ptr<MixerStream> stream) {
   if (!stream) return nullptr;
+  AddStream(stream.get());
   return std::make_unique<MixerStreamLink>(core, std::move(stream));
 }
 
@@ -224,33 +308,14 @@ void Mixer::Render(int16_t* out, size_t frames) {
     return;
   }
   float mix[kChunkFrames];
-  constexpr float kFraction = 1.0f / 4294967296.0f;
   std::lock_guard lock(core->mutex);
   while (frames > 0) {
     const size_t n = std::min(frames, kChunkFrames);
     std::fill(mix, mix + n, 0.0f);
     for (VoiceState* voice : core->voices) {
-      if (!voice->playing) continue;
-      const uint64_t end = static_cast<uint64_t>(voice->Frames()) << 32;
-      const uint64_t step = (static_cast<uint64_t>(voice->rate) << 32) / sampleRate;
-      uint64_t position = voice->position;
-      if (voice->gain > 0) {
-        const float* s = voice->samples.data();
-        const float gain = voice->gain;
-        for (size_t i = 0; i < n; ++i) {
-          const size_t index = position >> 32;
-          const float frac = static_cast<float>(position & 0xFFFFFFFFu) * kFraction;
-          mix[i] += gain * (s[index] + (s[index + 1] - s[index]) * frac);
-          position += step;
-          while (position >= end) position -= end;
-        }
-      } else {
-        // Silent but playing: the position still moves on.
-        position = (position + step * n) % end;
-      }
-      voice->position = position;
+      if (voice->playing) MixVoice(*voice, mix, n, sampleRate);
     }
-    for (const auto& stream : core->streams) stream->MixInto(mix, n, sampleRate);
+    for (MixerStream* stream : core->streams) stream->Mix(mix, n, sampleRate);
     for (size_t i = 0; i < n; ++i) {
       const float value = std::nearbyint(mix[i] * 32767.0f);
       out[i] = static_cast<int16_t>(std::clamp(value, -32768.0f, 32767.0f));

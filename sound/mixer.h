@@ -1,7 +1,8 @@
 // The audio back end's mixer, plain C++: voices loop their sample memory at their own
-// playback rate (linear interpolation to the output rate) and attenuation, and are summed
-// into mono 16-bit output on demand. Used offline by the headless runner and from the SDL
-// device's callback; voice calls and rendering may come from different threads.
+// playback rate (interpolated or averaged to the output rate) and attenuation, and are
+// summed with any sample streams into mono 16-bit output on demand. Used offline by the
+// headless runner and from the SDL device's callback; voice calls and rendering may come
+// from different threads.
 #pragma once
 
 #include <atomic>
@@ -10,6 +11,16 @@
 #include <memory>
 
 #include "sound/audio_output.h"
+
+// A source that computes its own samples (a sound chip synthesised sample by sample),
+// mixed in after the voices.
+class MixerStream {
+ public:
+  virtual ~MixerStream() = default;
+  // Adds the next `frames` samples at `sampleRate` onto `mix` (full scale 1.0). Called on
+  // the rendering thread with the mixer's lock held, so it must not call into the mixer.
+  virtual void Mix(float* mix, size_t frames, int sampleRate) = 0;
+};
 
 class Mixer : public AudioOutput {
  public:
@@ -27,8 +38,8 @@ class Mixer : public AudioOutput {
   // samples per second. A voice may outlive its mixer; it then plays nowhere.
   int32_t CreateVoice(const VoiceDescription& description,
                       std::unique_ptr<SoundVoice>* voice) override;
-  // Streams are mixed after the voices, in the order attached; a null stream is refused.
-  std::unique_ptr<AudioStreamLink> AttachStream(std::shared_ptr<AudioStream> stream) override;
+  // AddStream with a link that removes the stream again; a null stream is refused.
+  std::unique_ptr<StreamLink> AttachStream(std::shared_ptr<MixerStream> stream) override;
 
   // Mixes the next `frames` mono frames of every playing voice, saturating at the 16-bit
   // range, and advances the voices.
@@ -37,6 +48,11 @@ class Mixer : public AudioOutput {
   // While muted Render gives silence (the voices keep their state); any thread.
   void SetMuted(bool on) { muted.store(on, std::memory_order_relaxed); }
   bool IsMuted() const { return muted.load(std::memory_order_relaxed); }
+
+  // A stream is mixed from the next Render on until removed; not owned, so it must be
+  // removed before it is destroyed. Adding one twice mixes it once.
+  void AddStream(MixerStream* stream);
+  void RemoveStream(MixerStream* stream);
 
   int GetSampleRate() const { return sampleRate; }
   size_t GetVoiceCount() const;

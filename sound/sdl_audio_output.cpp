@@ -48,7 +48,7 @@ int32_t SdlAudioOutput::CreateVoice(const VoiceDescription& description,
   return mixer.CreateVoice(description, voice);
 }
 
-std::unique_ptr<AudioStreamLink> SdlAudioOutput::AttachStream(std::shared_ptr<AudioStream> stream) {
+std::unique_ptr<StreamLink> SdlAudioOutput::AttachStream(std::shared_ptr<MixerStream> stream) {
   return mixer.AttachStream(std::move(stream));
 }
 

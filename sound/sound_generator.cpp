@@ -1,5 +1,5 @@
 // Register decoding, channel state and the SoundControl switches. The voices themselves
-// (opening, building from the WAV images, recovery) are in sound_voices.cpp.
+// (opening, building, recovery) are in sound_voices.cpp.
 #include "sound/sound_generator.h"
 
 #include <algorithm>
@@ -18,62 +18,92 @@ uint8_t SoundGenerator::ReadPort(int) {
 }
 
 void SoundGenerator::WritePort(int, uint8_t value) {
-  if (pending != 0) {
-    // The second byte of a period is data whatever its bit 7.
-    const auto n = static_cast<uint16_t>(((value & 0x3F) << 4) | (latchedByte & 0x0F));
-    period[pendingChannel] = n;
-    ApplyPeriod(pendingChannel, n);
-    pending = 0;
-    latchedByte = 0;
-    return;
-  }
-  // Bit 7 is not examined: 0x00-0x7F decode like 0x80-0xFF.
-  const int command = (value >> 4) & 7;
-  if (command == 6) {
-    WriteNoiseControl(value);
-    return;
-  }
-  const int channel = command >> 1;
-  if ((command & 1) == 0) {
-    pending = 1;
-    latchedByte = value;
-    pendingChannel = static_cast<uint8_t>(channel);
-  } else {
+  // A command (bit 7 set) selects a register and sets its low four bits; a data byte
+  // sets the high six bits of a tone period, or replaces an attenuation or the noise.
+  const bool command = (value & 0x80) != 0;
+  if (command) latchedRegister = (value >> 4) & 7;
+  const int channel = latchedRegister >> 1;
+  if (latchedRegister == kNoiseRegister) {
+    WriteNoise(value & 0x07);
+  } else if ((latchedRegister & 1) != 0) {
     attenuation[channel] = value & 0x0F;
     ApplyAttenuation(channel, attenuation[channel]);
+  } else {
+    const uint16_t old = period[channel];
+    period[channel] = command ? static_cast<uint16_t>((old & 0x3F0) | (value & 0x0F))
+                              : static_cast<uint16_t>((old & 0x00F) | ((value & 0x3F) << 4));
+    ApplyPeriod(channel, period[channel]);
   }
 }
 
-void SoundGenerator::WriteNoiseControl(uint8_t value) {
-  const auto selector = static_cast<uint8_t>((value & 0x04) >> 2);
-  const auto key = static_cast<uint8_t>(value & 0x02);
-  const bool same = selector == noiseSelector && key == noiseChangeKey;
-  noiseSelector = selector;
-  noiseChangeKey = key;
-  if (same || !voicesReady) return;
-  if (currentNoiseVoice != nullptr) currentNoiseVoice->Stop();
-  currentNoiseVoice = noiseVoices[selector].get();
-  if (soundOn && channelEnabled[kNoiseChannel] != 0) {
-    ApplyAttenuation(kNoiseChannel, attenuation[kNoiseChannel]);
-    PlayVoice(kNoiseChannel, kPlayAttempts);
+void SoundGenerator::WriteNoise(uint8_t value) {
+  noise = value;
+  if (voicesReady) UseVoice(kNoiseChannel, RestartNoise());
+}
+
+// Every write restarts the shift register, so the pattern starts over.
+SoundVoice* SoundGenerator::RestartNoise() {
+  SoundVoice* voice = noiseVoices[(noise & kWhiteNoise) != 0 ? 1 : 0].get();
+  voice->SetFrequency(NoiseRate(noise, period[2]));
+  voice->SetPosition(0);
+  return voice;
+}
+
+SoundVoice* SoundGenerator::TuneTone(int channel, uint32_t n) {
+  const uint32_t rate = ToneRate(n);
+  if (rate == 0) return levelVoices[channel].get();
+  toneVoices[channel]->SetFrequency(rate);
+  return toneVoices[channel].get();
+}
+
+void SoundGenerator::UseVoice(int channel, SoundVoice* voice) {
+  SoundVoice*& current = channelVoice[channel];
+  if (voice == current) return;
+  if (current != nullptr) current->Stop();
+  current = voice;
+  if (IsChannelPlaying(channel)) {
+    ApplyAttenuation(channel, attenuation[channel]);
+    PlayVoice(channel, kPlayAttempts);
   }
 }
 
 void SoundGenerator::Reset() {
-  pending = 0;
-  latchedByte = 0;
+  latchedRegister = 0;
   if (voicesReady) StopAllChannels();
   attenuation.fill(15);
   period.fill(0);
-  noiseSelector = 0;
-  noiseChangeKey = 0;
-  if (voicesReady && soundOn) StartEnabledChannels();
+  noise = 0;
+  if (!voicesReady) return;
+  PointVoices();
+  if (soundOn) StartEnabledChannels();
+}
+
+void SoundGenerator::PointVoices() {
+  for (int channel = 0; channel < 3; ++channel) {
+    channelVoice[channel] = TuneTone(channel, period[channel]);
+  }
+  channelVoice[kNoiseChannel] = RestartNoise();
+}
+
+uint32_t SoundGenerator::ToneRate(uint32_t n) {
+  n &= 0x3FF;
+  if (n == 0) n = 0x400;
+  // Integer tone frequency first, then 25 samples per cycle of the square-wave voice.
+  const uint32_t rate = (kClock / (32 * n)) * kSamplesPerCycle;
+  return rate <= kVoiceRateMax ? rate : 0;
+}
+
+uint32_t SoundGenerator::NoiseRate(uint8_t value, uint32_t period2) {
+  const uint32_t rate = value & kShiftRateBits;
+  uint32_t n = period2 & 0x3FF;
+  if (n == 0) n = 0x400;
+  // Clock cycles per shift: 512, 1024 or 2048, or one cycle of channel 2's tone.
+  const uint64_t cycles = rate == 3 ? 32u * n : 512u << rate;
+  return static_cast<uint32_t>((uint64_t{kSamplesPerShift} * kClock + cycles / 2) / cycles);
 }
 
 SoundVoice* SoundGenerator::GetChannelVoice(int channel) const {
-  if (channel >= 0 && channel < 3) return toneVoices[channel].get();
-  if (channel == kNoiseChannel) return currentNoiseVoice;
-  return nullptr;
+  return channel >= 0 && channel < kChannels ? channelVoice[channel] : nullptr;
 }
 
 int SoundGenerator::IsChannelEnabled(int channel) const {
@@ -90,12 +120,12 @@ void SoundGenerator::ApplyAttenuation(int channel, int value) {
 }
 
 void SoundGenerator::ApplyPeriod(int channel, uint32_t n) {
-  if (!voicesReady || channel < 0 || channel >= 3 || n == 0) return;
-  SoundVoice* voice = GetChannelVoice(channel);
-  if (voice == nullptr) return;
-  // Integer tone frequency first, then 25 samples per cycle of the square-wave voice.
-  const uint32_t rate = (kClock / (32 * n)) * kSamplesPerCycle;
-  voice->SetFrequency(rate);
+  if (!voicesReady || channel < 0 || channel >= 3) return;
+  UseVoice(channel, TuneTone(channel, n));
+  // Channel 2 clocks the noise at shift rate 3, also while it plays.
+  if (channel == 2 && (noise & kShiftRateBits) == kShiftRateBits) {
+    channelVoice[kNoiseChannel]->SetFrequency(NoiseRate(noise, n));
+  }
 }
 
 void SoundGenerator::StartChannel(int channel) {

@@ -14,9 +14,10 @@ inline constexpr int32_t kVoiceFailed = static_cast<int32_t>(0x80004005);
 // Volume in hundredths of a decibel.
 inline constexpr int32_t kVoiceVolumeMax = 0;
 inline constexpr int32_t kVoiceVolumeMin = -10000;
-// Accepted playback rates in samples per second.
+// Accepted playback rates in samples per second. The top is a 25-samples-per-cycle tone at
+// half the default 48 kHz output rate, the highest the output can still carry.
 inline constexpr uint32_t kVoiceRateMin = 100;
-inline constexpr uint32_t kVoiceRateMax = 100000;
+inline constexpr uint32_t kVoiceRateMax = 600000;
 
 // The writable parts of a locked range of sample memory; a range that wraps past the end
 // of the memory comes as two parts.
@@ -41,6 +42,9 @@ class SoundVoice {
   // Samples per second, kVoiceRateMin-kVoiceRateMax; others are refused and the old rate
   // kept.
   virtual int32_t SetFrequency(uint32_t rate) = 0;
+  // Moves the play position to `offset` bytes into the sample memory (whole frames);
+  // offsets past the end are refused.
+  virtual int32_t SetPosition(uint32_t offset) = 0;
   // Makes lost sample memory usable again; its contents are then undefined.
   virtual int32_t Restore() = 0;
   virtual int32_t Lock(uint32_t offset, uint32_t bytes, VoiceLock* parts) = 0;

@@ -1,8 +1,12 @@
-// The generator's voices: opening the output, building the five looping voices from the
-// WAV images, playing with recovery from lost sample memory, and releasing them.
+// The generator's voices: opening the output, building the eight looping voices (the
+// square wave from its WAV image, the noise and level voices from code), playing with
+// recovery from lost sample memory, and releasing them.
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "resources/wav/wav_images.h"
+#include "sound/noise_register.h"
 #include "sound/sound_generator.h"
 
 namespace {
@@ -18,6 +22,58 @@ bool IsId(const uint8_t* p, const char* id) {
 
 constexpr uint32_t kMinFormatBytes = 14;
 
+// The square wave's two levels (128 +- 115 of 8 bits) in 16 bits.
+constexpr int16_t kHigh = 115 * 256;
+
+// 16-bit mono samples with their format body.
+struct BuiltVoice {
+  std::array<uint8_t, 16> format{};
+  std::vector<uint8_t> data;
+
+  BuiltVoice(uint32_t rate, const std::vector<int16_t>& samples) {
+    const auto put = [this](size_t at, uint32_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i) format[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put(0, 1, 2);  // PCM
+    put(2, 1, 2);  // mono
+    put(4, rate, 4);
+    put(8, rate * 2, 4);
+    put(12, 2, 2);
+    put(14, 16, 2);
+    for (int16_t sample : samples) {
+      const auto bits = static_cast<uint16_t>(sample);
+      data.push_back(static_cast<uint8_t>(bits));
+      data.push_back(static_cast<uint8_t>(bits >> 8));
+    }
+  }
+
+  SoundGenerator::VoiceSource Source() const {
+    return {format.data(), static_cast<uint32_t>(format.size()), data.data(),
+            static_cast<uint32_t>(data.size())};
+  }
+};
+
+// One loop of the register's output from a restart, less its first two shifts: the two
+// low bits start clear and delay the output, which otherwise repeats with the register's
+// period. A restart thus plays the register's pattern two shifts early, with no bit that
+// the pattern lacks. White noise takes the square wave's levels; the periodic pulse is
+// raised above a slightly negative floor so that the voice has no DC, scaled to fit 16
+// bits.
+BuiltVoice BuildNoise(bool white) {
+  NoiseRegister bits(white);
+  const uint32_t length = white ? NoiseRegister::kWhiteLength : NoiseRegister::kPeriodicLength;
+  for (uint32_t i = 0; i < length + 2; ++i) bits.Shift();
+  const int16_t on = white ? kHigh : 32760;
+  const int16_t off = white ? -kHigh : -32760 / 14;
+  std::vector<int16_t> samples;
+  samples.reserve(length * SoundGenerator::kSamplesPerShift);
+  for (uint32_t i = 0; i < length; ++i) {
+    samples.insert(samples.end(), SoundGenerator::kSamplesPerShift, bits.Output() ? on : off);
+    bits.Shift();
+  }
+  return BuiltVoice(SoundGenerator::NoiseRate(white ? SoundGenerator::kWhiteNoise : 0, 0), samples);
+}
+
 }  // namespace
 
 SoundGenerator::~SoundGenerator() {
@@ -27,8 +83,9 @@ SoundGenerator::~SoundGenerator() {
 }
 
 void SoundGenerator::ReleaseVoices() {
-  currentNoiseVoice = nullptr;
+  channelVoice.fill(nullptr);
   for (auto& voice : toneVoices) voice.reset();
+  for (auto& voice : levelVoices) voice.reset();
   for (auto& voice : noiseVoices) voice.reset();
 }
 
@@ -49,31 +106,32 @@ int SoundGenerator::Open() {
 }
 
 int SoundGenerator::CreateVoices() {
+  VoiceSource tone;
+  if (!ToneSource(&tone)) return 0;
   for (auto& voice : toneVoices) {
-    voice = CreateVoiceFromResource(*outputDevice, kToneResource);
+    voice = CreateVoiceFrom(*outputDevice, tone);
     if (!voice) return 0;
   }
-  noiseVoices[0] = CreateVoiceFromResource(*outputDevice, kNoiseResource0);
-  noiseVoices[1] = CreateVoiceFromResource(*outputDevice, kNoiseResource1);
+  for (auto& voice : levelVoices) {
+    voice = CreateVoiceFrom(*outputDevice, LevelSource());
+    if (!voice) return 0;
+  }
+  noiseVoices[0] = CreateVoiceFrom(*outputDevice, NoiseSource(false));
+  noiseVoices[1] = CreateVoiceFrom(*outputDevice, NoiseSource(true));
   if (!noiseVoices[0] || !noiseVoices[1]) return 0;
-  currentNoiseVoice = noiseVoices[noiseSelector & 1].get();
+  PointVoices();
   return 1;
 }
 
-std::unique_ptr<SoundVoice> SoundGenerator::CreateVoiceFromResource(AudioOutput& output,
-                                                                    int number) {
-  const uint8_t* format = nullptr;
-  const uint8_t* data = nullptr;
-  uint32_t size = 0;
-  uint32_t formatSize = 0;
-  if (!FindWaveResource(number, &format, &data, &size, &formatSize)) return nullptr;
+std::unique_ptr<SoundVoice> SoundGenerator::CreateVoiceFrom(AudioOutput& output,
+                                                            const VoiceSource& source) {
   VoiceDescription description;
-  description.bufferBytes = size;
-  description.waveFormat = format;
-  description.waveFormatBytes = formatSize;
+  description.bufferBytes = source.bytes;
+  description.waveFormat = source.format;
+  description.waveFormatBytes = source.formatBytes;
   std::unique_ptr<SoundVoice> voice;
   if (output.CreateVoice(description, &voice) < 0 || !voice) return nullptr;
-  if (FillVoice(voice.get(), data, size) == 0) return nullptr;
+  if (FillVoice(voice.get(), source.data, source.bytes) == 0) return nullptr;
   return voice;
 }
 
@@ -92,12 +150,40 @@ int SoundGenerator::FillVoice(SoundVoice* voice, const uint8_t* data, uint32_t c
   return 1;
 }
 
-int SoundGenerator::ReloadVoice(SoundVoice& voice, int number) {
-  const uint8_t* data = nullptr;
-  uint32_t size = 0;
-  if (!FindWaveResource(number, nullptr, &data, &size)) return 0;
+int SoundGenerator::ReloadVoice(SoundVoice& voice, const VoiceSource& source) {
   if (voice.Restore() < 0) return 0;
-  return FillVoice(&voice, data, size);
+  return FillVoice(&voice, source.data, source.bytes);
+}
+
+bool SoundGenerator::ToneSource(VoiceSource* source) {
+  *source = VoiceSource{};
+  return FindWaveResource(kToneResource, &source->format, &source->data, &source->bytes,
+                          &source->formatBytes);
+}
+
+SoundGenerator::VoiceSource SoundGenerator::NoiseSource(bool white) {
+  static const BuiltVoice periodicVoice = BuildNoise(false);
+  static const BuiltVoice whiteVoice = BuildNoise(true);
+  return (white ? whiteVoice : periodicVoice).Source();
+}
+
+// One frame at the square wave's high level: a tone far above hearing, as an output stage
+// averages it, relative to silence.
+SoundGenerator::VoiceSource SoundGenerator::LevelSource() {
+  static const BuiltVoice levelVoice(11025, {kHigh});
+  return levelVoice.Source();
+}
+
+bool SoundGenerator::SourceOf(const SoundVoice* voice, VoiceSource* source) const {
+  for (int channel = 0; channel < 3; ++channel) {
+    if (voice == toneVoices[channel].get()) return ToneSource(source);
+    if (voice == levelVoices[channel].get()) {
+      *source = LevelSource();
+      return true;
+    }
+  }
+  *source = NoiseSource(voice == noiseVoices[1].get());
+  return true;
 }
 
 bool SoundGenerator::FindWaveResource(int number, const uint8_t** format, const uint8_t** data,
@@ -170,14 +256,14 @@ int32_t SoundGenerator::PlayVoice(int channel, int attempts) {
     // voice whose memory is usable again.
     const int32_t restored = voice->Restore();
     if (restored != 0) return restored;
-    // The noise resource follows the voice being refilled: after a reset the selector is 0
-    // while the current noise voice may still be noise voice 1.
-    const int number = channel < 3                     ? kToneResource
-                       : voice == noiseVoices[1].get() ? kNoiseResource1
-                                                       : kNoiseResource0;
-    if (ReloadVoice(*voice, number) == 0) return kVoiceBufferLost;
+    VoiceSource source;
+    if (!SourceOf(voice, &source) || ReloadVoice(*voice, source) == 0) return kVoiceBufferLost;
     ApplyAttenuation(channel, attenuation[channel & 3]);
-    if (channel < 3) ApplyPeriod(channel, period[channel]);
+    if (channel < 3) {
+      ApplyPeriod(channel, period[channel]);
+    } else {
+      voice->SetFrequency(NoiseRate(noise, period[2]));
+    }
   }
   // Every attempt found the memory lost again: the voice stays silent, which is a failure.
   return kVoiceBufferLost;

@@ -5,7 +5,7 @@ class Z80Cpu;
 
 class FrameHook {
  public:
-  // End-of-frame work; raises the NMI on `cpu` and returns true when the game enabled it.
+  // End-of-frame work; returns true when it raised the NMI on `cpu`.
   virtual bool EndOfFrame(Z80Cpu& cpu) = 0;
 
  protected:

@@ -19,6 +19,27 @@ void FillBackdrop(const VideoProcessor& video, const W& writer, uint8_t* frame, 
   }
 }
 
+// The border of an enabled display, in the backdrop colour: the rows above and below the
+// picture, and `side` columns left and right of it.
+template <class W>
+void FillBorder(const VideoProcessor& video, const W& writer, uint8_t* frame, int32_t pitch,
+                int side) {
+  const auto& pixel = writer.Colour(video.GetBackdropColor());
+  const int width = static_cast<int>(kFrameWidth);
+  const int height = static_cast<int>(kFrameHeight);
+  for (int r = 0; r < height; ++r) {
+    uint8_t* row = RowAt(frame, pitch, r);
+    if (r < kBorder || r >= height - kBorder) {
+      for (int x = 0; x < width; x += 8) W::PutEight(row + x * W::kBytes, pixel);
+      continue;
+    }
+    for (int x = 0; x < side; x += 8) {
+      W::PutEight(row + x * W::kBytes, pixel);
+      W::PutEight(row + (width - side + x) * W::kBytes, pixel);
+    }
+  }
+}
+
 // The eight VRAM bytes from `address`, a multiple of 8 (so they never cross the wrap).
 inline const uint8_t* Vram8(const VideoProcessor& video, uint32_t address) {
   return video.GetVram().data() + (address & VideoProcessor::kAddressMask);
@@ -37,6 +58,7 @@ void RenderText(const VideoProcessor& video, uint8_t* frame, int32_t pitch) {
   const uint32_t names = video.GetNameTable();
   const uint32_t patterns = video.GetPatternTable();
   const auto colours = writer.MakePair(video.GetTextColor(), video.GetBackdropColor());
+  FillBorder(video, writer, frame, pitch, 2 * kBorder);
   // 40 x 24 cells of 6 x 8 pixels from column 16; the two low pattern bits never show.
   for (int y = 0; y < 24; ++y) {
     uint8_t* row = RowAt(frame, pitch, kBorder + 8 * y) + 16 * W::kBytes;
@@ -44,6 +66,7 @@ void RenderText(const VideoProcessor& video, uint8_t* frame, int32_t pitch) {
       const uint32_t name = video.PeekVram(names + 40u * y + x);
       const uint8_t* pattern = Vram8(video, patterns + 8 * name);
       uint8_t* cell = row + 6 * x * W::kBytes;
+#pragma GCC unroll 8
       for (int l = 0; l < 8; ++l) {
         W::template PutPair<6>(cell + static_cast<std::ptrdiff_t>(l) * pitch, pattern[l], colours);
       }
@@ -58,6 +81,7 @@ void RenderGraphics1(const VideoProcessor& video, uint8_t* frame, int32_t pitch)
   const uint32_t names = video.GetNameTable();
   const uint32_t colors = video.GetColorTable();
   const uint32_t patterns = video.GetPatternTable();
+  FillBorder(video, writer, frame, pitch, kBorder);
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 32; ++x) {
       const uint32_t name = video.PeekVram(names + 32u * y + x);
@@ -65,6 +89,7 @@ void RenderGraphics1(const VideoProcessor& video, uint8_t* frame, int32_t pitch)
       const auto pair = writer.MakePair(colour >> 4, colour & 0x0F);
       const uint8_t* pattern = Vram8(video, patterns + 8 * name);
       uint8_t* cell = CellAt<W>(frame, pitch, y, x);
+#pragma GCC unroll 8
       for (int l = 0; l < 8; ++l) {
         W::template PutPair<8>(cell + static_cast<std::ptrdiff_t>(l) * pitch, pattern[l], pair);
       }
@@ -86,6 +111,7 @@ void RenderGraphics2(const VideoProcessor& video, uint8_t* frame, int32_t pitch)
   const std::array<uint8_t, 8>& r = video.GetRegisters();
   const uint32_t colorMask = (static_cast<uint32_t>(r[3] & 0x7F) << 6) | 0x3F;
   const uint32_t patternMask = (static_cast<uint32_t>(r[4] & 0x03) << 11) | 0x7FF;
+  FillBorder(video, writer, frame, pitch, kBorder);
   for (int y = 0; y < 24; ++y) {
     // Each band of eight character rows has its own 2 KB of patterns and colours.
     const uint32_t band = 0x800u * static_cast<uint32_t>(y / 8);
@@ -95,6 +121,7 @@ void RenderGraphics2(const VideoProcessor& video, uint8_t* frame, int32_t pitch)
       const uint8_t* colour = Vram8(video, colors + (cell & colorMask));
       const uint8_t* pattern = Vram8(video, patterns + (cell & patternMask));
       uint8_t* out = CellAt<W>(frame, pitch, y, x);
+#pragma GCC unroll 8
       for (int l = 0; l < 8; ++l, out += pitch) {
         W::template PutPair<8>(out, pattern[l], colours[colour[l]]);
       }
@@ -109,16 +136,18 @@ void RenderMulticolor(const VideoProcessor& video, uint8_t* frame, int32_t pitch
   if (!video.IsDisplayEnabled()) return FillBackdrop(video, writer, frame, pitch);
   const ColourPairs<W> colours(writer);
   const uint32_t names = video.GetNameTable();
-  const uint32_t colors = video.GetColorTable();
+  const uint32_t patterns = video.GetPatternTable();
+  FillBorder(video, writer, frame, pitch, kBorder);
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 32; ++x) {
       const uint32_t name = video.PeekVram(names + 32u * y + x);
-      const uint32_t blocks = colors + 8 * name + 2u * (y & 3);
+      const uint32_t blocks = patterns + 8 * name + 2u * (y & 3);
       uint8_t* cell = CellAt<W>(frame, pitch, y, x);
       // Two block bytes: the first for cell lines 0-3, the second for 4-7; the high
       // nibble colours the left four pixels.
       for (int half = 0; half < 2; ++half) {
         const uint8_t pair = video.PeekVram(blocks + half);
+#pragma GCC unroll 8
         for (int l = 4 * half; l < 4 * half + 4; ++l) {
           W::template PutPair<8>(cell + static_cast<std::ptrdiff_t>(l) * pitch, 0xF0,
                                  colours[pair]);

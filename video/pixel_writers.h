@@ -225,7 +225,10 @@ struct Writer24 {
 template <class W>
 struct ColourPairs {
   explicit ColourPairs(const W& writer) {
-    for (int c = 0; c < 256; ++c) pairs[c] = writer.MakePair(c >> 4, c & 0x0F);
+    // Nested, not one loop over c: GCC 12 vectorises that one badly.
+    for (int fg = 0; fg < 16; ++fg) {
+      for (int bg = 0; bg < 16; ++bg) pairs[16 * fg + bg] = writer.MakePair(fg, bg);
+    }
   }
   const typename W::Pair& operator[](uint8_t colour) const { return pairs[colour]; }
   std::array<typename W::Pair, 256> pairs;

@@ -9,8 +9,8 @@
 //      24 or 32 bits per pixel, build a PixelLayout from the format's channel masks with
 //      MakePixelLayout; 24 bits always stores the bytes blue, green, red.
 //   3. Render(buffer, depth, pitch, &layout) into a buffer of at least 208 rows of 272
-//      pixels at that depth. Border pixels are only written while the display is blanked, so
-//      clear a new buffer first.
+//      pixels at that depth. Every pixel of the frame is written, the border in the
+//      backdrop colour.
 // The layout is taken only when the depth changes; a later call at the same depth keeps
 // the layout it was first given.
 #pragma once

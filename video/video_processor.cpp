@@ -13,21 +13,19 @@ constexpr std::array<ModeMasks, 4> kModeMasks = {{
     {0x7F, 0x00, 0x3F, 0x00},  // Text
     {0x7F, 0xFF, 0x3F, 0xFF},  // Graphics1
     {0x7F, 0x80, 0x3C, 0xFF},  // Graphics2
-    {0x7F, 0xFF, 0x00, 0xFF},  // Multicolor
+    {0x7F, 0xFF, 0x3F, 0xFF},  // Multicolor: its blocks are in the pattern table
 }};
 
 constexpr std::array<uint8_t, 8> kResetRegisters = {0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-// Mode code: R0's M3 (and its two undefined neighbours) in bits 0-2, R1's M1 and M2 in
-// bits 4 and 3. Codes with several bits set select nothing.
-bool ModeFromCode(uint8_t code, ScreenMode* mode) {
-  switch (code) {
-    case 0x00: *mode = ScreenMode::Graphics1; return true;
-    case 0x01: *mode = ScreenMode::Graphics2; return true;
-    case 0x08: *mode = ScreenMode::Multicolor; return true;
-    case 0x10: *mode = ScreenMode::Text; return true;
-    default: return false;
-  }
+// The mode from M1 (R1 0x10), M2 (R1 0x08) and M3 (R0 0x02); no other bit counts. An
+// undocumented combination shows as the nearest of the four: M1's 40 columns win over
+// the others, M2's blocks over M3.
+ScreenMode ModeFromBits(uint8_t r0, uint8_t r1) {
+  if (r1 & 0x10) return ScreenMode::Text;
+  if (r1 & 0x08) return ScreenMode::Multicolor;
+  if (r0 & 0x02) return ScreenMode::Graphics2;
+  return ScreenMode::Graphics1;
 }
 
 // The chip's address lines are 14 bits wide, so a table base beyond 16 KB wraps.
@@ -50,38 +48,47 @@ int VideoProcessor::Attach(int port) {
 }
 
 uint8_t VideoProcessor::ReadPort(int port) {
+  awaitingFirstByte = 1;
   if (port & 1) {
     const uint8_t result = status;
-    awaitingFirstByte = 1;
-    // The frame flag toggles and the collision flag clears.
-    status = static_cast<uint8_t>((status ^ 0xA0) & 0xDF);
+    // The three flags clear; the sprite number stays.
+    status &= kStatusSpriteNumber;
+    UpdateInterrupt(nmiTarget);
     return result;
   }
-  const uint8_t result = vram[readAddress];
-  readAddress = (readAddress + 1) & kAddressMask;
+  // The byte fetched before; the next one is fetched behind it.
+  const uint8_t result = readAhead;
+  readAhead = vram[address];
+  address = (address + 1) & kAddressMask;
   return result;
 }
 
 void VideoProcessor::WritePort(int port, uint8_t value) {
   if (port & 1) return WriteControl(value);
-  // Half a control pair is pending: the data byte is dropped.
-  if (awaitingFirstByte == 0) return;
-  vram[writeAddress] = value;
-  writeAddress = (writeAddress + 1) & kAddressMask;
+  awaitingFirstByte = 1;
+  vram[address] = value;
+  readAhead = value;
+  address = (address + 1) & kAddressMask;
 }
 
 void VideoProcessor::WriteControl(uint8_t value) {
   if (awaitingFirstByte) {
+    // The first byte is the address's low byte at once.
     latchedByte = value;
+    address = static_cast<uint16_t>((address & 0x3F00) | value);
     awaitingFirstByte = 0;
     return;
   }
   awaitingFirstByte = 1;
+  address = static_cast<uint16_t>(((value & 0x3F) << 8) | latchedByte);
   switch (value >> 6) {
-    case 0: readAddress = static_cast<uint16_t>((value << 8) | latchedByte); break;
-    case 1: writeAddress = static_cast<uint16_t>(((value & 0x3F) << 8) | latchedByte); break;
+    case 0:  // read set-up: the first byte is fetched into the latch
+      readAhead = vram[address];
+      address = (address + 1) & kAddressMask;
+      break;
+    case 1: break;
     case 2: WriteRegister(value & 7, latchedByte); break;
-    default: break;  // undefined: the pair is consumed
+    default: break;  // no register: only the address is set
   }
 }
 
@@ -91,12 +98,10 @@ void VideoProcessor::WriteRegister(int r, uint8_t value) {
     case 1: {
       const uint8_t r0 = r == 0 ? value : registers[0];
       const uint8_t r1 = r == 1 ? value : registers[1];
-      ScreenMode mode;
-      if (ModeFromCode(static_cast<uint8_t>(((r0 >> 1) & 7) | (r1 & 0x18)), &mode) &&
-          mode != screenMode) {
-        ChangeMode(mode);
-      }
+      const ScreenMode mode = ModeFromBits(r0, r1);
+      if (mode != screenMode) ChangeMode(mode);
       registers[r] = value;
+      if (r == 1) UpdateInterrupt(nmiTarget);
       break;
     }
     case 2:
@@ -146,9 +151,10 @@ void VideoProcessor::RecomputeBackdropEntry() {
 void VideoProcessor::Reset() {
   registers = kResetRegisters;
   awaitingFirstByte = 1;
-  readAddress = 0;
-  writeAddress = 0;
+  address = 0;
+  readAhead = 0;
   status = 0;
+  nmiLine = false;
   screenMode = ScreenMode::Text;
   textColor = 0;
   backdropColor = 0;
@@ -157,10 +163,18 @@ void VideoProcessor::Reset() {
 }
 
 bool VideoProcessor::EndOfFrame(Z80Cpu& cpu) {
-  if (screenMode != ScreenMode::Text) CheckSpriteCollision();
-  if (!IsNmiEnabled()) return false;
-  cpu.RaiseNmi();
-  return true;
+  // A blanked display and text mode process no sprites.
+  if (screenMode != ScreenMode::Text && IsDisplayEnabled()) CheckSprites();
+  status |= kStatusFrame;
+  return UpdateInterrupt(&cpu);
+}
+
+bool VideoProcessor::UpdateInterrupt(Z80Cpu* cpu) {
+  const bool line = (status & kStatusFrame) != 0 && IsNmiEnabled();
+  const bool rising = line && !nmiLine;
+  nmiLine = line;
+  if (rising && cpu != nullptr) cpu->RaiseNmi();
+  return rising;
 }
 
 bool VideoProcessor::SetColorMapEntry(int8_t index, uint8_t value) {

@@ -1,16 +1,23 @@
 // TMS9918A video display processor with its 16 KB of VRAM.
 //
 // Ports (through the machine's port map, 0xA0-0xBF): an even port is the data port (VRAM),
-// an odd port the control port on writes and the status port on reads.
-// Once per emulated frame the scheduler calls EndOfFrame: the sprite collision check, and
-// the NMI when R1 enables it. The picture is drawn only when the host asks (Render).
-// Deliberately not emulated: timing inside a frame (no scan lines, no access windows), the
-// VRAM read-ahead buffer, the frame flag driven by the end of a frame (it toggles on every
-// status read instead), the fifth-sprite flag and number, the four-sprites-per-line limit
-// and sprite magnification.
+// an odd port the control port on writes and the status port on reads. One 14-bit address
+// serves reads and writes; reads come through a one-byte read-ahead latch.
+// Once per emulated frame the scheduler calls EndOfFrame: the sprite status of the frame
+// (fifth sprite, collision), then the frame flag. The chip's interrupt output is the frame
+// flag AND the enable bit of R1; the console's NMI comes on its rising edge, at the end of a
+// frame or at once when a program enables the interrupt with the flag already set (a port
+// write reaches the CPU connected with ConnectNmi). The picture is drawn only when the host
+// asks (Render).
+// Deliberately not emulated: timing inside a frame (no scan lines, no access windows: the
+// sprite status is worked out for the whole frame at its end, from VRAM as it is then);
+// the undocumented mode combinations' own pictures (each shows as the nearest of the four
+// modes, with that mode's tables).
+// Whether the fifth and later sprites of a line are drawn is a host setting
+// (SetSpriteLimit); the status and collisions always follow the chip's four per line.
 //
 // Chip state lives here (video_processor.cpp); drawing is in mode_renderers.cpp and
-// sprite_renderer.h, the collision check in sprite_collision.cpp. No locks: the machine
+// sprite_renderer.h, the sprite status in sprite_status.cpp. No locks: the machine
 // serialises every caller.
 #pragma once
 
@@ -48,15 +55,25 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   static constexpr uint8_t kStatusFrame = 0x80;
   static constexpr uint8_t kStatusFifthSprite = 0x40;
   static constexpr uint8_t kStatusCollision = 0x20;
+  static constexpr uint8_t kStatusSpriteNumber = 0x1F;
 
   static constexpr uint8_t kR1DisplayEnabled = 0x40;
   static constexpr uint8_t kR1NmiEnabled = 0x20;
   static constexpr uint8_t kR1LargeSprites = 0x02;
+  static constexpr uint8_t kR1Magnified = 0x01;
 
   VideoProcessor();
 
   // Nothing to open: all state is held by value.
   int Open() { return 1; }
+
+  // The CPU whose NMI a port write raises (when a program enables the interrupt with the
+  // frame flag set); null: none. EndOfFrame raises it on the CPU it is given.
+  void ConnectNmi(Z80Cpu* cpu) { nmiTarget = cpu; }
+  // On: the fifth and later sprites of a line are not drawn, as on the console. Off (the
+  // default): every sprite is drawn. A host setting, kept over Reset.
+  void SetSpriteLimit(bool on) { spriteLimit = on; }
+  bool HasSpriteLimit() const { return spriteLimit; }
 
   // PortDevice
   int Attach(int port) override;
@@ -83,6 +100,9 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   bool IsDisplayEnabled() const { return (registers[1] & kR1DisplayEnabled) != 0; }
   bool IsNmiEnabled() const { return (registers[1] & kR1NmiEnabled) != 0; }
   bool HasLargeSprites() const { return (registers[1] & kR1LargeSprites) != 0; }
+  bool HasMagnifiedSprites() const { return (registers[1] & kR1Magnified) != 0; }
+  // The chip's interrupt output: frame flag AND enable bit.
+  bool IsInterruptActive() const { return nmiLine; }
   uint8_t GetTextColor() const { return textColor; }
   uint8_t GetBackdropColor() const { return backdropColor; }
   uint16_t GetNameTable() const { return nameTable; }
@@ -90,8 +110,8 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   uint16_t GetPatternTable() const { return patternTable; }
   uint16_t GetSpriteAttrTable() const { return spriteAttrTable; }
   uint16_t GetSpritePatternTable() const { return spritePatternTable; }
-  uint16_t GetReadAddress() const { return readAddress; }
-  uint16_t GetWriteAddress() const { return writeAddress; }
+  uint16_t GetAddress() const { return address; }
+  uint8_t GetReadAhead() const { return readAhead; }
   bool IsAwaitingFirstByte() const { return awaitingFirstByte != 0; }
   const std::array<uint8_t, kColorMapSize>& GetColorMap() const { return colorMap; }
   int GetCurrentDepth() const { return currentDepth; }
@@ -104,7 +124,11 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   void ChangeMode(ScreenMode mode);
   void UpdateTableOffset(int r);
   bool InstallRendererSet(uint8_t depth, const PixelLayout* layout);
-  void CheckSpriteCollision();
+  // The fifth-sprite and collision bits of the frame just drawn.
+  void CheckSprites();
+  // Follows the interrupt output after a change of the flag or the enable bit; raises the
+  // NMI on `cpu` (if any) on a rising edge and returns whether it rose.
+  bool UpdateInterrupt(Z80Cpu* cpu);
 
   // Mode actions.
   void EnterMode() {}
@@ -115,8 +139,11 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   uint8_t status = 0;
   uint8_t awaitingFirstByte = 1;
   uint8_t latchedByte = 0;
-  uint16_t readAddress = 0;
-  uint16_t writeAddress = 0;
+  uint8_t readAhead = 0;
+  uint16_t address = 0;
+  bool nmiLine = false;
+  bool spriteLimit = false;
+  Z80Cpu* nmiTarget = nullptr;
   ScreenMode screenMode = ScreenMode::Text;
   uint8_t textColor = 0;
   uint8_t backdropColor = 0;

@@ -1,6 +1,6 @@
-// Host time to mix one emulated second of all five voices at 48 kHz, every voice playing
-// at its own rate and volume, with the Super Game Module's sound chip playing too,
-// rendered in device-sized buffers; best of several runs.
+// Host time to mix one emulated second of five voices at 48 kHz, every voice playing at its
+// own rate and volume (one tone faster than the output rate), with the Super Game Module's
+// sound chip playing too, rendered in device-sized buffers; best of several runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,11 +20,12 @@ int main() {
     return 1;
   }
   generator.SetSoundOn(1);
-  // Three tones at different periods and attenuations, noise voice 0 on channel 3.
-  for (uint8_t b : {0x8E, 0x0F, 0x92, 0xA5, 0x1A, 0xB4, 0xC3, 0x07, 0xD6, 0xF1}) {
+  // Three tones at different periods and attenuations (channel 2 at period 36, 3.1 kHz),
+  // the periodic noise on channel 3.
+  for (uint8_t b : {0x8E, 0x0F, 0x92, 0xA5, 0x1A, 0xB4, 0xC4, 0x02, 0xD6, 0xF1}) {
     generator.WritePort(0xE0, b);
   }
-  // The fifth voice, noise voice 1, is not on a channel; play it directly.
+  // The fifth voice, the white noise, is not on a channel; play it directly.
   SoundVoice* extra = generator.GetNoiseVoice(1);
   extra->SetVolume(-900);
   extra->SetFrequency(15000);

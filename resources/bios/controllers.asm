@@ -111,7 +111,7 @@ decoder_keypad:
                 ret
 
 ; Key code (as the keypad drives bits 0-3) -> key number.
-key_numbers:    defb 0x0F, 8, 4, 5, 0x0F, 7, 10, 2, 0x0F, 11, 0, 9, 3, 1, 6, 0x0F
+key_numbers:    defb 0x0F, 8, 4, 5, 0x0F, 7, 11, 2, 0x0F, 10, 0, 9, 3, 1, 6, 0x0F
 
 ; POLLER
 ; In: nothing. Reads both controllers and keeps the readings that held still since the

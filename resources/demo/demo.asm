@@ -260,8 +260,8 @@ read_controller:
 
 ; Keypad code read from the port -> character; 0 = no key.
 key_chars:
-                defb 0, '8', '4', '5', 0, '7', '*', '2'
-                defb 0, '#', '0', '9', '3', '1', '6', 0
+                defb 0, '8', '4', '5', 0, '7', '#', '2'
+                defb 0, '*', '0', '9', '3', '1', '6', 0
 
 ; Joystick bits, active low: 0 up, 1 right, 2 down, 3 left.
 move_ball:

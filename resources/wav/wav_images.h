@@ -1,8 +1,7 @@
-// The three waveform samples of the sound generator's voices, as complete RIFF/WAVE images
-// compiled into the program (generated at build time by wav_gen):
+// The sound generator's square wave as a complete RIFF/WAVE image compiled into the
+// program (generated at build time by wav_gen):
 //   1500  440 Hz square wave, 8-bit mono, 11025 Hz, one second (the tone voice)
-//   1501  quiet noise pulsed 50 times a second, 8-bit stereo, 11025 Hz (noise voice 0)
-//   1502  loud steady white noise, 8-bit mono, 11025 Hz (noise voice 1)
+// The noise voices are built from the noise register when the voices are made.
 #pragma once
 
 #include <cstddef>

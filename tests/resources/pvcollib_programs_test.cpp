@@ -140,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"pvcollib_notcompress.rom", "notcompress", 600, {}},
         ScreenCase{"pvcollib_rlecompress.rom", "rlecompress", 600, {}},
         ScreenCase{"pvcollib_dancompress.rom", "dancompress", 600, {}},
+        ScreenCase{"pvcollib_plecompress.rom", "plecompress", 600, {}},
         ScreenCase{
             "pvcollib_animatedsprite.rom",
             "animatedsprite",
@@ -152,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{300, kNone, 2}, {310, kNone, 0}, {400, ControllerDevice::kRight, kNone}}}),
     [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.golden); });
 
-// pvcollib_plecompress is left out: its decompressor reads VRAM back after setting the
-// address with the write bit, which the video processor's separate read and write
-// addresses do not serve, so its picture comes out garbled whatever the boot ROM does.
+// pvcollib_plecompress's decompressor reads VRAM back after setting the address with the
+// write bit, through the read-ahead latch. Its picture is garbled on the open boot ROM; by
+// eye it is the picture MAME's coleco driver shows on the same boot ROM.
 
 // Every direction and key reaches the program through CONTROLLER_SCAN: directions and the
 // fire buttons on row 10, keys on row 12.
@@ -165,8 +166,6 @@ TEST_F(Pvcollib, InputShowsEachDirectionAndKey) {
     int row;
     const char* text;
   };
-  // The program decodes the keypad codes of '*' and '#' the other way round from the
-  // controller device; see the closing note of the boot ROM's work.
   const Case cases[] = {
       {ControllerDevice::kUp, kNone, 10, "UP PRESSED   "},
       {ControllerDevice::kRight, kNone, 10, "RIGHT PRESSED"},
@@ -174,11 +173,15 @@ TEST_F(Pvcollib, InputShowsEachDirectionAndKey) {
       {ControllerDevice::kLeft, kNone, 10, "LEFT PRESSED "},
       {kNone, ControllerDevice::kJoystickFire, 10, "FIRE1 PRESSED"},
       {kNone, ControllerDevice::kKeypadFire, 10, "FIRE2 PRESSED"},
-      {kNone, ControllerDevice::kStarButton, 12, "SHARP PRESSED"},
-      {kNone, ControllerDevice::kHashButton, 12, "STAR PRESSED "},
+      {kNone, ControllerDevice::kStarButton, 12, "STAR PRESSED "},
+      {kNone, ControllerDevice::kHashButton, 12, "SHARP PRESSED"},
   };
   Start("pvcollib_input.rom");
   RunTo(60);
+  // Nothing pressed, nothing reported: this needs the NMI that comes at once when the
+  // program enables it with the frame flag set (without it the program shows "KEY 0").
+  EXPECT_EQ(Text(10, 0, 32).find("PRESSED"), std::string::npos) << Text(10, 0, 32);
+  EXPECT_EQ(Text(12, 0, 32).find("PRESSED"), std::string::npos) << Text(12, 0, 32);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const uint32_t at = frame;
@@ -342,11 +345,13 @@ TEST_F(PvcollibSound, MusicPlaysItsNotesOnThreeToneChannels) {
 }
 
 // Each direction starts one effect: a swept tone, a fixed and a swept noise, a tone
-// swept in pitch and level. Swept ones change over their length.
+// swept in pitch and level. Swept ones change over their length; the two noises have
+// their own kinds and shift rates.
 TEST_F(PvcollibSound, SimpleSoundPlaysToneAndNoiseEffects) {
   const char* directions[] = {"up", "down", "left", "right"};
   double loudest = 0;
   int sounding = 0;
+  double leftLines = 0, downLines = 0;
   for (const char* d : directions) {
     SCOPED_TRACE(d);
     const std::string script = std::string("60 0 ") + d + " down\n64 0 " + d + " up\n";
@@ -356,7 +361,28 @@ TEST_F(PvcollibSound, SimpleSoundPlaysToneAndNoiseEffects) {
     const double peak = Rms(audio, 60 * kFrameSamples, 20 * kFrameSamples);
     if (peak > 100) ++sounding;
     loudest = std::max(loudest, peak);
+    // Left is periodic noise at clock / 512: lines at multiples of a fifteenth of that.
+    // Down is white noise at clock / 2048: a hiss below its shift rate of 1748 Hz.
+    const size_t at = 62 * kFrameSamples;
+    const size_t length = 18 * kFrameSamples;
+    const auto mean = [&](double from, double step, int count) {
+      double sum = 0;
+      for (int i = 0; i < count; ++i) sum += Strength(audio, at, length, from + i * step);
+      return sum / count;
+    };
+    const double buzz = 3579545.0 / 512 / 15;
+    const double lines = mean(buzz, buzz, 4);
+    if (std::string(d) == "left") {
+      leftLines = lines;
+      EXPECT_GT(lines, 50 * mean(1.03 * buzz, buzz, 4));  // beside the lines: nothing
+    }
+    if (std::string(d) == "down") {
+      downLines = lines;
+      EXPECT_GT(mean(200, 50, 29), 20 * mean(5000, 50, 61));
+    }
   }
+  EXPECT_GT(leftLines, 0.05);
+  EXPECT_LT(downLines, leftLines / 5);
   EXPECT_EQ(sounding, 4);
   EXPECT_GT(loudest, 1000);
 }

@@ -191,9 +191,11 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     s.VideoRefreshRate = 2;
     s.LockCPUSpeed = 0;
     s.TrapInvalidOps = 0;
+    s.SpriteLimit = 1;
   });
   MainWindow& window = Start();
   ASSERT_EQ(window.Machine().GetNmiFrequency(), 50u);
+  ASSERT_TRUE(window.Machine().GetVideoProcessor().HasSpriteLimit());
   const auto pressDefaults = [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 108);
     Click(Control<QPushButton>(page, 1022));
@@ -206,9 +208,11 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     for (const int id : {1042, 1019, 1024}) {
       EXPECT_TRUE(Control<QCheckBox>(page, id)->isChecked()) << id;
     }
+    EXPECT_FALSE(Control<QCheckBox>(page, 1050)->isChecked());
     EXPECT_EQ(Enabled(page, kNmiControls), std::vector<bool>(5, false));
     EXPECT_EQ(window.Machine().GetNmiFrequency(), 50u);
     EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Fixed);
+    EXPECT_TRUE(window.Machine().GetVideoProcessor().HasSpriteLimit());
   };
   WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 108);
@@ -220,6 +224,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     for (const int id : {1042, 1019, 1024}) {
       EXPECT_FALSE(Control<QCheckBox>(page, id)->isChecked()) << id;
     }
+    EXPECT_TRUE(Control<QCheckBox>(page, 1050)->isChecked());
     EXPECT_EQ(Enabled(page, kNmiControls), std::vector<bool>(5, true));
     pressDefaults(sheet);
     Click(sheet->CancelButton());
@@ -229,6 +234,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
   EXPECT_EQ(window.VideoRefreshRate.load(), 2);
   EXPECT_EQ(window.LockCPUSpeed, 0u);
   EXPECT_EQ(window.TrapInvalidOps, 0u);
+  EXPECT_EQ(window.SpriteLimit, 1u);
 
   WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
     pressDefaults(sheet);
@@ -239,6 +245,8 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
   EXPECT_EQ(window.VideoRefreshRate.load(), 4);
   EXPECT_EQ(window.LockCPUSpeed, 1u);
   EXPECT_EQ(window.TrapInvalidOps, 1u);
+  EXPECT_EQ(window.SpriteLimit, 0u);
+  EXPECT_FALSE(window.Machine().GetVideoProcessor().HasSpriteLimit());
   EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Dynamic);
   EXPECT_EQ(window.Machine().GetNmiFrequency(), 60u);
 }
@@ -501,6 +509,7 @@ TEST_F(PropertiesTest, AppliedSettingsAreSavedWhenTheWindowCloses) {
     Control<QLineEdit>(emulation, 1020)->setText("55");
     Control<QLineEdit>(emulation, 1021)->setText("9");
     Click(Control<QCheckBox>(emulation, 1024));
+    Click(Control<QCheckBox>(emulation, 1050));
     sheet->Tabs()->setCurrentIndex(1);
     QWidget* sound = Page(sheet, 112);
     Drag(Control<QSlider>(sound, 1056), 6);
@@ -515,6 +524,7 @@ TEST_F(PropertiesTest, AppliedSettingsAreSavedWhenTheWindowCloses) {
   EXPECT_EQ(saved.NMIFrequency, 55u);
   EXPECT_EQ(saved.VideoRefreshRate, 9);
   EXPECT_EQ(saved.TrapInvalidOps, 0u);
+  EXPECT_EQ(saved.SpriteLimit, 1u);
   EXPECT_EQ(saved.VolumeLevel, 6u);
   EXPECT_EQ(saved.SoundChannelEnable, 13);
   (void)window;

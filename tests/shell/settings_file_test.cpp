@@ -47,7 +47,8 @@ const std::string kDefaultFile =
     "ffffffffffffffff5500000001001600ffffffffffffffff4e00000001003100"
     "ffffffffffffffff4800000001002300ffffffffffffffff4a00000001002400\n"
     "PrimaryJoyDevice REG_BINARY ffffffff\n"
-    "SecondaryJoyDevice REG_BINARY ffffffff\n";
+    "SecondaryJoyDevice REG_BINARY ffffffff\n"
+    "SpriteLimit REG_DWORD 00000000\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -69,6 +70,7 @@ StoredSettings ChangedSettings() {
   s.SecondaryKeyMap[12] = {15, 0, 0x10, MakeKeyData(0x2A, true)};
   s.PrimaryJoyDevice = 0;
   s.SecondaryJoyDevice = 15;
+  s.SpriteLimit = 1;
   return s;
 }
 
@@ -104,7 +106,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 15u);
+  EXPECT_EQ(lines, 16u);
 }
 
 struct ReadCase {
@@ -179,6 +181,7 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.SecondaryKeyMap = StoredSettings{}.SecondaryKeyMap;
   expected.PrimaryJoyDevice = -1;
   expected.SecondaryJoyDevice = -1;
+  expected.SpriteLimit = 0;
   EXPECT_EQ(LoadText(cut), expected);
 }
 
@@ -248,8 +251,12 @@ TEST(SettingsFile, OutOfRangeValuesAreClampedOrReplaced) {
          s.LockCPUSpeed = 0x80000000u;
          s.TrapInvalidOps = 2;
          s.SoundEnabled = 0;
+         s.SpriteLimit = 3;
        },
-       [](auto& s) { s.SoundEnabled = 0; }},
+       [](auto& s) {
+         s.SoundEnabled = 0;
+         s.SpriteLimit = 1;
+       }},
       {"SoundChannelEnable high bits", [](auto& s) { s.SoundChannelEnable = 0xF5; },
        [](auto& s) { s.SoundChannelEnable = 0x05; }},
       {"CustomSize 0 x 0",

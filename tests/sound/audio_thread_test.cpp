@@ -59,7 +59,7 @@ TEST(SdlAudio, DummyDeviceOpensPlaysAndCloses) {
     EXPECT_TRUE(output.IsOpen());
     EXPECT_GT(output.GetBufferFrames(), 0);
     EXPECT_LE(output.GetBufferFrames(), 1024);
-    EXPECT_EQ(output.GetMixer().GetVoiceCount(), 5u);
+    EXPECT_EQ(output.GetMixer().GetVoiceCount(), 8u);
     generator.SetSoundOn(1);
     for (uint8_t b : {0x8E, 0x0F, 0x90, 0xF4, 0xE4}) generator.WritePort(0xE0, b);
 

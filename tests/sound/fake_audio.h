@@ -19,12 +19,14 @@ struct FakeVoice : SoundVoice {
 
   bool playing = false;
   int32_t volume = 0;
-  uint32_t rate = 0;  // 0 = never set
+  uint32_t rate = 0;      // 0 = never set
+  uint32_t position = 0;  // bytes
   int plays = 0;
   int stops = 0;
   int restores = 0;
   int volumeCalls = 0;
   int frequencyCalls = 0;
+  int positionCalls = 0;
   int unlocks = 0;
 
   // Scripted results, taken from the front; empty = success.
@@ -60,6 +62,11 @@ struct FakeVoice : SoundVoice {
   int32_t SetFrequency(uint32_t r) override {
     ++frequencyCalls;
     rate = r;
+    return 0;
+  }
+  int32_t SetPosition(uint32_t offset) override {
+    ++positionCalls;
+    position = offset;
     return 0;
   }
   int32_t Restore() override {
@@ -112,8 +119,9 @@ struct FakeAudioOutput : AudioOutput {
     voice->reset();
     if (index == failCreateAt) return kVoiceFailed;
     auto fake = std::make_unique<FakeVoice>();
-    static const char* const kNames[] = {"tone0", "tone1", "tone2", "noise0", "noise1"};
-    fake->name = index < 5 ? kNames[index] : "extra" + std::to_string(index);
+    static const char* const kNames[] = {"tone0",  "tone1",  "tone2",    "level0",
+                                         "level1", "level2", "periodic", "white"};
+    fake->name = index < 8 ? kNames[index] : "extra" + std::to_string(index);
     fake->log = &log;
     fake->description = d;
     fake->format.assign(d.waveFormat, d.waveFormat + d.waveFormatBytes);

@@ -83,7 +83,7 @@ TEST_F(MixerTest, CreateVoiceChecksTheFormat) {
       {"Stereo16", {.channels = 2}, 100, true},
       {"FourteenByteFormat", {.bits = 8, .bytes = 14}, 100, true},
       {"RateAtMinimum", {.rate = 100}, 100, true},
-      {"RateAtMaximum", {.rate = 100000}, 100, true},
+      {"RateAtMaximum", {.rate = 600000}, 100, true},
       {"NotPcm", {.tag = 3}, 100, false},
       {"NoChannels", {.channels = 0}, 100, false},
       {"ThreeChannels", {.channels = 3}, 100, false},
@@ -91,7 +91,7 @@ TEST_F(MixerTest, CreateVoiceChecksTheFormat) {
       {"WrongBlockAlign", {.bits = 8, .blockAlign = 2}, 100, false},
       {"ZeroBlockAlignShortFormat", {.bits = 8, .blockAlign = 0, .bytes = 14}, 100, false},
       {"RateTooLow", {.rate = 99}, 100, false},
-      {"RateTooHigh", {.rate = 100001}, 100, false},
+      {"RateTooHigh", {.rate = 600001}, 100, false},
       {"FormatTooShort", {.bytes = 12}, 100, false},
       {"NoBuffer", {}, 0, false},
       {"BufferBelowOneBlock", {.channels = 2}, 3, false},
@@ -149,16 +149,93 @@ TEST_F(MixerTest, FrequencyOutsideTheRangeIsRefusedAndTheOldRateKept) {
     bool accepted;
   };
   for (const Case c : {Case{0, false}, Case{99, false}, Case{100, true}, Case{96000, true},
-                       Case{100000, true}, Case{100001, false}, Case{2796075, false}}) {
+                       Case{600000, true}, Case{600001, false}, Case{2796075, false}}) {
     auto voice = MakeVoice(Pcm16(ramp));
     ASSERT_EQ(voice->SetFrequency(12000), 0);
     EXPECT_EQ(voice->SetFrequency(c.rate) == 0, c.accepted) << c.rate;
     voice->Play();
     const std::vector<int16_t> out = Render(3);
-    // Frame 1 sits one step into the ramp: 30 per source sample.
+    // Frame 1 sits one step into the ramp (or, faster than the output, the span around
+    // it averages to that): 30 per source sample.
     const double step = (c.accepted ? c.rate : 12000) / 48000.0;
     EXPECT_NEAR(out[1], 30.0 * step, 1.5) << c.rate;
   }
+}
+
+// Faster than the output rate, each output frame is the average over its span: what the
+// output cannot carry no longer folds back as a false tone.
+TEST_F(MixerTest, FasterThanTheOutputEachFrameAveragesItsSpan) {
+  // A source alternating at its own Nyquist rate, played four times faster than the
+  // output: sampling would hit the same phase every time and turn it into a level.
+  auto alternating = MakeVoice(Pcm16({16384, -16384}));
+  alternating->SetFrequency(192000);
+  alternating->Play();
+  for (int16_t v : Render(64)) ASSERT_NEAR(v, 0, 1);
+  alternating->Stop();
+  // A level stays that level, whatever the rate.
+  auto level = MakeVoice(Pcm16({-12000}));
+  level->SetFrequency(555555);
+  level->Play();
+  for (int16_t v : Render(64)) ASSERT_NEAR(v, -12000, 1);
+  level->Stop();
+  // A square of 100 frames at 10 times the output rate: 4.8 kHz, its swing kept.
+  std::vector<int16_t> square(100);
+  for (size_t i = 0; i < square.size(); ++i) square[i] = i < 50 ? 20000 : -20000;
+  auto fast = MakeVoice(Pcm16(square));
+  fast->SetFrequency(480000);
+  fast->Play();
+  const std::vector<int16_t> out = Render(100);
+  EXPECT_NEAR(out[2], 20000, 1);
+  EXPECT_NEAR(out[7], -20000, 1);
+  // The span from frame 45 to 55 straddles the edge, which the interpolation puts at 49.5.
+  EXPECT_NEAR(out[5], (4.5 - 5.5) / 10 * 20000, 1);
+}
+
+TEST_F(MixerTest, SetPositionMovesThePlayPosition) {
+  auto voice = MakeVoice(Pcm16({1000, 2000, 3000, 4000, 5000}));
+  voice->Play();
+  Render(2);
+  EXPECT_EQ(voice->SetPosition(6), 0);  // bytes: frame 3
+  EXPECT_NEAR(Render(1)[0], 4000, 1);
+  EXPECT_EQ(voice->SetPosition(0), 0);
+  EXPECT_NEAR(Render(1)[0], 1000, 1);
+  EXPECT_EQ(voice->SetPosition(5), 0);  // inside frame 2
+  EXPECT_NEAR(Render(1)[0], 3000, 1);
+  EXPECT_LT(voice->SetPosition(10), 0);
+  EXPECT_NEAR(Render(1)[0], 4000, 1);
+}
+
+// A stream of its own samples, as a synthesised chip would add them.
+struct RampStream : MixerStream {
+  int calls = 0;
+  float next = 0;
+  void Mix(float* mix, size_t frames, int sampleRate) override {
+    ++calls;
+    EXPECT_EQ(sampleRate, 48000);
+    for (size_t i = 0; i < frames; ++i, next += 0.001f) mix[i] += next;
+  }
+};
+
+TEST_F(MixerTest, StreamsAreMixedWithTheVoices) {
+  auto voice = MakeVoice(Pcm16({8192}));
+  voice->Play();
+  RampStream stream;
+  mixer.AddStream(&stream);
+  mixer.AddStream(&stream);  // once is enough
+  const std::vector<int16_t> out = Render(600);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const float expected = (0.25f + 0.001f * static_cast<float>(i)) * 32767;
+    ASSERT_NEAR(out[i], std::min(expected, 32767.0f), 2) << i;
+  }
+  EXPECT_EQ(stream.calls, 3);  // chunks of 256 frames
+  mixer.SetMuted(true);
+  EXPECT_EQ(Render(10), std::vector<int16_t>(10, 0));
+  mixer.SetMuted(false);
+  mixer.RemoveStream(&stream);
+  for (int16_t v : Render(10)) EXPECT_NEAR(v, 8192, 1);
+  EXPECT_EQ(stream.calls, 3);
+  mixer.AddStream(nullptr);
+  EXPECT_EQ(Render(1)[0], 8192);
 }
 
 TEST_F(MixerTest, VolumeIsHundredthsOfADecibel) {

@@ -217,7 +217,7 @@ TEST(ParseWaveMutations, NeverReadsOutsideTheImage) {
       Build({Fmt(), Fmt(12), {"data", Bytes(2)}, Data(3)}),
   };
   size_t realLength = 0;
-  const uint8_t* real = FindWavImage(1502, &realLength);
+  const uint8_t* real = FindWavImage(1500, &realLength);
   ASSERT_NE(real, nullptr);
   // The real header and a little of its data: the walk only looks at chunk headers.
   bases.emplace_back(real, real + 64);

@@ -21,34 +21,59 @@ uint16_t Format16(const std::vector<uint8_t>& format, size_t offset) {
   return static_cast<uint16_t>(format[offset] | (format[offset + 1] << 8));
 }
 
-TEST(SoundOpen, BuildsFiveVoicesFromTheirImagesOnce) {
+// What each voice is built from, in creation order: three square waves, three levels, the
+// periodic and the white noise.
+std::vector<SoundGenerator::VoiceSource> ExpectedSources() {
+  SoundGenerator::VoiceSource tone;
+  EXPECT_TRUE(SoundGenerator::ToneSource(&tone));
+  const SoundGenerator::VoiceSource level = SoundGenerator::LevelSource();
+  return {tone,
+          tone,
+          tone,
+          level,
+          level,
+          level,
+          SoundGenerator::NoiseSource(false),
+          SoundGenerator::NoiseSource(true)};
+}
+
+std::vector<uint8_t> Bytes(const uint8_t* data, uint32_t count) {
+  return data == nullptr ? std::vector<uint8_t>{} : std::vector<uint8_t>(data, data + count);
+}
+
+TEST(SoundOpen, BuildsEightVoicesFromTheirSourcesOnce) {
   FakeAudioOutput output;
   SoundGenerator generator;
   generator.SetAudioOutput(&output);
   ASSERT_EQ(generator.Open(), 1);
   EXPECT_EQ(generator.IsSoundAvailable(), 1);
   EXPECT_EQ(generator.IsSetupDone(), 1);
-  ASSERT_EQ(output.voices.size(), 5u);
+  ASSERT_EQ(output.voices.size(), 8u);
 
-  const int resources[] = {1500, 1500, 1500, 1501, 1502};
-  const uint16_t channels[] = {1, 1, 1, 2, 1};
-  for (int i = 0; i < 5; ++i) {
+  const std::vector<SoundGenerator::VoiceSource> sources = ExpectedSources();
+  const uint16_t bits[] = {8, 8, 8, 16, 16, 16, 16, 16};
+  for (int i = 0; i < 8; ++i) {
     const FakeVoice& voice = *output.voices[i];
     EXPECT_EQ(voice.description.size, 20u);
     EXPECT_EQ(voice.description.flags, 0xE2u);
     EXPECT_EQ(voice.description.reserved, 0u);
     EXPECT_EQ(voice.description.waveFormatBytes, 16u);
-    EXPECT_EQ(Format16(voice.format, 2), channels[i]) << i;
-    EXPECT_EQ(voice.memory, ResourceData(resources[i])) << i;
+    EXPECT_EQ(voice.format, Bytes(sources[i].format, sources[i].formatBytes)) << i;
+    EXPECT_EQ(Format16(voice.format, 0), 1) << i;  // PCM
+    EXPECT_EQ(Format16(voice.format, 2), 1) << i;  // mono
+    EXPECT_EQ(Format16(voice.format, 14), bits[i]) << i;
+    EXPECT_EQ(voice.memory, Bytes(sources[i].data, sources[i].bytes)) << i;
     EXPECT_FALSE(voice.playing) << i;
   }
-  // Three independent tone voices.
+  EXPECT_EQ(output.voices[0]->memory, ResourceData(1500));
+  // Independent voices.
   EXPECT_NE(output.voices[0]->memory.data(), output.voices[1]->memory.data());
-  EXPECT_EQ(generator.GetChannelVoice(3), output.voices[3]);
+  EXPECT_EQ(generator.GetChannelVoice(0), output.voices[0]);
+  EXPECT_EQ(generator.GetChannelVoice(3), output.voices[6]);
 
   EXPECT_EQ(generator.Open(), 1);
   EXPECT_EQ(output.opens, 1);
-  EXPECT_EQ(output.creates, 5);
+  EXPECT_EQ(output.creates, 8);
 }
 
 TEST(SoundOpen, VoiceCreationFailureFailsOpen) {
@@ -59,8 +84,9 @@ TEST(SoundOpen, VoiceCreationFailureFailsOpen) {
     bool lockFails;
     int attempted;
   };
-  for (const Case c : {Case{0, false, 1}, Case{1, false, 2}, Case{2, false, 3}, Case{3, false, 5},
-                       Case{4, false, 5}, Case{0, true, 1}, Case{3, true, 5}}) {
+  for (const Case c : {Case{0, false, 1}, Case{2, false, 3}, Case{3, false, 4}, Case{5, false, 6},
+                       Case{6, false, 8}, Case{7, false, 8}, Case{0, true, 1}, Case{4, true, 5},
+                       Case{6, true, 8}}) {
     FakeAudioOutput output;
     if (c.lockFails) {
       output.lockFailsAt = c.failAt;
@@ -77,26 +103,35 @@ TEST(SoundOpen, VoiceCreationFailureFailsOpen) {
       // Voices stay silent: no voice operation runs without voices ready.
       generator.SetSoundOn(1);
       generator.WritePort(0xE0, 0x90);
+      generator.WritePort(0xE0, 0xE4);
       EXPECT_EQ(generator.PlayVoice(0, 5), 0);
+      for (size_t i = 0; i < output.voices.size(); ++i) {
+        // The voice that could not be filled is gone already.
+        if (c.lockFails && static_cast<int>(i) == c.failAt) continue;
+        EXPECT_EQ(output.voices[i]->plays, 0);
+      }
       if (c.lockFails) {
         // The unfillable voice was released at once.
         ASSERT_FALSE(output.log.empty());
-        EXPECT_EQ(output.log.front(), "release " + std::string(c.failAt == 0 ? "tone0" : "noise0"));
+        const char* names[] = {"tone0", "", "", "", "level1", "", "periodic"};
+        EXPECT_EQ(output.log.front(), "release " + std::string(names[c.failAt]));
       }
     }
   }
 }
 
-TEST(SoundDestruction, ReleasesTonesThenNoiseVoices) {
+TEST(SoundDestruction, ReleasesTonesThenLevelsThenNoiseVoices) {
   FakeAudioOutput output;
   {
     SoundGenerator generator;
     generator.SetAudioOutput(&output);
     ASSERT_EQ(generator.Open(), 1);
-    generator.WritePort(0xE0, 0xE4);  // current noise voice is noise voice 1
+    generator.WritePort(0xE0, 0xE4);  // channel 3 plays the white noise
   }
-  EXPECT_EQ(output.log, (std::vector<std::string>{"release tone0", "release tone1", "release tone2",
-                                                  "release noise0", "release noise1"}));
+  EXPECT_EQ(output.log,
+            (std::vector<std::string>{"release tone0", "release tone1", "release tone2",
+                                      "release level0", "release level1", "release level2",
+                                      "release periodic", "release white"}));
 }
 
 TEST(SoundFillVoice, CopiesIntoOneOrTwoPartsAndRefusesMissingInput) {
@@ -120,18 +155,16 @@ TEST(SoundFillVoice, CopiesIntoOneOrTwoPartsAndRefusesMissingInput) {
   EXPECT_EQ(voice.unlocks, 0);
 }
 
-TEST(SoundFindWaveResource, KnowsOnlyTheThreeImages) {
-  for (const int number : {1500, 1501, 1502}) {
-    const uint8_t* format = nullptr;
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    EXPECT_TRUE(SoundGenerator::FindWaveResource(number, &format, &data, &size)) << number;
-    EXPECT_NE(format, nullptr);
-    EXPECT_EQ(size, number == 1501 ? 22050u : 11025u);
-  }
-  for (const int number : {0, 1499, 1503, -1500}) {
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(&number);
-    uint32_t size = 77;
+TEST(SoundFindWaveResource, KnowsOnlyTheSquareWave) {
+  const uint8_t* format = nullptr;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  EXPECT_TRUE(SoundGenerator::FindWaveResource(1500, &format, &data, &size));
+  EXPECT_NE(format, nullptr);
+  EXPECT_EQ(size, 11025u);
+  for (const int number : {0, 1499, 1501, 1502, -1500}) {
+    data = reinterpret_cast<const uint8_t*>(&number);
+    size = 77;
     EXPECT_FALSE(SoundGenerator::FindWaveResource(number, nullptr, &data, &size)) << number;
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(size, 0u);
@@ -168,7 +201,7 @@ class PlayVoiceRecoveryTest : public PlayVoiceTest,
 
 TEST_P(PlayVoiceRecoveryTest, RestoresRefillsAndRetries) {
   const RecoveryCase& c = GetParam();
-  FakeVoice& voice = *output.voices[c.channel];
+  FakeVoice& voice = *static_cast<FakeVoice*>(generator.GetChannelVoice(c.channel));
   voice.playResults.assign(c.playResults.begin(), c.playResults.end());
   voice.restoreResults.assign(c.restoreResults.begin(), c.restoreResults.end());
   voice.volume = 1;  // stale values the recovery must overwrite
@@ -181,7 +214,7 @@ TEST_P(PlayVoiceRecoveryTest, RestoresRefillsAndRetries) {
   if (c.refilled) {
     EXPECT_EQ(voice.memory, contents);
     EXPECT_EQ(voice.volume, c.channel == 3 ? -1000 - 200 : -600 - 200);
-    EXPECT_EQ(voice.rate, c.channel == 3 ? 1u : 11000u);
+    EXPECT_EQ(voice.rate, c.channel == 3 ? 27965u : 11000u);
   }
 }
 
@@ -210,25 +243,34 @@ TEST_F(PlayVoiceTest, ReloadFillFailureReportsLost) {
   EXPECT_EQ(voice.plays, 1);
 }
 
-TEST_F(PlayVoiceTest, LostNoiseVoiceIsRefilledFromItsOwnImage) {
-  // After 0xE4 and a reset the selector is back to 0 while channel 3 still plays noise
-  // voice 1; its refill must come from 1502, not 1501.
-  generator.WritePort(0xE0, 0xE4);
-  generator.Reset();
-  FakeVoice& noise1 = *output.voices[4];
-  ASSERT_EQ(generator.GetChannelVoice(3), &noise1);
-  noise1.playResults = {kLost};
+TEST_F(PlayVoiceTest, LostVoicesAreRefilledFromTheirOwnSources) {
+  // The white noise on channel 3 and the level on channel 0.
+  for (uint8_t b : {0xE4, 0x90, 0x81, 0x00}) generator.WritePort(0xE0, b);
+  FakeVoice& white = *output.voices[7];
+  FakeVoice& level = *output.voices[3];
+  ASSERT_EQ(generator.GetChannelVoice(3), &white);
+  ASSERT_EQ(generator.GetChannelVoice(0), &level);
+  white.playResults = {kLost};
+  level.playResults = {kLost};
   generator.SetSoundOn(1);
-  EXPECT_TRUE(noise1.playing);
-  EXPECT_EQ(noise1.memory, ResourceData(1502));
+  EXPECT_TRUE(white.playing);
+  EXPECT_TRUE(level.playing);
+  const SoundGenerator::VoiceSource noise = SoundGenerator::NoiseSource(true);
+  const SoundGenerator::VoiceSource steady = SoundGenerator::LevelSource();
+  EXPECT_EQ(white.memory, Bytes(noise.data, noise.bytes));
+  EXPECT_EQ(level.memory, Bytes(steady.data, steady.bytes));
+  EXPECT_EQ(level.volume, -200);
 }
 
 TEST_F(PlayVoiceTest, SoundOnRecoversEveryLostVoiceWithItsSettings) {
-  for (int i = 0; i < 4; ++i) output.voices[i]->playResults = {kLost, kLost};
+  const auto voice = [&](int channel) {
+    return static_cast<FakeVoice*>(generator.GetChannelVoice(channel));
+  };
+  for (int i = 0; i < 4; ++i) voice(i)->playResults = {kLost, kLost};
   generator.SetSoundOn(1);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_TRUE(output.voices[i]->playing) << i;
-    EXPECT_EQ(output.voices[i]->plays, 3) << i;
+    EXPECT_TRUE(voice(i)->playing) << i;
+    EXPECT_EQ(voice(i)->plays, 3) << i;
   }
   EXPECT_EQ(output.voices[1]->rate, 11000u);
   EXPECT_EQ(output.voices[1]->volume, -800);

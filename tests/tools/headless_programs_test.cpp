@@ -220,11 +220,9 @@ TEST(TestRomInput, ControllerProgramShowsScriptedPresses) {
   const RunResult idle = RunCartridge(rom, 90);
   const struct {
     const char* script;
-  } cases[] = {{"60 0 keypad-5 down\n"},
-               {"60 0 fire-left down\n"},
-               {"60 0 up down\n"},
-               {"60 1 keypad-9 down\n"},
-               {"60 1 right down\n"}};
+  } cases[] = {{"60 0 keypad-5 down\n"},   {"60 0 fire-left down\n"}, {"60 0 up down\n"},
+               {"60 1 keypad-9 down\n"},   {"60 1 right down\n"},     {"60 0 keypad-star down\n"},
+               {"60 0 keypad-hash down\n"}};
   std::vector<std::vector<uint8_t>> screens;
   for (const auto& c : cases) {
     const RunResult pressed = RunCartridge(rom, 90, files.Script(c.script));
@@ -266,6 +264,27 @@ TEST(TestRomInput, FireButtonsAreNamedAsTheProgramReadsThem) {
     }
     EXPECT_EQ(lit, std::vector<int>{c.x}) << script;
   }
+}
+
+// A pressed key is lit by a sprite over it. The program was built with a CVBasic that
+// decoded the codes of '*' and '#' the other way round, so, as on a console, '*' lights the
+// key in the column of 9 ('#') and '#' the one in the column of 7 ('*').
+TEST(TestRomInput, StarAndHashLightTheOtherKeyAsOnAConsole) {
+  TempFiles files;
+  const std::string rom = kRomDir + "cvbasic_controller.rom";
+  const RunResult idle = RunCartridge(rom, 90);
+  const auto litColumn = [&](const char* key) {
+    const RunResult pressed =
+        RunCartridge(rom, 90, files.Script(std::string("60 0 keypad-") + key + " down\n"));
+    const uint16_t attributes = static_cast<uint16_t>((pressed.registers[5] & 0x7F) << 7);
+    for (uint16_t sprite = attributes; sprite < attributes + 128; sprite += 4) {
+      if (pressed.vram[sprite] != idle.vram[sprite]) return int{pressed.vram[sprite + 1]};
+    }
+    return -1;
+  };
+  EXPECT_EQ(litColumn("star"), litColumn("9"));
+  EXPECT_EQ(litColumn("hash"), litColumn("7"));
+  EXPECT_NE(litColumn("7"), litColumn("9"));
 }
 
 // Jump-table entries the open boot ROM does not provide report their slot on port 0x0F.

@@ -376,6 +376,46 @@ TEST_F(HeadlessRun, NmiFrequencySetsThePeriods) {
   }
 }
 
+// Five white sprites on one line in Graphics 1: the fifth, at X = 80, is drawn unless
+// --sprite-limit asks for the console's four a line.
+TEST_F(HeadlessRun, SpriteLimitLeavesOutTheFifthSpriteOfALine) {
+  std::vector<uint8_t> program = {
+      0x21, 0x21, 0x00,                                // LD HL,0021h        the table below
+      0x0E, 0xBF, 0x06, 0x10,                          // LD C,BFh; LD B,16
+      0xED, 0xB3,                                      // OTIR               R0-R7
+      0x06, 0x02, 0xED, 0xB3,                          // address 3800h
+      0x0E, 0xBE, 0x06, 0x08, 0xED, 0xB3,              // a solid pattern 0
+      0x0E, 0xBF, 0x06, 0x02, 0xED, 0xB3,              // address 1B00h
+      0x0E, 0xBE, 0x06, 0x15, 0xED, 0xB3,              // five sprites and the terminator
+      0x18, 0xFE,                                      // JR $
+      0x00, 0x80, 0xC0, 0x81, 0x06, 0x82, 0x80, 0x83,  // display on, no NMI
+      0x00, 0x84, 0x36, 0x85, 0x07, 0x86, 0x01, 0x87,  // sprites 1B00h/3800h, black
+      0x00, 0x78, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x5B,
+  };
+  for (int k = 0; k < 5; ++k) {
+    for (uint8_t b : {uint8_t{99}, static_cast<uint8_t>(20 * k), uint8_t{0}, uint8_t{15}})
+      program.push_back(b);
+  }
+  program.push_back(0xD0);
+  const std::string bios = Bios("sprites.rom", program.data(), program.size());
+  for (const bool limit : {false, true}) {
+    SCOPED_TRACE(limit ? "limit" : "no limit");
+    const std::string shot = Path("sprites.png");
+    std::vector<std::string> args = {"--bios", bios, "--frames", "3", "--screenshot", shot};
+    if (limit) args.push_back("--sprite-limit");
+    args.push_back(Cartridge());
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::string why;
+    ASSERT_TRUE(ReadPngRgb(shot, width, height, rgb, why)) << why;
+    const auto red = [&](int x, int y) { return rgb[3 * (static_cast<size_t>(y) * width + x)]; };
+    EXPECT_GT(red(8 + 60 + 3, 8 + 103), 0);           // the fourth
+    EXPECT_EQ(red(8 + 80 + 3, 8 + 103) > 0, !limit);  // the fifth
+  }
+}
+
 TEST_F(HeadlessRun, RamFileHoldsTheMemoryImage) {
   // LD A,A5h; LD (7123h),A; LD HL,BEEFh; LD (7200h),HL
   const std::string bios =

@@ -1,7 +1,11 @@
-// Sprite drawing (order, clipping, early clock, sizes) and the collision check.
+// Sprite drawing (order, clipping, early clock, sizes, magnification, the limit of four a
+// line) and the sprite status (fifth sprite, collision).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/video/video_test_support.h"
@@ -80,11 +84,14 @@ class SpriteTest : public testing::Test {
     return lit;
   }
 
-  bool Collides() {
+  // The status of one frame: flags cleared by a read first, then the end of a frame.
+  uint8_t FrameStatus() {
+    vdp.ReadPort(kControl);
     Z80Cpu cpu;
     vdp.EndOfFrame(cpu);
-    return (vdp.GetStatus() & 0x20) != 0;
+    return vdp.GetStatus();
   }
+  bool Collides() { return (FrameStatus() & 0x20) != 0; }
 
   std::unique_ptr<VideoProcessor> owner = std::make_unique<VideoProcessor>();
   VideoProcessor& vdp = *owner;
@@ -140,31 +147,6 @@ TEST_F(SpriteTest, TerminatorEndsTheListAndColourZeroIsNotDrawn) {
   EXPECT_EQ(ColourAt(100, 101), 1);
 }
 
-TEST_F(SpriteTest, AllThirtyTwoCountWithoutATerminator) {
-  SetPattern(0, {0x80});
-  std::vector<Sprite> sprites;
-  for (int k = 0; k < 32; ++k) {
-    sprites.push_back({static_cast<uint8_t>(5 * k), static_cast<uint8_t>(7 * k), 0, 0x0F});
-  }
-  SetSprites(sprites);
-  Poke(vdp, kAttributes + 128, {0xD0});  // the byte after the table is not part of it
-  Render();
-  std::vector<std::pair<int, int>> lit = Lit();
-  EXPECT_EQ(lit.size(), 32u);
-  EXPECT_EQ(ColourAt(7 * 31, 5 * 31 + 1), 15);
-}
-
-TEST_F(SpriteTest, FiveOnALineAreAllDrawnAndNoFifthSpriteFlag) {
-  SetPattern(0, std::vector<uint8_t>(8, 0xFF));
-  std::vector<Sprite> sprites;
-  for (int k = 0; k < 6; ++k) sprites.push_back({50, static_cast<uint8_t>(20 * k), 0, 0x0A});
-  SetSprites(sprites);
-  Render();
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(ColourAt(20 * k + 3, 53), 10) << k;
-  Collides();
-  EXPECT_EQ(vdp.GetStatus() & 0x5F, 0);
-}
-
 struct VerticalCase {
   const char* name;
   bool large;
@@ -215,57 +197,108 @@ const VerticalCase kVerticalCases[] = {
 INSTANTIATE_TEST_SUITE_P(Clipping, SpriteVerticalTest, testing::ValuesIn(kVerticalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What a sprite at (x, line `top`) of the picture shows, clipped to the picture: pattern
+// row r column c at (x + c, top + r), both doubled when magnified.
+std::vector<std::pair<int, int>> Expected(const std::vector<uint8_t>& pattern, bool large,
+                                          bool magnified, int x, int top) {
+  const int size = large ? 16 : 8, scale = magnified ? 2 : 1;
+  std::vector<std::pair<int, int>> lit;
+  for (int line = 0; line < size * scale; ++line) {
+    for (int column = 0; column < size * scale; ++column) {
+      const int r = line / scale, c = column / scale;
+      const uint8_t byte = pattern[(c >= 8 ? 16 : 0) + r];
+      const int px = x + column, py = top + line;
+      if ((byte & (0x80 >> (c % 8))) && px >= 0 && px < 256 && py >= 0 && py < 192)
+        lit.emplace_back(px, py);
+    }
+  }
+  std::sort(lit.begin(), lit.end(), [](auto a, auto b) {
+    return a.second != b.second ? a.second < b.second : a.first < b.first;
+  });
+  return lit;
+}
+
+// 32 bytes where row r has columns r and 15 - r set (8 x 8: r and 7 - r), so every
+// column and row shows where it lands.
+std::vector<uint8_t> Cross(bool large) {
+  std::vector<uint8_t> bytes(32, 0);
+  const int size = large ? 16 : 8;
+  for (int r = 0; r < size; ++r) {
+    for (int c : {r, size - 1 - r})
+      bytes[(c >= 8 ? 16 : 0) + r] |= static_cast<uint8_t>(0x80 >> (c % 8));
+  }
+  return bytes;
+}
+
 struct HorizontalCase {
   const char* name;
   bool large;
+  bool magnified;
   uint8_t x;
   bool earlyClock;
-  int firstColumn;  // picture column of the sprite's left edge; -1: not drawn
 };
 
 class SpriteHorizontalTest : public SpriteTest,
                              public testing::WithParamInterface<HorizontalCase> {};
 
-TEST_P(SpriteHorizontalTest, SpritesCrossingAnEdgeAreNotDrawn) {
+TEST_P(SpriteHorizontalTest, SpritesAreClippedPixelByPixelAtBothEdges) {
   const HorizontalCase& c = GetParam();
-  Configure(c.large ? 0x42 : 0x40);
-  const int size = c.large ? 16 : 8;
-  SetPattern(8, std::vector<uint8_t>(32, 0xFF));
+  Configure(static_cast<uint8_t>(0x40 | (c.large ? 0x02 : 0) | (c.magnified ? 0x01 : 0)));
+  const std::vector<uint8_t> pattern = Cross(c.large);
+  SetPattern(8, pattern);
   SetSprites({{59, c.x, 8, static_cast<uint8_t>((c.earlyClock ? 0x80 : 0) | 0x7C)}});
   Render();
-  std::vector<std::pair<int, int>> want;
-  if (c.firstColumn >= 0) {
-    for (int y = 60; y < 60 + size; ++y) {
-      for (int x = c.firstColumn; x < c.firstColumn + size; ++x) want.emplace_back(x, y);
-    }
-  }
-  EXPECT_EQ(Lit(), want);
+  const int x = c.x - (c.earlyClock ? 32 : 0);
+  EXPECT_EQ(Lit(), Expected(pattern, c.large, c.magnified, x, 60));
   // Bits 0x70 of the colour byte are ignored: the colour is 12.
-  if (c.firstColumn >= 0) {
-    EXPECT_EQ(ColourAt(c.firstColumn, 60), 12);
-  }
+  for (const auto& [px, py] : Lit()) ASSERT_EQ(ColourAt(px, py), 12) << px << "," << py;
 }
 
 const HorizontalCase kHorizontalCases[] = {
-    {"Small_X0", false, 0, false, 0},           {"Small_X248", false, 248, false, 248},
-    {"Small_X249", false, 249, false, -1},      {"Small_X255", false, 255, false, -1},
-    {"Large_X240", true, 240, false, 240},      {"Large_X241", true, 241, false, -1},
-    {"EarlyClock_X31", false, 31, true, -1},    {"EarlyClock_X32", false, 32, true, 0},
-    {"EarlyClock_X255", false, 255, true, 223}, {"Large_EarlyClock_X0", true, 0, true, -1},
+    {"Small_X0", false, false, 0, false},
+    {"Small_X248", false, false, 248, false},
+    {"Small_X250", false, false, 250, false},
+    {"Small_X252", false, false, 252, false},
+    {"Small_X255", false, false, 255, false},
+    {"Large_X240", true, false, 240, false},
+    {"Large_X241", true, false, 241, false},
+    {"Large_X250", true, false, 250, false},
+    {"Large_X255", true, false, 255, false},
+    {"EarlyClock_X2", false, false, 2, true},
+    {"EarlyClock_X28", false, false, 28, true},
+    {"EarlyClock_X31", false, false, 31, true},
+    {"EarlyClock_X32", false, false, 32, true},
+    {"EarlyClock_X255", false, false, 255, true},
+    {"Large_EarlyClock_X2", true, false, 2, true},
+    {"Large_EarlyClock_X20", true, false, 20, true},
+    {"Magnified_X100", false, true, 100, false},
+    {"Magnified_X250", false, true, 250, false},
+    {"Magnified_EarlyClock_X20", false, true, 20, true},
+    {"LargeMagnified_X100", true, true, 100, false},
+    {"LargeMagnified_X230", true, true, 230, false},
+    {"LargeMagnified_EarlyClock_X2", true, true, 2, true},
+    {"LargeMagnified_EarlyClock_X0", true, true, 0, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Clipping, SpriteHorizontalTest, testing::ValuesIn(kHorizontalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SpriteTest, MagnificationBitDoesNotEnlargeSprites) {
-  Configure(0xE3);  // display, NMI, 16 x 16, magnified
-  SetPattern(0, std::vector<uint8_t>(32, 0xFF));
-  SetSprites({{99, 50, 0, 0x06}});
-  Render();
-  EXPECT_EQ(Lit().size(), 256u);
-  EXPECT_EQ(ColourAt(65, 115), 6);
-  EXPECT_EQ(ColourAt(66, 115), 1);
-  EXPECT_EQ(ColourAt(65, 116), 1);
+// Magnified rows are two lines each, clipped at the top and bottom like the others.
+TEST_F(SpriteTest, MagnifiedSpritesAreClippedAtTheTopAndBottom) {
+  const struct {
+    bool large;
+    uint8_t y;
+    int top;
+  } cases[] = {{false, 250, -5}, {false, 180, 181}, {true, 230, -25}, {true, 170, 171}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.large << " Y " << int{c.y});
+    Configure(static_cast<uint8_t>(0x41 | (c.large ? 0x02 : 0)));
+    const std::vector<uint8_t> pattern = Cross(c.large);
+    SetPattern(8, pattern);
+    SetSprites({{c.y, 100, 8, 0x0F}});
+    Render();
+    EXPECT_EQ(Lit(), Expected(pattern, c.large, true, 100, c.top));
+  }
 }
 
 TEST_F(SpriteTest, LargeSpritesIgnoreTheLowTwoNameBitsAndUseBothHalves) {
@@ -304,6 +337,83 @@ TEST_F(SpriteTest, SpriteOnlyWritesItsSetBits) {
   EXPECT_EQ(Lit().size(), 2u);
 }
 
+struct PerLineCase {
+  const char* name;
+  std::vector<Sprite> sprites;       // solid 8 x 8 patterns, each in its own colour
+  uint8_t status;                    // after one frame
+  std::vector<int> hiddenWithLimit;  // sprites with a line the limit leaves out
+};
+
+class SpritesPerLineTest : public SpriteTest, public testing::WithParamInterface<PerLineCase> {};
+
+// Sprite k has colour 2 + k % 14 and its own column, 9 * k: where it shows, it shows
+// whole unless it is among the fifth and later sprites of one of its lines.
+TEST_P(SpritesPerLineTest, FifthSpriteStatusAndTheLimit) {
+  const PerLineCase& c = GetParam();
+  SetPattern(0, std::vector<uint8_t>(8, 0xFF));
+  std::vector<Sprite> sprites = c.sprites;
+  for (size_t k = 0; k < sprites.size(); ++k) {
+    sprites[k].x = static_cast<uint8_t>(9 * k);
+    sprites[k].flags = static_cast<uint8_t>(2 + k % 14);
+  }
+  SetSprites(sprites);
+  EXPECT_EQ(FrameStatus(), c.status);
+  EXPECT_EQ(vdp.ReadPort(kControl), c.status);
+  EXPECT_EQ(vdp.GetStatus(), c.status & 0x1F) << "the read clears the flags only";
+
+  for (bool limit : {false, true}) {
+    SCOPED_TRACE(limit ? "limit on" : "limit off");
+    vdp.SetSpriteLimit(limit);
+    Render();
+    std::vector<int> hidden;
+    for (size_t k = 0; k < sprites.size(); ++k) {
+      const int top = sprites[k].y + 1;
+      int shown = 0;
+      for (int line = top; line < top + 8 && line < 192; ++line)
+        shown += ColourAt(9 * static_cast<int>(k) + 4, line) == sprites[k].flags;
+      if (shown != std::clamp(192 - top, 0, 8)) hidden.push_back(static_cast<int>(k));
+    }
+    EXPECT_EQ(hidden, limit ? c.hiddenWithLimit : std::vector<int>{});
+  }
+  vdp.SetSpriteLimit(false);
+}
+
+std::vector<Sprite> OnLines(std::initializer_list<uint8_t> ys) {
+  std::vector<Sprite> sprites;
+  for (uint8_t y : ys) sprites.push_back({y, 0, 0, 0});
+  return sprites;
+}
+
+const PerLineCase kPerLineCases[] = {
+    // Without a fifth sprite the number is that of the last sprite looked at.
+    {"FourOnALine", OnLines({50, 50, 50, 50}), 0x84, {}},
+    {"FiveOnALine", OnLines({50, 50, 50, 50, 50}), 0xC4, {4}},
+    {"SixOnALine", OnLines({50, 50, 50, 50, 50, 50}), 0xC4, {4, 5}},
+    // Sprite 4 is the fifth on lines 55-58 only: those lines are hidden, the rest shown.
+    {"FifthOnSomeOfItsLines", OnLines({50, 50, 50, 50, 54}), 0xC4, {4}},
+    // The first line with five is line 41, where sprite 9 is the fifth.
+    {"FirstLineWithFiveWins", OnLines({80, 80, 80, 80, 80, 40, 40, 40, 40, 40}), 0xC9, {4, 9}},
+    {"BelowThePictureDoesNotCount", OnLines({195, 195, 195, 195, 195}), 0x85, {}},
+    {"FourAndFourApart", OnLines({50, 50, 50, 50, 58, 58, 58, 58}), 0x88, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sprites, SpritesPerLineTest, testing::ValuesIn(kPerLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpriteTest, AllThirtyTwoWithoutATerminatorNumberTheLast) {
+  SetPattern(0, {0x80});
+  std::vector<Sprite> sprites;
+  for (int k = 0; k < 32; ++k) {
+    sprites.push_back({static_cast<uint8_t>(5 * k), static_cast<uint8_t>(7 * k), 0, 0x0F});
+  }
+  SetSprites(sprites);
+  Poke(vdp, kAttributes + 128, {0xD0});  // the byte after the table is not part of it
+  Render();
+  EXPECT_EQ(Lit().size(), 32u);
+  EXPECT_EQ(ColourAt(7 * 31, 5 * 31 + 1), 15);
+  EXPECT_EQ(FrameStatus(), 0x9F);
+}
+
 struct CollisionCase {
   const char* name;
   bool large;
@@ -314,9 +424,9 @@ struct CollisionCase {
 
 class SpriteCollisionTest : public SpriteTest, public testing::WithParamInterface<CollisionCase> {};
 
-TEST_P(SpriteCollisionTest, CollisionFollowsPixelsModulo256) {
+TEST_P(SpriteCollisionTest, CollisionFollowsPixelsInsideThePicture) {
   const CollisionCase& c = GetParam();
-  Configure(c.large ? 0x02 : 0x00);  // blanked: the check does not care
+  Configure(c.large ? 0x42 : 0x40);
   SetPattern(0, c.patternA);
   SetPattern(4, c.patternB);
   SetSprites({c.a, c.b});
@@ -349,14 +459,31 @@ const CollisionCase kCollisionCases[] = {
     {"FullTouchingAt7", false, {50, 60, 0, 1}, {50, 67, 4, 2}, kFull, kFull, true},
     {"FullAdjacentAt8", false, {50, 60, 0, 1}, {50, 68, 4, 2}, kFull, kFull, false},
     {"FullBelowAt8", false, {50, 60, 0, 1}, {58, 60, 4, 2}, kFull, kFull, false},
-    {"WrapX252And2", false, {50, 252, 0, 1}, {50, 2, 4, 2}, Pixel8(0, 6), Pixel8(0, 0), true},
-    {"WrapXMiss", false, {50, 252, 0, 1}, {50, 2, 4, 2}, Pixel8(0, 6), Pixel8(0, 1), false},
-    {"WrapY254And2", false, {254, 60, 0, 1}, {2, 60, 4, 2}, Pixel8(6, 0), Pixel8(2, 0), true},
-    {"WrapYMiss", false, {254, 60, 0, 1}, {2, 60, 4, 2}, Pixel8(6, 0), Pixel8(3, 0), false},
-    {"BeyondRightLimitStillCollides", false, {20, 250, 0, 1}, {20, 250, 4, 2}, kFull, kFull, true},
-    {"HiddenLinesStillCollide", false, {200, 10, 0, 1}, {204, 14, 4, 2}, kFull, kFull, true},
-    {"EarlyClockIgnored", false, {50, 60, 0, 0x81}, {50, 60, 4, 2}, kFull, kFull, true},
-    {"ColourZeroNeverCollides", false, {50, 60, 0, 0x80}, {50, 60, 4, 2}, kFull, kFull, false},
+    // Pixels meet only where both are inside the picture: no wrap at the edges.
+    {"NoWrapX252And2", false, {50, 252, 0, 1}, {50, 2, 4, 2}, Pixel8(0, 6), Pixel8(0, 0), false},
+    // Clipped at the top, row 6 of the first is on line 5, as row 2 of the second.
+    {"TopClippedMeetsOneBelow",
+     false,
+     {254, 60, 0, 1},
+     {2, 60, 4, 2},
+     Pixel8(6, 0),
+     Pixel8(2, 0),
+     true},
+    {"OverlapAtTheRightEdge", false, {20, 250, 0, 1}, {20, 250, 4, 2}, kFull, kFull, true},
+    {"OverlapPastTheRightEdge",
+     false,
+     {20, 250, 0, 1},
+     {20, 250, 4, 2},
+     Pixel8(0, 7),
+     Pixel8(0, 7),
+     false},
+    {"OverlapAtTheTop", false, {254, 60, 0, 1}, {254, 60, 4, 2}, kFull, kFull, true},
+    {"OverlapBelowThePicture", false, {200, 10, 0, 1}, {204, 14, 4, 2}, kFull, kFull, false},
+    {"OverlapLeftOfThePicture", false, {50, 22, 0, 0x81}, {50, 22, 4, 0x82}, kFull, kFull, false},
+    {"OverlapAtTheLeftEdge", false, {50, 30, 0, 0x81}, {50, 30, 4, 0x82}, kFull, kFull, true},
+    {"EarlyClockMovesTheSprite", false, {50, 60, 0, 0x81}, {50, 60, 4, 2}, kFull, kFull, false},
+    {"EarlyClockMeets", false, {50, 92, 0, 0x81}, {50, 60, 4, 2}, kFull, kFull, true},
+    {"TransparentSpritesCollide", false, {50, 60, 0, 0}, {50, 60, 4, 0}, kFull, kFull, true},
     {"Large15Apart", true, {50, 60, 0, 1}, {65, 75, 4, 2}, BottomRight16(), kFull, true},
     {"Large16Apart", true, {50, 60, 0, 1}, {66, 75, 4, 2}, BottomRight16(), kFull, false},
     {"LargeRightHalf",
@@ -366,37 +493,68 @@ const CollisionCase kCollisionCases[] = {
      BottomRight16(),
      BottomRight16(),
      false},
-    {"LargeWrap", true, {250, 250, 0, 1}, {3, 3, 4, 2}, kFull, kFull, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SpriteCollisionTest, testing::ValuesIn(kCollisionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SpriteTest, CollisionFlagIsReadOnceAndKeepsTheFrameFlag) {
-  SetPattern(0, kTopLeft);
-  SetSprites({{50, 60, 0, 1}, {50, 60, 0, 2}});
-  vdp.ReadPort(kControl);  // frame flag now 1
+// Magnified pixels are two wide and two high for the collision as for the picture.
+TEST_F(SpriteTest, MagnifiedSpritesCollideAtTheirDoubledSize) {
+  Configure(0x41);
+  SetPattern(0, Pixel8(3, 3));  // magnified: columns 6-7, lines 6-7
+  SetPattern(4, Pixel8(0, 0));
+  SetSprites({{50, 60, 0, 1}, {56, 67, 4, 2}});
   EXPECT_TRUE(Collides());
-  EXPECT_EQ(vdp.GetStatus(), 0xA0);
-  EXPECT_EQ(vdp.ReadPort(kControl), 0xA0);
-  EXPECT_EQ(vdp.ReadPort(kControl), 0x00);
-  // The next frame's check finds it again; moving one sprite away clears it.
-  EXPECT_TRUE(Collides());
-  Poke(vdp, kAttributes + 4, {50, 61});
+  SetSprites({{50, 60, 0, 1}, {56, 68, 4, 2}});
   EXPECT_FALSE(Collides());
-  EXPECT_EQ(vdp.GetStatus(), 0x80);
 }
 
-TEST_F(SpriteTest, CollisionRespectsTheTerminatorAndColourZeroEntries) {
+TEST_F(SpriteTest, NoSpriteStatusWhileTheDisplayIsBlanked) {
   SetPattern(0, kFull);
-  // Entries 0 and 2 overlap, entry 1 has colour 0 and sits on both; the terminator after
-  // entry 1 leaves entry 2 out.
-  SetSprites({{50, 60, 0, 1}, {50, 60, 0, 0}});
-  Poke(vdp, kAttributes + 8, {0xD0, 0, 0, 0});
-  Poke(vdp, kAttributes + 12, {50, 60, 0, 3});
-  EXPECT_FALSE(Collides());
-  Poke(vdp, kAttributes + 8, {50, 60, 0, 3});  // entry 2 now counts
+  SetSprites({{50, 60, 0, 1}, {50, 60, 0, 2}, {50, 60, 0, 3}, {50, 60, 0, 4}, {50, 60, 0, 5}});
+  Configure(0x00);
+  EXPECT_EQ(FrameStatus(), 0x80);
+  Configure(0x40);
+  EXPECT_EQ(FrameStatus(), 0xE4);
+}
+
+// Only the four sprites a line shows collide there, whatever the host's limit.
+TEST_F(SpriteTest, TheFifthSpriteOfALineDoesNotCollide) {
+  SetPattern(0, kFull);
+  SetSprites({{50, 0, 0, 1}, {50, 20, 0, 2}, {50, 40, 0, 3}, {50, 60, 0, 4}, {50, 62, 0, 5}});
+  for (bool limit : {false, true}) {
+    vdp.SetSpriteLimit(limit);
+    EXPECT_EQ(FrameStatus(), 0xC4) << limit;
+  }
+  vdp.SetSpriteLimit(false);
+  // With sprite 0 two lines higher, sprite 4 is the fourth on lines 57 and 58 and meets
+  // sprite 3 there.
+  Poke(vdp, kAttributes, {48});
+  EXPECT_EQ(FrameStatus(), 0xE4);
+}
+
+TEST_F(SpriteTest, CollisionFlagStaysUntilAStatusRead) {
+  SetPattern(0, kTopLeft);
+  SetSprites({{50, 60, 0, 1}, {50, 60, 0, 2}});
+  Z80Cpu cpu;
+  vdp.EndOfFrame(cpu);
+  EXPECT_EQ(vdp.GetStatus(), 0xA2);
+  // Apart at the next frame: the flag stays, as nothing has read it.
+  Poke(vdp, kAttributes + 4, {50, 61});
+  vdp.EndOfFrame(cpu);
+  EXPECT_EQ(vdp.ReadPort(kControl), 0xA2);
+  EXPECT_EQ(vdp.ReadPort(kControl), 0x02);
+  vdp.EndOfFrame(cpu);
+  EXPECT_EQ(vdp.GetStatus(), 0x82);
+}
+
+TEST_F(SpriteTest, CollisionRespectsTheTerminator) {
+  SetPattern(0, kFull);
+  // Entries 0 and 2 overlap; a terminator in entry 1 leaves entry 2 out.
+  SetSprites({{50, 60, 0, 1}, {90, 90, 0, 0}, {50, 60, 0, 3}});
   EXPECT_TRUE(Collides());
+  Poke(vdp, kAttributes + 4, {0xD0});
+  EXPECT_FALSE(Collides());
 }
 
 }  // namespace

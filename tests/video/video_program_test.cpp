@@ -142,13 +142,12 @@ TEST_P(VideoProgramTest, NmiCountStatusAndPicture) {
   EXPECT_TRUE(vdp.IsDisplayEnabled());
   EXPECT_EQ(vdp.IsNmiEnabled(), (c.r1 & 0x20) != 0);
 
-  // Backdrop everywhere in the picture (every name is 0 with a blank pattern and colour
-  // byte 0), sprite 0 over sprite 1 where they overlap, the border untouched.
+  // Backdrop everywhere (every name is 0 with a blank pattern and colour byte 0, and the
+  // border), sprite 0 over sprite 1 where they overlap.
   const PixelLayout layout = Layout888();
   Frame frame(32);
   ASSERT_TRUE(frame.Render(machine->GetVideoProcessor(), &layout));
   EXPECT_TRUE(FrameMatches(frame, [&](int x, int y) -> uint32_t {
-    if (x < 8 || x >= 264 || y < 8 || y >= 200) return frame.Marker();
     const int px = x - 8, py = y - 8;
     if (py >= 100 && py < 108) {
       if (px >= 120 && px < 128) return 0xE0E0E0;  // white
@@ -158,11 +157,11 @@ TEST_P(VideoProgramTest, NmiCountStatusAndPicture) {
   }));
 }
 
-// Each frame's check sets the collision flag; the handler's status read returns it with
-// the frame flag, which every read inverts, and clears it.
+// Each frame sets the frame and collision flags (sprite number 2, the terminator's); the
+// handler's status read returns them and clears both, so each frame brings its NMI.
 const ProgramCase kProgramCases[] = {
-    {"NmiEnabled", 0xE0, 5, {0x20, 0xA0, 0x20, 0xA0, 0x20}, 0x80},
-    {"NmiDisabled", 0xC0, 5, {}, 0x20},
+    {"NmiEnabled", 0xE0, 5, {0xA2, 0xA2, 0xA2, 0xA2, 0xA2}, 0x02},
+    {"NmiDisabled", 0xC0, 5, {}, 0xA2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, VideoProgramTest, testing::ValuesIn(kProgramCases),

@@ -55,15 +55,17 @@ class RenderTest : public testing::TestWithParam<int> {
   Frame frame{depth};
 };
 
+// R0 and R1 of each mode, display blanked.
+const struct {
+  const char* mode;
+  uint8_t r0, r1;
+} kModes[] = {{"Text", 0x00, 0x10},
+              {"Graphics1", 0x00, 0x00},
+              {"Graphics2", 0x02, 0x00},
+              {"Multicolor", 0x00, 0x08}};
+
 TEST_P(RenderTest, BlankedDisplayFillsTheWholeFrameWithTheBackdrop) {
-  const struct {
-    const char* mode;
-    uint8_t r0, r1;
-  } modes[] = {{"Text", 0x00, 0x10},
-               {"Graphics1", 0x00, 0x00},
-               {"Graphics2", 0x02, 0x00},
-               {"Multicolor", 0x00, 0x08}};
-  for (const auto& m : modes) {
+  for (const auto& m : kModes) {
     for (uint8_t backdrop : {4, 0, 15}) {
       SCOPED_TRACE(testing::Message() << m.mode << " backdrop " << int{backdrop});
       vdp.Reset();
@@ -81,7 +83,7 @@ TEST_P(RenderTest, BlankedDisplayFillsTheWholeFrameWithTheBackdrop) {
   }
 }
 
-TEST_P(RenderTest, Graphics1CellsShowPatternAndColourAndLeaveTheBorder) {
+TEST_P(RenderTest, Graphics1CellsShowPatternAndColourInsideABackdropBorder) {
   for (uint8_t backdrop : {7, 0}) {
     SCOPED_TRACE(testing::Message() << "backdrop " << int{backdrop});
     vdp.Reset();
@@ -97,7 +99,7 @@ TEST_P(RenderTest, Graphics1CellsShowPatternAndColourAndLeaveTheBorder) {
     ASSERT_TRUE(Render());
 
     EXPECT_TRUE(FrameMatches(frame, [&](int x, int y) {
-      if (!InGraphicsPicture(x, y)) return frame.Marker();
+      if (!InGraphicsPicture(x, y)) return Expected(0);
       const int px = x - 8, py = y - 8;
       if (py / 8 != 3 || px / 8 != 5) return Expected(14);
       const bool set = (rows[py % 8] >> (7 - px % 8)) & 1;
@@ -130,7 +132,7 @@ TEST_P(RenderTest, Graphics2BandsUseTheirOwnPatternsAndColours) {
   ASSERT_TRUE(Render());
 
   EXPECT_TRUE(FrameMatches(frame, [&](int x, int y) {
-    if (!InGraphicsPicture(x, y)) return frame.Marker();
+    if (!InGraphicsPicture(x, y)) return Expected(0);
     const int px = x - 8, py = y - 8, band = py / 64, line = py % 8;
     const uint8_t pattern = static_cast<uint8_t>(bandPattern[band] ^ line);
     const uint8_t colour = colourOf(band, line);
@@ -138,11 +140,11 @@ TEST_P(RenderTest, Graphics2BandsUseTheirOwnPatternsAndColours) {
   }));
 }
 
-TEST_P(RenderTest, MulticolorBlocksComeFromTheColourTable) {
+TEST_P(RenderTest, MulticolorBlocksComeFromThePatternTable) {
   SetRegister(vdp, 1, 0x48);
   SetRegister(vdp, 2, 0x06);  // names 0x1800
-  SetRegister(vdp, 3, 0x20);  // colour blocks 0x0800
-  SetRegister(vdp, 4, 0x01);  // no pattern table in this mode
+  SetRegister(vdp, 3, 0x00);  // a colour table at 0x0000: not used in this mode
+  SetRegister(vdp, 4, 0x01);  // blocks 0x0800
   SetRegister(vdp, 5, 0x36);
   SetRegister(vdp, 7, 0x01);
   Poke(vdp, 0x1B00, {0xD0});
@@ -155,7 +157,7 @@ TEST_P(RenderTest, MulticolorBlocksComeFromTheColourTable) {
 
   ASSERT_TRUE(Render());
   EXPECT_TRUE(FrameMatches(frame, [&](int x, int y) {
-    if (!InGraphicsPicture(x, y)) return frame.Marker();
+    if (!InGraphicsPicture(x, y)) return Expected(0);
     const int px = x - 8, py = y - 8, row = py / 8;
     const int name = (row == 5 && px / 8 == 3) ? 2 : 0;
     const uint8_t pair = vdp.PeekVram(0x0800 + 8 * name + 2 * (row & 3) + (py % 8 >= 4 ? 1 : 0));
@@ -165,25 +167,33 @@ TEST_P(RenderTest, MulticolorBlocksComeFromTheColourTable) {
   EXPECT_EQ(frame.At(8 + 24, 8 + 40 + 4), Expected(1));
 }
 
-// A colour table at 0x3FC0 puts high names' blocks past 16 KB: they wrap to the start.
-TEST_P(RenderTest, MulticolorBlocksWrapAt16K) {
-  SetRegister(vdp, 1, 0x48);
-  SetRegister(vdp, 2, 0x06);  // names 0x1800
-  SetRegister(vdp, 3, 0xFF);  // colour blocks 0x3FC0
-  SetRegister(vdp, 5, 0x36);
-  SetRegister(vdp, 7, 0x01);
-  Poke(vdp, 0x1B00, {0xD0});
-  Poke(vdp, 0x1800 + 32 * 2 + 7, {0xFF});  // row 2: blocks at 0x3FC0 + 0x7F8 + 4
-  Poke(vdp, (0x3FC0 + 0x7F8 + 4) & 0x3FFF, {0x9A, 0x3C});
-  ASSERT_TRUE(Render());
-  const int x = 8 + 8 * 7, y = 8 + 8 * 2;
-  EXPECT_EQ(frame.At(x, y), Expected(9));
-  EXPECT_EQ(frame.At(x + 4, y + 3), Expected(10));
-  EXPECT_EQ(frame.At(x + 3, y + 4), Expected(3));
-  EXPECT_EQ(frame.At(x + 7, y + 7), Expected(12));
+// With the display on, the border follows every change of the backdrop colour.
+TEST_P(RenderTest, BorderShowsTheBackdropAfterAnR7Change) {
+  for (const auto& m : kModes) {
+    SCOPED_TRACE(m.mode);
+    vdp.Reset();
+    SetRegister(vdp, 1, static_cast<uint8_t>(m.r1 | 0x40));
+    SetRegister(vdp, 0, m.r0);
+    SetRegister(vdp, 5, 0x36);
+    Fill(vdp, 0x0000, 0x4000, 0xFF);  // a white picture (text: black on the backdrop)
+    Poke(vdp, 0x1B00, {0xD0});
+    frame = Frame(depth);
+    for (uint8_t r7 : {0x14, 0x1D, 0x10}) {
+      SetRegister(vdp, 7, r7);
+      ASSERT_TRUE(Render());
+      const bool text = m.r1 & 0x10;
+      for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{
+               {0, 0}, {271, 207}, {7, 100}, {264, 100}, {100, 7}, {100, 200}}) {
+        EXPECT_EQ(frame.At(x, y), Expected(0)) << x << "," << y << " R7 " << int{r7};
+      }
+      // Text mode's picture is 240 pixels wide: eight more border columns a side.
+      EXPECT_EQ(frame.At(15, 50) == Expected(0), text);
+      EXPECT_EQ(frame.At(256, 50) == Expected(0), text);
+    }
+  }
 }
 
-TEST_P(RenderTest, TextShowsSixPixelsPerCellAndLeavesColumnsOutsideThePicture) {
+TEST_P(RenderTest, TextShowsSixPixelsPerCellInsideABackdropBorder) {
   for (uint8_t r7 : {0xF4, 0x04}) {  // white on dark blue; text colour 0 = the backdrop
     SCOPED_TRACE(testing::Message() << "R7 " << std::hex << int{r7});
     vdp.Reset();
@@ -202,7 +212,7 @@ TEST_P(RenderTest, TextShowsSixPixelsPerCellAndLeavesColumnsOutsideThePicture) {
 
     const int text = r7 >> 4;
     EXPECT_TRUE(FrameMatches(frame, [&](int x, int y) {
-      if (!InTextPicture(x, y)) return frame.Marker();
+      if (!InTextPicture(x, y)) return Expected(0);
       const int px = x - 16, py = y - 8, row = py / 8, column = px / 6;
       const bool named = (row == 2 && column == 39) || (row == 23 && column == 0);
       const bool set = named && ((rows[py % 8] >> (7 - px % 6)) & 1);
@@ -371,7 +381,8 @@ TEST_F(RenderCallTest, RowsStartAPitchApartWhateverThePitch) {
     EXPECT_EQ(frame.At(8, 207 - 100), 0x002020E0u);
     EXPECT_EQ(frame.At(9, 207 - 100), 0x00000000u);
     EXPECT_EQ(frame.At(8, 207 - 99), 0x00000000u);
-    EXPECT_EQ(frame.At(8, 0), frame.Marker());  // frame row 207: border
+    EXPECT_EQ(frame.At(8, 0), 0x00000000u);    // frame row 207: the border, black
+    EXPECT_EQ(frame.At(8, 207), 0x00000000u);  // frame row 0
   }
 }
 
@@ -398,7 +409,10 @@ TEST(RendererFlavourTest, EveryFlavourDrawsTheSameFrames) {
         vdp->Reset();
         SetWriteAddress(*vdp, 0);
         for (int i = 0; i < 0x4000; ++i) vdp->WritePort(kData, next());
-        SetRegister(*vdp, 1, static_cast<uint8_t>(m.r1 | (round == 1 ? 0x02 : 0)));
+        // Rounds: 8 x 8 sprites, 16 x 16, 16 x 16 magnified with the sprite limit.
+        constexpr uint8_t kSpriteBits[3] = {0x00, 0x02, 0x03};
+        SetRegister(*vdp, 1, static_cast<uint8_t>(m.r1 | kSpriteBits[round]));
+        vdp->SetSpriteLimit(round == 2);
         SetRegister(*vdp, 0, m.r0);
         for (int r = 2; r <= 7; ++r) SetRegister(*vdp, r, next());
         const PixelLayout layout = LayoutFor(depth);

@@ -310,6 +310,7 @@ int HeadlessRunner::Run() {
     return Fail(kExitMachine, "the console machine could not be initialised");
   }
   machine.SetSpeedControl(NmiControlType::Fixed, options.nmiFrequency);
+  machine.GetVideoProcessor().SetSpriteLimit(options.spriteLimit);
   machine.SetFrameCallback(&HeadlessRunner::OnFrame, this);
   machine.GetCpu().SetTrapCallback(&HeadlessRunner::OnInvalidInstruction, this);
 

@@ -33,7 +33,8 @@ struct HeadlessOptions {
   std::string bios;  // empty: COLECO.ROM beside the executable
   uint32_t frames = 600;
   uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
-  std::string inputFile;  // "-": standard input
+  bool spriteLimit = false;  // the console's four sprites a line drawn, not every one
+  std::string inputFile;     // "-": standard input
   std::string screenshot;
   std::vector<std::pair<uint32_t, std::string>> screenshotsAt;
   std::vector<std::pair<uint32_t, std::string>> expectedScreenshots;

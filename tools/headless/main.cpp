@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   app.add_option("--nmi-frequency", options.nmiFrequency,
                  "NMIs per emulated second, 1-1000: 60 for NTSC programs, 50 for PAL")
       ->default_val(ConsoleMachine::kDefaultNmiFrequency);
+  app.add_flag("--sprite-limit", options.spriteLimit,
+               "draw only four sprites a line, as the console does (default: every sprite)");
   app.add_option("--input", options.inputFile, "controller script (see below); - for stdin");
   app.add_option("--screenshot", options.screenshot, "PNG of the picture after the last frame");
   app.add_option("--screenshot-at", screenshotsAt, "N:FILE, the same after frame N; repeatable")
