@@ -4,8 +4,8 @@
 //
 // Ports: video processor in/out 0xA0-0xBF; controllers in 0xE0-0xFF, out 0x80-0x9F and
 // 0xC0-0xDF; sound generator out 0xE0-0xFF; the Super Game Module's sound chip out
-// 0x50-0x51, in 0x52. Memory is flat and writable everywhere; the
-// BIOS sits at 0x0000 and the cartridge at 0x8000 after a reset.
+// 0x50-0x51, in 0x52. Memory is flat and writable everywhere; the BIOS sits at 0x0000 and
+// the cartridge at 0x8000 after a reset.
 //
 // Threads. The machine has one owner at a time, the same in every speed-control mode:
 // - Run, Reset, LoadBios, LoadCartridge, SetSpeedControl, SetFrameCallback, Initialize and
