@@ -12,12 +12,10 @@ bool LoadMachineState(ConsoleMachine&, const uint8_t*, size_t, std::string& prob
 
 void ApplyMachineOptions(ConsoleMachine& machine, const CoreOptions& options) {
   machine.GetVideoProcessor().SetSpriteLimit(options.spriteLimit);
+  // Attached or removed at the machine's next reset.
+  machine.SetSuperGameModule(options.superGameModule);
 }
 
 RamRegion GetRamRegion(ConsoleMachine& machine) {
-  constexpr uint16_t kRamStart = 0x6000;
-  constexpr uint32_t kRamLength = 0x2000;
-  uint8_t* memory = machine.GetCpu().GetMemory();
-  if (memory == nullptr) return {};
-  return {memory + kRamStart, kRamStart, kRamLength};
+  return {machine.GetMemoryMap().GetRam(), 0x6000, 0x400};
 }

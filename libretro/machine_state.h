@@ -23,8 +23,7 @@ bool LoadMachineState(ConsoleMachine& machine, const uint8_t* data, size_t size,
 void ApplyMachineOptions(ConsoleMachine& machine, const CoreOptions& options);
 
 // The console's RAM as the CPU sees it, for the front end's memory map (achievements,
-// cheats). The memory image is flat so far: the 8 KB at 0x6000-0x7FFF, where the console
-// has its 1 KB of RAM and its mirrors.
+// cheats): the console's 1 KB at 0x6000, mirrored up to 0x7FFF.
 struct RamRegion {
   uint8_t* data = nullptr;
   uint16_t start = 0;

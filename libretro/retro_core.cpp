@@ -84,6 +84,8 @@ bool RetroCore::Load(const retro_game_info& game) {
   }
 
   ApplyOptions(ReadCoreOptions(frontEnd.environment), true);
+  // The module option takes effect at a reset.
+  machine.Reset();
   machine.EnableSound(1);
 
   const RamRegion ram = GetRamRegion(machine);
@@ -93,6 +95,9 @@ bool RetroCore::Load(const retro_game_info& game) {
     descriptor.ptr = ram.data;
     descriptor.start = ram.start;
     descriptor.len = ram.length;
+    // The 1 KB answers every address of 0x6000-0x7FFF: bits 10-12 are not decoded.
+    descriptor.select = 0xE000;
+    descriptor.disconnect = 0x1C00;
     retro_memory_map map{&descriptor, 1};
     frontEnd.environment(RETRO_ENVIRONMENT_SET_MEMORY_MAPS, &map);
   }

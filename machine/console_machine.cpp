@@ -1,7 +1,6 @@
 #include "machine/console_machine.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 #include "machine/image_file.h"
@@ -24,19 +23,6 @@ NoTimerServices noTimerServices;
 std::string TooLong(uint32_t length, uint32_t maxLength) {
   return "it is " + std::to_string(length) + " bytes long, more than the " +
          std::to_string(maxLength) + " such an image can have";
-}
-
-// Why an image is no cartridge, as a clause; empty when it has the header.
-std::string CartridgeHeaderProblem(const uint8_t* data, uint32_t length) {
-  if (length < 2) return "it has no cartridge header: it is 1 byte long";
-  const uint8_t first = data[0];
-  const uint8_t second = data[1];
-  if ((first == 0xAA && second == 0x55) || (first == 0x55 && second == 0xAA)) return {};
-  char text[96];
-  std::snprintf(text, sizeof(text),
-                "it has no cartridge header: it starts with %02X %02X, not AA 55 or 55 AA", first,
-                second);
-  return text;
 }
 
 }  // namespace
@@ -65,27 +51,34 @@ int ConsoleMachine::Initialize() {
   if (sound.Open() == 0) return 0;
   if (cpu.RegisterOutputPorts(0xE0, 32, &sound) == 0) return 0;
 
+  if (cpu.RegisterOutputPorts(ConsoleMemory::kUpperRamPort, 1, &memory) == 0) return 0;
+  if (cpu.RegisterOutputPorts(ConsoleMemory::kLowerRamPort, 1, &memory) == 0) return 0;
   ay.Open(sound.GetAudioOutput());
   if (cpu.RegisterOutputPorts(Ay8910::kAddressPort, 2, &ay) == 0) return 0;
   if (cpu.RegisterInputPorts(Ay8910::kReadPort, 1, &ay) == 0) return 0;
+  AttachModule();
+  memory.MapInto();
+  memory.Reset();
 
   initialized = 1;
   return 1;
 }
 
-uint32_t ConsoleMachine::CopyImage(const uint8_t* image, uint32_t length, uint16_t start) {
-  if (image == nullptr || length == 0 || cpu.GetMemory() == nullptr) return 0;
-  for (uint32_t i = 0; i < length; ++i) {
-    cpu.WriteMemory(start + i, image[i]);
-  }
-  return length;
+void ConsoleMachine::AttachModule() {
+  memory.SetModulePresent(moduleWanted);
+  ay.SetPresent(moduleWanted);
+}
+
+void ConsoleMachine::DropBios() {
+  memory.SetBios(nullptr);
+  biosImage.reset();
+  biosLength = 0;
 }
 
 uint32_t ConsoleMachine::LoadBios(const char* path) {
   ImageFile image = ReadImageFile(path, kMaxBiosLength);
   if (!image.data) {
-    biosImage.reset();
-    biosLength = 0;
+    DropBios();
     loadProblem = image.problem;
     return 0;
   }
@@ -93,8 +86,7 @@ uint32_t ConsoleMachine::LoadBios(const char* path) {
 }
 
 uint32_t ConsoleMachine::LoadBiosData(const uint8_t* data, uint32_t length) {
-  biosImage.reset();
-  biosLength = 0;
+  DropBios();
   loadProblem.clear();
   if (data == nullptr || length == 0) {
     loadProblem = "the image is empty";
@@ -104,14 +96,16 @@ uint32_t ConsoleMachine::LoadBiosData(const uint8_t* data, uint32_t length) {
     loadProblem = TooLong(length, kMaxBiosLength);
     return 0;
   }
-  biosImage.reset(new (std::nothrow) uint8_t[length]);
+  biosImage.reset(new (std::nothrow) uint8_t[ConsoleMemory::kBiosSize]);
   if (!biosImage) {
     loadProblem = "there is not enough memory for it";
     return 0;
   }
   std::copy_n(data, length, biosImage.get());
+  std::fill(biosImage.get() + length, biosImage.get() + ConsoleMemory::kBiosSize, uint8_t{0xFF});
   biosLength = length;
-  return CopyImage(biosImage.get(), biosLength, kBiosAddress);
+  memory.SetBios(biosImage.get());
+  return InPlace(biosLength);
 }
 
 uint32_t ConsoleMachine::LoadCartridge(const char* path) {
@@ -124,33 +118,23 @@ uint32_t ConsoleMachine::LoadCartridge(const char* path) {
 }
 
 uint32_t ConsoleMachine::LoadCartridgeData(const uint8_t* data, uint32_t length) {
-  loadProblem.clear();
-  if (data == nullptr || length == 0) {
-    loadProblem = "the image is empty";
-  } else if (length > kMaxCartridgeLength) {
-    loadProblem = TooLong(length, kMaxCartridgeLength);
-  } else {
-    loadProblem = CartridgeHeaderProblem(data, length);
-  }
-  if (!loadProblem.empty()) return 0;
-  std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[length]);
-  if (!copy) {
-    loadProblem = "there is not enough memory for it";
-    return 0;
-  }
-  std::copy_n(data, length, copy.get());
-  cartridgeImage = std::move(copy);
-  cartridgeLength = length;
-  return CopyImage(cartridgeImage.get(), cartridgeLength, kCartridgeAddress);
+  CartridgeImage image = MakeCartridgeImage(data, length);
+  loadProblem = image.problem;
+  if (!image.rom) return 0;
+  // The old ROM goes only once the new one is mapped.
+  std::swap(cartridge, image);
+  memory.SetCartridge(cartridge.type, cartridge.rom.get(), cartridge.banks, cartridge.fixedBank);
+  return InPlace(cartridge.length);
 }
 
 void ConsoleMachine::Reset() {
   // Before Initialize there is no memory image to reset.
   if (cpu.GetMemory() == nullptr) return;
+  AttachModule();
   cpu.HardReset();
   measurementBase = 0;
-  CopyImage(biosImage.get(), biosLength, kBiosAddress);
-  CopyImage(cartridgeImage.get(), cartridgeLength, kCartridgeAddress);
+  // Also when the ports are not attached (a test's own port map).
+  memory.Reset();
 }
 
 void ConsoleMachine::PeriodBoundary() {

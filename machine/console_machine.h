@@ -1,11 +1,13 @@
-// The emulated console as one object: the Z80 with its 64 KB memory image and I/O bus, the
-// video processor, the controllers and the sound generator, the BIOS and cartridge images,
-// and the cycle scheduler that cuts emulated time into NMI periods.
+// The emulated console as one object: the Z80 with the console's memory map and I/O bus,
+// the video processor, the controllers and the sound generator, the BIOS and cartridge
+// images, the Super Game Module, and the cycle scheduler that cuts emulated time into NMI
+// periods.
 //
 // Ports: video processor in/out 0xA0-0xBF; controllers in 0xE0-0xFF, out 0x80-0x9F and
-// 0xC0-0xDF; sound generator out 0xE0-0xFF; the Super Game Module's sound chip out
-// 0x50-0x51, in 0x52. Memory is flat and writable everywhere; the BIOS sits at 0x0000 and
-// the cartridge at 0x8000 after a reset.
+// 0xC0-0xDF; sound generator out 0xE0-0xFF; the module's memory ports out 0x53 and 0x7F,
+// its sound chip out 0x50-0x51 and in 0x52. Memory: see ConsoleMemory (boot ROM and
+// cartridge read-only, the 1 KB RAM mirrored, MegaCart banks, the module's RAM). The images
+// are shown where they are kept, not copied.
 //
 // Threads. The machine has one owner at a time, the same in every speed-control mode:
 // - Run, Reset, LoadBios, LoadCartridge, SetSpeedControl, SetFrameCallback, Initialize and
@@ -30,6 +32,8 @@
 #include <string>
 
 #include "input/controller_device.h"
+#include "machine/cartridge_image.h"
+#include "machine/console_memory.h"
 #include "machine/timer_services.h"
 #include "sound/ay8910.h"
 #include "sound/sound_controls.h"
@@ -52,7 +56,7 @@ class ConsoleMachine {
   static constexpr uint16_t kBiosAddress = 0x0000;
   static constexpr uint16_t kCartridgeAddress = 0x8000;
   static constexpr uint32_t kMaxBiosLength = 0x2000;
-  static constexpr uint32_t kMaxCartridgeLength = 0x8000;
+  static constexpr uint32_t kMaxCartridgeLength = CartridgeImage::kMaxMegaCartLength;
 
   // `timerServices` supplies the tick count and the periodic timer (HostTimerServices on a
   // real host); with null, Timer mode cannot start and Dynamic mode never re-measures.
@@ -63,9 +67,10 @@ class ConsoleMachine {
 
   // 1 on success, also on every call after the first success; 0 on failure.
   int Initialize();
-  // Number of bytes copied into memory; 0 on failure.
+  // The image's length once it is in place; 0 on failure, and before Initialize (the image
+  // then shows from Initialize on).
   uint32_t LoadBios(const char* path);
-  // Number of bytes copied into memory; 0 on failure (the machine is then unchanged).
+  // The same; on failure the machine is unchanged. A MegaCart starts on bank 0.
   uint32_t LoadCartridge(const char* path);
   // The same two from an image in memory (copied; the caller keeps its buffer).
   uint32_t LoadBiosData(const uint8_t* data, uint32_t length);
@@ -74,8 +79,13 @@ class ConsoleMachine {
   // empty"); empty after a success.
   const std::string& GetLoadProblem() const { return loadProblem; }
   void Reset();
+  // Whether the Super Game Module is attached, from the next Reset on (from Initialize when
+  // set before it). Attached by default.
+  void SetSuperGameModule(bool attached) { moduleWanted = attached; }
+  bool IsSuperGameModulePresent() const { return memory.IsModulePresent(); }
 
   Z80Cpu& GetCpu() { return cpu; }
+  ConsoleMemory& GetMemoryMap() { return memory; }
   VideoDisplay& GetVideoDisplay() { return video; }
   VideoProcessor& GetVideoProcessor() { return video; }
   ControllerDevice& GetControllers() { return controllers; }
@@ -100,15 +110,21 @@ class ConsoleMachine {
   uint32_t GetCyclesPerPeriod() const { return cyclesPerPeriod; }
   const uint8_t* GetBiosImage() const { return biosImage.get(); }
   uint32_t GetBiosLength() const { return biosLength; }
-  const uint8_t* GetCartridgeImage() const { return cartridgeImage.get(); }
-  uint32_t GetCartridgeLength() const { return cartridgeLength; }
+  // The cartridge's ROM as the cartridge area shows it (see CartridgeImage).
+  const uint8_t* GetCartridgeImage() const { return cartridge.rom.get(); }
+  uint32_t GetCartridgeLength() const { return cartridge.length; }
+  CartridgeType GetCartridgeType() const { return cartridge.type; }
+  uint32_t GetCartridgeBanks() const { return cartridge.banks; }
 
  private:
   static void OnTimerTick(void* context);
   void PeriodBoundary();
   void RunTimed(uint32_t cycles);
   uint32_t NextPeriodLength();
-  uint32_t CopyImage(const uint8_t* image, uint32_t length, uint16_t start);
+  uint32_t InPlace(uint32_t length) const { return cpu.GetMemory() != nullptr ? length : 0; }
+  void DropBios();
+  // The module setting taken: at Initialize and at each Reset.
+  void AttachModule();
   void StopTimer();
 
   Z80Cpu cpu;
@@ -117,12 +133,13 @@ class ConsoleMachine {
   SoundGenerator sound;
   Ay8910 ay;  // the Super Game Module's, on ports 0x50-0x52
   SoundControls soundControls{sound, ay};
+  ConsoleMemory memory{cpu};
   int initialized = 0;
-  std::unique_ptr<uint8_t[]> biosImage;
+  std::unique_ptr<uint8_t[]> biosImage;  // ConsoleMemory::kBiosSize bytes, 0xFF after the file
   uint32_t biosLength = 0;
-  std::unique_ptr<uint8_t[]> cartridgeImage;
-  uint32_t cartridgeLength = 0;
+  CartridgeImage cartridge;
   std::string loadProblem;
+  bool moduleWanted = true;
 
   // Scheduler.
   std::atomic<NmiControlType> mode{NmiControlType::Fixed};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -72,4 +73,9 @@ ImageFile ReadImageFile(const char* path, uint32_t maxLength) {
   result.data = std::move(buffer);
   result.length = static_cast<uint32_t>(size);
   return result;
+}
+
+std::string ProblemSentence(std::string clause) {
+  if (!clause.empty()) clause[0] = static_cast<char>(std::toupper(clause[0]));
+  return clause + ".";
 }

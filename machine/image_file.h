@@ -16,3 +16,6 @@ struct ImageFile {
 
 // Reads a whole regular file of 1 to `maxLength` bytes.
 ImageFile ReadImageFile(const char* path, uint32_t maxLength);
+
+// A refusal's clause as the sentence that follows message 25: "It is ... ."
+std::string ProblemSentence(std::string clause);

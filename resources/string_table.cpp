@@ -99,6 +99,7 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {103, "DisplayMode"},
     {104, "Press desired key..."},
     {105, "Keyboard Key Detection"},
+    {120, "SuperGameModule"},
 };
 
 }  // namespace

@@ -77,6 +77,7 @@ inline constexpr int kValueCustomSize = 102;
 inline constexpr int kValueDisplayMode = 103;
 inline constexpr int kKeyPrompt = 104;        // "Press desired key..."
 inline constexpr int kKeyCaptureTitle = 105;  // "Keyboard Key Detection"
+inline constexpr int kValueSuperGameModule = 120;
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

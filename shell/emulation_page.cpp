@@ -112,6 +112,9 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
       Named(new QCheckBox(QStringLiteral("Draw at most four &sprites a line, as the console does."),
                           this),
             1050);
+  module = new QCheckBox(
+      QStringLiteral("Super &Game Module attached (takes effect at the next reset)"), this);
+  module->setObjectName(QStringLiteral("superGameModule"));
   defaults = Named(new QPushButton(QStringLiteral("&Defaults"), this), 1022);
   defaults->setAutoDefault(false);
 
@@ -123,10 +126,11 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   layout->addWidget(settings);
   layout->addWidget(spriteLimit);
   layout->addLayout(bottom);
+  layout->addWidget(module);
   layout->addStretch(1);
 
   for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-           timer, dynamic, fixed, trap, lockSpeed, spriteLimit}) {
+           timer, dynamic, fixed, trap, lockSpeed, spriteLimit, module}) {
     connect(button, &QAbstractButton::clicked, this, &EmulationPage::changed);
   }
   connect(defaultNmi, &QAbstractButton::clicked, this, [this] {
@@ -160,6 +164,7 @@ void EmulationPage::Initialize() {
   SetNmiControlsEnabled(!defaultNmi->isChecked());
   trap->setChecked(owner.TrapInvalidOps != 0);
   spriteLimit->setChecked(owner.SpriteLimit != 0);
+  module->setChecked(owner.SuperGameModule != 0);
 }
 
 void EmulationPage::SetNmiControlsEnabled(bool enabled) {
@@ -208,6 +213,7 @@ void EmulationPage::OnDefaults() {
   SetNmiControlsEnabled(false);
   trap->setChecked(true);
   spriteLimit->setChecked(false);
+  module->setChecked(true);
 }
 
 bool EmulationPage::Apply() {
@@ -225,5 +231,7 @@ bool EmulationPage::Apply() {
   owner.TrapInvalidOps = trap->isChecked() ? 1 : 0;
   owner.SpriteLimit = spriteLimit->isChecked() ? 1 : 0;
   owner.Machine().GetVideoProcessor().SetSpriteLimit(owner.SpriteLimit != 0);
+  owner.SuperGameModule = module->isChecked() ? 1 : 0;
+  owner.Machine().SetSuperGameModule(owner.SuperGameModule != 0);
   return true;
 }

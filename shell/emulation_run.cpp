@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "display/display_widget.h"
+#include "machine/image_file.h"
 #include "resources/string_table.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
@@ -27,6 +28,7 @@ constexpr size_t kCartridgeTextCapacity = 128;
 bool MainWindow::StartEmulation() {
   LoadSettings();
   if (display.CreateDisplay(false, BitsPerPixel.load()) != kDisplayOk) return false;
+  machine.SetSuperGameModule(SuperGameModule != 0);
   if (machine.Initialize() == 0) return false;
   machine.SetSpeedControl(static_cast<uint8_t>(NMIControlType & 0xFF), NMIFrequency);
   machine.SetFrameCallback(&MainWindow::OnFrame, this);
@@ -309,6 +311,12 @@ bool MainWindow::LoadCartridgeFile(const std::string& path) {
   if (machine.LoadCartridge(path.c_str()) != 0) return true;
   std::string text = StringTable::Load(StringTable::kMsgBadCartridge, kCartridgeTextCapacity);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+  // What was found, as the runner says it. Appended piece by piece: GCC 12 warns falsely on
+  // " " + string at -O3.
+  if (!machine.GetLoadProblem().empty()) {
+    text += ' ';
+    text += ProblemSentence(machine.GetLoadProblem());
+  }
   messages.ShowError(text);
   return false;
 }

@@ -147,7 +147,11 @@ std::string Join(const std::string& base, const char* rest) {
 std::string CartridgeMimeXml() {
   // No glob: a lone "*.rom" glob decides the type without the contents being read, and
   // would claim every console's .rom file. The header alone decides; its priority stays
-  // below 80, so it never overrides another type's file-name match.
+  // below 80, so it never overrides another type's file-name match. A MegaCart has its
+  // header at the start of its last 16 KB (0xC000 to 0xFC000 into the file), past the few
+  // KB that file managers read to sniff a type (GIO reads 4 KB), so no rule could see it:
+  // such files stay plain binary data to the desktop and are opened with the Open command,
+  // by a drop on the window or with "Open With".
   return std::string(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"

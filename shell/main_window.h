@@ -184,6 +184,7 @@ class MainWindow : public QMainWindow {
   uint8_t SoundChannelEnable = 15;
   uint32_t VolumeLevel = 0;
   uint32_t SpriteLimit = 0;  // the video processor's, applied by LoadSettings and Apply
+  uint32_t SuperGameModule = 1;
   uint32_t LockedSliceCycles = 0;
   uint32_t FreeSliceCycles = kFreeSliceCycles;
 

@@ -23,6 +23,7 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.PrimaryJoyDevice = window.Input().joystickSources[0];
   stored.SecondaryJoyDevice = window.Input().joystickSources[1];
   stored.SpriteLimit = window.SpriteLimit;
+  stored.SuperGameModule = window.SuperGameModule;
   return stored;
 }
 
@@ -49,6 +50,7 @@ int MainWindow::LoadSettings() {
   input.joystickSources[1] = stored.SecondaryJoyDevice;
   SpriteLimit = stored.SpriteLimit;
   machine.GetVideoProcessor().SetSpriteLimit(SpriteLimit != 0);
+  SuperGameModule = stored.SuperGameModule;
   return 1;
 }
 

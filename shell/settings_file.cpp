@@ -115,6 +115,7 @@ const StoredValue kValues[] = {
     IntegerValue<&StoredSettings::SecondaryJoyDevice>(StringTable::kValueSecondaryJoyDevice,
                                                       "REG_BINARY"),
     Named(IntegerValue<&StoredSettings::SpriteLimit>(0, "REG_DWORD"), "SpriteLimit"),
+    IntegerValue<&StoredSettings::SuperGameModule>(StringTable::kValueSuperGameModule, "REG_DWORD"),
 };
 
 std::string KeyPath() {
@@ -294,6 +295,7 @@ void ClampLoadedSettings(StoredSettings& s) {
   if (s.NMIControlType > 2) s.NMIControlType = defaults.NMIControlType;
   flag(s.SoundEnabled);
   flag(s.SpriteLimit);
+  flag(s.SuperGameModule);
   s.SoundChannelEnable &= 0x0F;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
 

@@ -1,6 +1,7 @@
-// The stored settings: the fifteen values of the settings key and SpriteLimit, kept in a
-// text file of our own under the user's configuration directory. One value a line, in stored order,
-// with its name, its type and its bytes in hex (little-endian, the stored byte size):
+// The stored settings: the fifteen values of the settings key, SpriteLimit and
+// SuperGameModule, kept in a text file of our own under the user's configuration directory.
+// One value a line, in stored order, with its name, its type and its bytes in hex
+// (little-endian, the stored byte size):
 //
 //   [Software\By Kestrane\ZantorWin\97.2.00]
 //   DisplayMode REG_DWORD 00000000
@@ -38,7 +39,8 @@ struct StoredSettings {
   KeyMap SecondaryKeyMap;
   int32_t PrimaryJoyDevice = -1;
   int32_t SecondaryJoyDevice = -1;
-  uint32_t SpriteLimit = 0;  // 1: the console's four sprites a line are drawn, not every one
+  uint32_t SpriteLimit = 0;      // 1: the console's four sprites a line are drawn, not every one
+  uint32_t SuperGameModule = 1;  // the module attached, from the next reset
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };

@@ -1,6 +1,6 @@
-// The headless runner on the demo cartridge, on a test program that drives the chips itself
-// and on one that leans on the boot ROM's OS routines: 3600 frames (one emulated minute),
-// no screenshots, best of a few runs.
+// The headless runner on the demo cartridge, on a test program that drives the chips itself,
+// on one that leans on the boot ROM's OS routines and on a bank-switched one that checks its
+// banks every frame: 3600 frames (one emulated minute), no screenshots, best of a few runs.
 #include <cstdio>
 #include <string>
 
@@ -36,5 +36,7 @@ int main() {
               BestSpeed(std::string(ZW_TESTDATA_DIR) + "/roms/cvbasic_example.rom", bios));
   std::printf("headless-pvcollib-x-realtime %.0f x\n",
               BestSpeed(std::string(ZW_TESTDATA_DIR) + "/roms/pvcollib_bunny.rom", bios));
+  std::printf("headless-megacart-x-realtime %.0f x\n",
+              BestSpeed(std::string(ZW_TESTDATA_DIR) + "/roms/megabanks_128k.rom", bios));
   return 0;
 }

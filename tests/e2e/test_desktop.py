@@ -136,7 +136,7 @@ def test_closing_writes_the_settings_and_the_next_start_reads_them():
         values = desktop.settings_values(session.settings)
         assert values["DisplayMode"] == desktop.le32(2), values
         assert values["CustomSize"] == desktop.le32(400) + desktop.le32(300 - menu), values
-        assert len(values) == 16, values  # the fifteen and SpriteLimit
+        assert len(values) == 17, values  # the fifteen, SpriteLimit and SuperGameModule
 
         process = session.start(DEMO)
         window = session.main_window(process)
@@ -192,7 +192,7 @@ def test_without_a_boot_rom_message_29_then_7_and_the_exit_status_is_minus_1():
         # Message 29 is four lines long, message 7 one: a different, taller box first.
         assert first_size[1] > second_size[1], (first_size, second_size)
         # The settings are still saved.
-        assert len(desktop.settings_values(session.settings)) == 16
+        assert len(desktop.settings_values(session.settings)) == 17
 
 
 def test_a_boot_rom_in_the_users_data_directory_serves_a_program_without_one():

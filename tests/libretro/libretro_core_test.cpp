@@ -339,8 +339,10 @@ TEST(LibretroCore, RamIsMappedForAchievementsAndCheats) {
   auto* ram = static_cast<uint8_t*>(front.api.getMemoryData(RETRO_MEMORY_SYSTEM_RAM));
   ASSERT_NE(ram, nullptr);
   const size_t size = front.api.getMemorySize(RETRO_MEMORY_SYSTEM_RAM);
-  EXPECT_EQ(size, 0x2000u);
+  EXPECT_EQ(size, 0x400u);
   ASSERT_EQ(front.memoryMap.size(), 1u);
+  EXPECT_EQ(front.memoryMap[0].select, 0xE000u);
+  EXPECT_EQ(front.memoryMap[0].disconnect, 0x1C00u);
   EXPECT_EQ(front.memoryMap[0].ptr, ram);
   EXPECT_EQ(front.memoryMap[0].start, 0x6000u);
   EXPECT_EQ(front.memoryMap[0].len, size);

@@ -49,19 +49,26 @@ TEST_F(MachineTest, InitializeAttachesDevicesInOrderAndOnlyOnce) {
   EXPECT_EQ(cpu.OutputMapEntry(0xC0), 1);
   EXPECT_EQ(cpu.OutputMapEntry(0x9F), 1);
   EXPECT_EQ(cpu.OutputMapEntry(0xE0), 2);
-  EXPECT_EQ(cpu.OutputMapEntry(0x50), 3);
-  EXPECT_EQ(cpu.OutputMapEntry(0x51), 3);
-  EXPECT_EQ(cpu.InputMapEntry(0x52), 3);
+  EXPECT_EQ(cpu.DeviceAt(3), &machine.GetMemoryMap());
+  EXPECT_EQ(cpu.OutputMapEntry(0x53), 3);
+  EXPECT_EQ(cpu.OutputMapEntry(0x7F), 3);
+  EXPECT_EQ(cpu.DeviceAt(4), &machine.GetAy8910());
+  EXPECT_EQ(cpu.OutputMapEntry(0x50), 4);
+  EXPECT_EQ(cpu.OutputMapEntry(0x51), 4);
+  EXPECT_EQ(cpu.InputMapEntry(0x52), 4);
   EXPECT_EQ(cpu.InputMapEntry(0x00), -1);
   EXPECT_EQ(cpu.InputMapEntry(0xC5), -1);
-  EXPECT_EQ(cpu.DeviceAt(4), nullptr);
+  EXPECT_EQ(cpu.InputMapEntry(0x53), -1);
+  EXPECT_EQ(cpu.DeviceAt(5), nullptr);
   const uint8_t* memory = cpu.GetMemory();
   EXPECT_EQ(machine.Initialize(), 1);
   EXPECT_EQ(cpu.GetMemory(), memory);
-  EXPECT_EQ(cpu.DeviceAt(4), nullptr);
+  EXPECT_EQ(cpu.OutputMapEntry(0x53), 3);
+  EXPECT_EQ(cpu.DeviceAt(5), nullptr);
   EXPECT_EQ(cpu.regs.pc, 0);
   EXPECT_EQ(cpu.regs.sp, 0xF000);
   EXPECT_EQ(Mem(0x1234), 0xFF);
+  EXPECT_EQ(Mem(0x6000), 0xFF);
 }
 
 struct CartridgeCase {
@@ -100,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, CartridgeHeader,
 TEST_F(MachineTest, RefusedCartridgeLeavesLoadedOneAndMemoryUntouched) {
   const std::string good = dir.Write("good.rom", Image(0x100, 0x55, 0xAA, 0x42));
   ASSERT_EQ(machine.LoadCartridge(good.c_str()), 0x100u);
-  machine.GetCpu().WriteMemory(0x9000, 0x77);
+  machine.GetCpu().WriteMemory(0x7000, 0x77);
 
   const std::string bad = dir.Write("bad.rom", Image(0x200, 0x12, 0x34, 0x99));
   for (const std::string& path : {bad, (dir.path / "missing.rom").string(), dir.path.string()}) {
@@ -111,11 +118,11 @@ TEST_F(MachineTest, RefusedCartridgeLeavesLoadedOneAndMemoryUntouched) {
   EXPECT_EQ(Mem(0x8000), 0x55);
   EXPECT_EQ(Mem(0x80FF), 0x42);
   EXPECT_EQ(Mem(0x8100), 0xFF);
-  EXPECT_EQ(Mem(0x9000), 0x77);
+  EXPECT_EQ(Mem(0x7000), 0x77);
 
   machine.Reset();
   EXPECT_EQ(Mem(0x80FF), 0x42);
-  EXPECT_EQ(Mem(0x9000), 0xFF);
+  EXPECT_EQ(Mem(0x7000), 0xFF);
 }
 
 // Files that are no image are refused with the reason, whatever their kind, and leave the
@@ -131,7 +138,10 @@ TEST_F(MachineTest, UnusableFilesAreRefusedWithTheirReason) {
     const char* problem;
   } cases[] = {
       {dir.Write("big.rom", Image(0x8001, 0xAA, 0x55)),
-       "it is 32769 bytes long, more than the 32768 such an image can have"},
+       "it is 32769 bytes long with a cartridge header at its start: an image over 32768 bytes "
+       "must be bank-switched, with its header at the start of its last bank instead"},
+      {dir.Write("huge.rom", Image(0x104000, 0x00, 0x0B)),
+       "it is 1064960 bytes long, more than the 1048576 such an image can have"},
       {dir.Write("empty.rom", std::vector<uint8_t>{}), "the file is empty"},
       {dir.Write("one.rom", std::vector<uint8_t>{0xAA}),
        "it has no cartridge header: it is 1 byte long"},
@@ -173,7 +183,8 @@ TEST_F(MachineTest, BiosFailuresKeepNoImage) {
   EXPECT_EQ(Mem(0x0000), 0x3E);
 }
 
-TEST_F(MachineTest, ResetRestoresOverwrittenImages) {
+// Writes into the boot ROM and the cartridge are ignored; Reset refills the RAM only.
+TEST_F(MachineTest, RomWritesAreIgnoredAndResetFillsTheRam) {
   const std::string bios = dir.Write("bios.rom", std::vector<uint8_t>(0x2000, 0xB0));
   const std::string cart = dir.Write("cart.rom", Image(0x4000, 0xAA, 0x55, 0xCC));
   ASSERT_NE(machine.LoadBios(bios.c_str()), 0u);
@@ -183,10 +194,10 @@ TEST_F(MachineTest, ResetRestoresOverwrittenImages) {
   cpu.WriteMemory(0x8010, 0x00);
   cpu.WriteMemory(0x6000, 0x00);
   cpu.regs.pc = 0x4321;
-  EXPECT_EQ(Mem(0x0010), 0x00);
-  machine.Reset();
   EXPECT_EQ(Mem(0x0010), 0xB0);
   EXPECT_EQ(Mem(0x8010), 0xCC);
+  EXPECT_EQ(Mem(0x6000), 0x00);
+  machine.Reset();
   EXPECT_EQ(Mem(0x6000), 0xFF);
   EXPECT_EQ(cpu.regs.pc, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "machine/console_machine.h"
 #include "tests/machine/fake_timer_services.h"
+#include "tests/machine/nop_machine.h"
 #include "tests/support/watchdog.h"
 
 namespace {
@@ -24,11 +25,11 @@ class ReentrantCallbacks : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     ASSERT_EQ(machine.Initialize(), 1);
-    for (uint32_t a = 0; a < 0x10000; ++a) machine.GetCpu().WriteMemory(a, 0x00);
+    FillWithNops(machine);
     if (GetParam().action == Action::ResetInTrap) {
-      // An invalid sequence reached in the second period, after 16,384 NOPs.
-      machine.GetCpu().WriteMemory(0x4000, 0xED);
-      machine.GetCpu().WriteMemory(0x4001, 0x00);
+      // An invalid sequence in RAM, reached in the second period after 24,576 NOPs.
+      machine.GetCpu().WriteMemory(0x6000, 0xED);
+      machine.GetCpu().WriteMemory(0x6001, 0x00);
       machine.GetCpu().SetTrapCallback(&ReentrantCallbacks::OnTrap, this);
     }
     machine.SetFrameCallback(&ReentrantCallbacks::OnFrame, this);
@@ -76,7 +77,8 @@ TEST_P(ReentrantCallbacks, WorkFromInsideTheMachine) {
   ExpectFinishes(GetParam().name, [this] { RunTwoPeriods(); });
   switch (GetParam().action) {
     case Action::ResetInTrap:
-      // The reset restarted the cycle counter and filled memory with RST 38h: no second trap.
+      // The reset restarted the cycle counter and filled the RAM with RST 38h: no second
+      // trap.
       EXPECT_EQ(traps, 1);
       EXPECT_LT(machine.GetCpu().GetCycleCounter(), ConsoleMachine::kDefaultPeriodCycles);
       break;

@@ -4,16 +4,16 @@
 
 #include "machine/console_machine.h"
 #include "tests/machine/fake_timer_services.h"
+#include "tests/machine/nop_machine.h"
 #include "tests/support/watchdog.h"
 
 namespace {
 
-// Memory full of NOPs: every instruction costs 4 cycles, so boundaries are easy to follow.
 class SchedulerTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(machine.Initialize(), 1);
-    for (uint32_t a = 0; a < 0x10000; ++a) machine.GetCpu().WriteMemory(a, 0x00);
+    FillWithNops(machine);
     machine.SetFrameCallback(&SchedulerTest::OnFrame, this);
   }
 
@@ -166,7 +166,7 @@ TEST_F(SchedulerTest, ResetClearsTheMeasurementBaseOnly) {
   machine.Run(1000);
   const uint32_t left = machine.GetCyclesLeft();
   machine.Reset();
-  for (uint32_t a = 0; a < 0x10000; ++a) machine.GetCpu().WriteMemory(a, 0x00);
+  ZeroRam(machine);
   EXPECT_EQ(machine.GetCyclesLeft(), left);
   EXPECT_EQ(machine.GetSpeedControlMode(), NmiControlType::Dynamic);
   // With the base back at 0 the next measurement counts from the reset.

@@ -36,6 +36,15 @@ const std::vector<uint8_t> kVideoWriter = {
     0x18, 0xF9,  // 0014 JR 000Fh
 };
 
+// The writer as the boot ROM, with an NMI handler that returns at once.
+std::vector<uint8_t> WriterBios() {
+  std::vector<uint8_t> rom(kVideoWriter);
+  rom.resize(0x68, 0x00);
+  rom[0x66] = 0xED;  // RETN
+  rom[0x67] = 0x45;
+  return rom;
+}
+
 struct FrameCounter {
   ConsoleMachine* machine;
   std::atomic<int> frames{0};
@@ -58,11 +67,8 @@ TEST(TimerThread, BoundariesOnTheTimerThreadDoNotRaceWithEmulation) {
   HostTimerServices services;
   ConsoleMachine machine(&services);
   ASSERT_EQ(machine.Initialize(), 1);
-  for (size_t i = 0; i < kVideoWriter.size(); ++i) {
-    machine.GetCpu().WriteMemory(static_cast<uint32_t>(i), kVideoWriter[i]);
-  }
-  machine.GetCpu().WriteMemory(0x66, 0xED);  // RETN
-  machine.GetCpu().WriteMemory(0x67, 0x45);
+  const std::vector<uint8_t> bios = WriterBios();
+  ASSERT_NE(machine.LoadBiosData(bios.data(), static_cast<uint32_t>(bios.size())), 0u);
 
   FrameCounter counter{&machine};
   machine.SetFrameCallback(&OnFrame, &counter);
@@ -138,9 +144,8 @@ TEST(TimerThread, UserInterfaceCallsBetweenSlicesInEveryMode) {
     std::ofstream(cartridge, std::ios::binary)
         .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   }
-  for (size_t i = 0; i < kVideoWriter.size(); ++i) {
-    machine.GetCpu().WriteMemory(static_cast<uint32_t>(i), kVideoWriter[i]);
-  }
+  const std::vector<uint8_t> bios = WriterBios();
+  ASSERT_NE(machine.LoadBiosData(bios.data(), static_cast<uint32_t>(bios.size())), 0u);
   FrameCounter first{&machine};
   FrameCounter second{&machine};
   machine.SetFrameCallback(&OnFrame, &first);

@@ -58,7 +58,7 @@ class BootMachine : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(machine.Initialize(), 1);
-    // The same port map as Initialize builds, with the spy in the sound generator's place.
+    // The port map Initialize builds, with the spy in the sound generator's place.
     Z80Cpu& cpu = machine.GetCpu();
     cpu.DetachAll();
     ASSERT_NE(cpu.RegisterInputPorts(0xA0, 32, &machine.GetVideoProcessor()), 0u);
@@ -67,6 +67,9 @@ class BootMachine : public testing::Test {
     ASSERT_NE(cpu.RegisterOutputPorts(0xC0, 32, &machine.GetControllers()), 0u);
     ASSERT_NE(cpu.RegisterOutputPorts(0x80, 32, &machine.GetControllers()), 0u);
     ASSERT_NE(cpu.RegisterOutputPorts(0xE0, 32, &sound), 0u);
+    for (const uint8_t port : {ConsoleMemory::kUpperRamPort, ConsoleMemory::kLowerRamPort}) {
+      ASSERT_NE(cpu.RegisterOutputPorts(port, 1, &machine.GetMemoryMap()), 0u);
+    }
     ASSERT_EQ(machine.LoadBios(kBiosPath.c_str()), 0x2000u) << kBiosPath << " missing";
   }
   void Insert(const std::vector<uint8_t>& image) {
@@ -83,7 +86,8 @@ class BootMachine : public testing::Test {
   // period boundaries.
   void RunFrames(uint32_t count) { machine.Run(count * kPeriod); }
 
-  uint8_t Mem(uint16_t address) { return machine.GetCpu().ReadMemory(address); }
+  // What the CPU would read, without selecting a MegaCart bank.
+  uint8_t Mem(uint16_t address) { return machine.GetMemoryMap().Peek(address); }
   uint16_t MemWord(uint16_t address) { return Mem(address) | Mem(address + 1) << 8; }
   const VideoProcessor& Video() { return machine.GetVideoProcessor(); }
   uint8_t Vram(uint32_t address) { return Video().PeekVram(address); }

@@ -526,7 +526,7 @@ TEST_F(OsRoutines, ParameterBlockFormsTakeTheirParametersFromTheParameterArea) {
   code.Poke(0x73BA, 7).Poke(0x73BB, 0x5C).Call(kWriteRegisterP);
   code.Poke(0x73BA, 2).Poke(0x73BB, 0x00).Poke(0x73BC, 0x3C).Call(kInitTableP);
   code.LdHL(kData).StHL(0x73BA).LdHL(0x0123).StHL(0x73BC).LdHL(3).StHL(0x73BE).Call(kWriteVramP);
-  code.LdHL(kData + 8).StHL(0x73BA).LdHL(0x7200).StHL(0x73BC).Call(0x1F9A);  // INIT_TIMERP
+  code.LdHL(0x7280).StHL(0x73BA).LdHL(0x7200).StHL(0x73BC).Call(0x1F9A);  // INIT_TIMERP
   code.LdHL(2).StHL(0x73BA).Poke(0x73BC, 0).Call(kRequestSignalP).StA(kResults);
   code.CallTimes(kTimeMgr, 2).Poke(0x73BA, 0).Call(0x1FA3).StA(kResults + 1);  // TEST_SIGNALP
   Run(code.End(), {0xA1, 0xA2, 0xA3});

@@ -1,12 +1,7 @@
 // The pvcollib example programs of the shared test data on the open boot ROM: they call
-// the OS routines for video, controllers, random numbers and sound.
-//
-// Screens are compared whole against golden PNGs in tests/resources/golden, each checked
-// by eye once. To write them anew after a deliberate change, run this test binary with
-// ZW_REBASELINE=1 in the environment, then look at every PNG that changed before
-// committing it.
+// the OS routines for video, controllers, random numbers and sound. Screens are compared
+// with golden PNGs (see golden_screen.h).
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -18,6 +13,7 @@
 #include <vector>
 
 #include "tests/resources/boot_machine.h"
+#include "tests/resources/golden_screen.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_file.h"
 #include "tools/headless/frame_capture.h"
@@ -29,23 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kRomDir = std::string(ZW_TESTDATA_DIR) + "/roms/";
-const std::string kGoldenDir = ZW_GOLDEN_DIR;
-
-bool Rebaselining() {
-  const char* flag = std::getenv("ZW_REBASELINE");
-  return flag != nullptr && std::string(flag) == "1";
-}
-
-bool ReadPngRgb(const std::string& path, RgbFrame* frame) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  frame->width = static_cast<int>(image.width);
-  frame->height = static_cast<int>(image.height);
-  frame->rgb.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, frame->rgb.data(), 0, nullptr) != 0;
-}
 
 // One controller event at a frame: a direction (ControllerDevice codes) or a button.
 struct Press {
@@ -81,25 +60,7 @@ class Pvcollib : public BootMachine {
     return VramText(Video().GetNameTable() + row * 32 + column, length);
   }
   void ExpectScreen(const std::string& golden) {
-    const RgbFrame shot = CaptureFrame(machine.GetVideoDisplay(), 32);
-    ASSERT_GT(shot.width, 0);
-    const std::string path = kGoldenDir + "/" + golden + ".png";
-    if (Rebaselining()) {
-      ASSERT_TRUE(WritePngRgb(path, shot.width, shot.height, shot.rgb)) << path;
-      return;
-    }
-    RgbFrame expected;
-    ASSERT_TRUE(ReadPngRgb(path, &expected)) << path << " missing: rebaseline with ZW_REBASELINE=1";
-    ASSERT_EQ(expected.width, shot.width);
-    ASSERT_EQ(expected.height, shot.height);
-    size_t differing = 0;
-    for (size_t i = 0; i < shot.rgb.size(); i += 3) {
-      if (shot.rgb[i] != expected.rgb[i] || shot.rgb[i + 1] != expected.rgb[i + 1] ||
-          shot.rgb[i + 2] != expected.rgb[i + 2]) {
-        ++differing;
-      }
-    }
-    EXPECT_EQ(differing, 0u) << "pixels differ from " << path;
+    ExpectGoldenScreen(machine.GetVideoDisplay(), golden);
   }
 
   uint32_t frame = 0;

@@ -65,7 +65,10 @@ TEST_F(ShellTest, BadCommandLineCartridgeShowsTwentyFiveAndTheBootRomRuns) {
   MainWindow& window = Start({"/switch-like-path-ignored-not", "-x", bad});
   // A token beginning with "/" is a path here: the last non-switch token is the bad file.
   ASSERT_GE(presenter.shown.size(), 1u);
-  EXPECT_EQ(presenter.shown[0].text, bad + " is not a valid ColecoVision cartridge ROM image.");
+  EXPECT_EQ(presenter.shown[0].text, bad +
+                                         " is not a valid ColecoVision cartridge ROM image. It "
+                                         "has no cartridge header: it starts with 68 65, not AA "
+                                         "55 or 55 AA.");
   EXPECT_EQ(presenter.shown[0].kind, MessageKind::Error);
   window.OnActivateApp(true);
   // The open boot ROM turns the display on for its no-cartridge screen.
@@ -391,11 +394,19 @@ TEST_F(ShellTest, DroppedCartridgeLoadsAndResetsAndABadOneIsRefused) {
   drop(bad);
   ASSERT_TRUE(WaitFor([&] {
     return !presenter.shown.empty() &&
-           presenter.shown.back().text == bad + " is not a valid ColecoVision cartridge ROM image.";
+           presenter.shown.back().text ==
+               bad +
+                   " is not a valid ColecoVision cartridge ROM image. It has no cartridge "
+                   "header: it starts with 6E 6F, not AA 55 or 55 AA.";
   }));
   drop(ZW_BIN_DIR "/demo.rom");
   EXPECT_TRUE(WaitFor([&] {
     return Locked(window, [](ConsoleMachine& m) { return m.GetCartridgeLength(); }) > 0;
+  }));
+  // A bank-switched image is taken as well.
+  drop(ZW_TESTDATA_DIR "/roms/megabanks_128k.rom");
+  EXPECT_TRUE(WaitFor([&] {
+    return Locked(window, [](ConsoleMachine& m) { return m.GetCartridgeBanks(); }) == 8;
   }));
 }
 

@@ -192,10 +192,14 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     s.LockCPUSpeed = 0;
     s.TrapInvalidOps = 0;
     s.SpriteLimit = 1;
+    s.SuperGameModule = 0;
   });
   MainWindow& window = Start();
   ASSERT_EQ(window.Machine().GetNmiFrequency(), 50u);
   ASSERT_TRUE(window.Machine().GetVideoProcessor().HasSpriteLimit());
+  const auto moduleBox = [](QWidget* page) {
+    return page->findChild<QCheckBox*>(QStringLiteral("superGameModule"));
+  };
   const auto pressDefaults = [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 108);
     Click(Control<QPushButton>(page, 1022));
@@ -209,6 +213,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
       EXPECT_TRUE(Control<QCheckBox>(page, id)->isChecked()) << id;
     }
     EXPECT_FALSE(Control<QCheckBox>(page, 1050)->isChecked());
+    EXPECT_TRUE(moduleBox(page)->isChecked());
     EXPECT_EQ(Enabled(page, kNmiControls), std::vector<bool>(5, false));
     EXPECT_EQ(window.Machine().GetNmiFrequency(), 50u);
     EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Fixed);
@@ -225,6 +230,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
       EXPECT_FALSE(Control<QCheckBox>(page, id)->isChecked()) << id;
     }
     EXPECT_TRUE(Control<QCheckBox>(page, 1050)->isChecked());
+    EXPECT_FALSE(moduleBox(page)->isChecked());
     EXPECT_EQ(Enabled(page, kNmiControls), std::vector<bool>(5, true));
     pressDefaults(sheet);
     Click(sheet->CancelButton());
@@ -235,6 +241,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
   EXPECT_EQ(window.LockCPUSpeed, 0u);
   EXPECT_EQ(window.TrapInvalidOps, 0u);
   EXPECT_EQ(window.SpriteLimit, 1u);
+  EXPECT_EQ(window.SuperGameModule, 0u);
 
   WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
     pressDefaults(sheet);
@@ -247,6 +254,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
   EXPECT_EQ(window.TrapInvalidOps, 1u);
   EXPECT_EQ(window.SpriteLimit, 0u);
   EXPECT_FALSE(window.Machine().GetVideoProcessor().HasSpriteLimit());
+  EXPECT_EQ(window.SuperGameModule, 1u);
   EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Dynamic);
   EXPECT_EQ(window.Machine().GetNmiFrequency(), 60u);
 }
@@ -468,6 +476,24 @@ TEST_F(PropertiesTest, TheTrapSettingActsAtTheNextInvalidInstruction) {
   window.OnActivateApp(false);
 }
 
+// The stored setting holds from the start; a change waits for the next reset.
+TEST_F(PropertiesTest, TheModuleSettingActsAtTheNextReset) {
+  Store([](StoredSettings& s) { s.SuperGameModule = 0; });
+  MainWindow& window = Start();
+  const auto present = [&] {
+    return Locked(window, [](ConsoleMachine& m) { return m.IsSuperGameModulePresent(); });
+  };
+  EXPECT_FALSE(present());
+  WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
+    Click(Page(sheet, 108)->findChild<QCheckBox*>(QStringLiteral("superGameModule")));
+    Click(sheet->OkButton());
+  });
+  EXPECT_EQ(window.SuperGameModule, 1u);
+  EXPECT_FALSE(present());
+  window.OnReset();
+  EXPECT_TRUE(present());
+}
+
 TEST_F(PropertiesTest, AnUnlockedSpeedActsAtTheNextSlice) {
   MainWindow& window = Start();
   window.OnActivateApp(true);
@@ -510,6 +536,7 @@ TEST_F(PropertiesTest, AppliedSettingsAreSavedWhenTheWindowCloses) {
     Control<QLineEdit>(emulation, 1021)->setText("9");
     Click(Control<QCheckBox>(emulation, 1024));
     Click(Control<QCheckBox>(emulation, 1050));
+    Click(emulation->findChild<QCheckBox*>(QStringLiteral("superGameModule")));
     sheet->Tabs()->setCurrentIndex(1);
     QWidget* sound = Page(sheet, 112);
     Drag(Control<QSlider>(sound, 1056), 6);
@@ -525,6 +552,7 @@ TEST_F(PropertiesTest, AppliedSettingsAreSavedWhenTheWindowCloses) {
   EXPECT_EQ(saved.VideoRefreshRate, 9);
   EXPECT_EQ(saved.TrapInvalidOps, 0u);
   EXPECT_EQ(saved.SpriteLimit, 1u);
+  EXPECT_EQ(saved.SuperGameModule, 0u);
   EXPECT_EQ(saved.VolumeLevel, 6u);
   EXPECT_EQ(saved.SoundChannelEnable, 13);
   (void)window;

@@ -48,7 +48,8 @@ const std::string kDefaultFile =
     "ffffffffffffffff4800000001002300ffffffffffffffff4a00000001002400\n"
     "PrimaryJoyDevice REG_BINARY ffffffff\n"
     "SecondaryJoyDevice REG_BINARY ffffffff\n"
-    "SpriteLimit REG_DWORD 00000000\n";
+    "SpriteLimit REG_DWORD 00000000\n"
+    "SuperGameModule REG_DWORD 01000000\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -71,6 +72,7 @@ StoredSettings ChangedSettings() {
   s.PrimaryJoyDevice = 0;
   s.SecondaryJoyDevice = 15;
   s.SpriteLimit = 1;
+  s.SuperGameModule = 0;
   return s;
 }
 
@@ -106,7 +108,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 16u);
+  EXPECT_EQ(lines, 17u);
 }
 
 struct ReadCase {
@@ -182,6 +184,7 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.PrimaryJoyDevice = -1;
   expected.SecondaryJoyDevice = -1;
   expected.SpriteLimit = 0;
+  expected.SuperGameModule = 1;
   EXPECT_EQ(LoadText(cut), expected);
 }
 
@@ -252,6 +255,7 @@ TEST(SettingsFile, OutOfRangeValuesAreClampedOrReplaced) {
          s.TrapInvalidOps = 2;
          s.SoundEnabled = 0;
          s.SpriteLimit = 3;
+         s.SuperGameModule = 9;
        },
        [](auto& s) {
          s.SoundEnabled = 0;

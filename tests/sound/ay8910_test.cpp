@@ -138,7 +138,7 @@ TEST_F(AyTest, WithoutTheModuleThePortsAreABareConsoles) {
   EXPECT_EQ(Get(0), 0x00);  // unplugging cleared it; the write while out went nowhere
 }
 
-TEST(AyMachine, PortsAreWiredAndResetWithTheConsole) {
+TEST(AyMachine, PortsAreWiredResetAndUnpluggedWithTheModule) {
   ConsoleMachine machine;
   ASSERT_EQ(machine.Initialize(), 1);
   Z80Cpu& cpu = machine.GetCpu();
@@ -146,14 +146,21 @@ TEST(AyMachine, PortsAreWiredAndResetWithTheConsole) {
   cpu.OutputPort(0x51, 0xB8);
   EXPECT_EQ(cpu.InputPort(0x52), 0xB8);
   EXPECT_EQ(machine.GetAy8910().GetRegister(7), 0xB8);
-  machine.GetAy8910().SetPresent(false);
-  EXPECT_EQ(cpu.InputPort(0x52), 0xFF);
-  machine.GetAy8910().SetPresent(true);
-  cpu.OutputPort(0x50, 7);
-  cpu.OutputPort(0x51, 0x3F);
   machine.Reset();
   EXPECT_EQ(machine.GetAy8910().GetRegister(7), 0x00);
+  EXPECT_EQ(cpu.InputPort(0x52), 0xFF);  // no register selected
+  // Without the module (taken at the reset) the ports are a bare console's.
+  machine.SetSuperGameModule(false);
+  machine.Reset();
+  cpu.OutputPort(0x50, 7);
+  cpu.OutputPort(0x51, 0x3F);
   EXPECT_EQ(cpu.InputPort(0x52), 0xFF);
+  EXPECT_EQ(machine.GetAy8910().GetRegister(7), 0x00);
+  machine.SetSuperGameModule(true);
+  machine.Reset();
+  cpu.OutputPort(0x50, 7);
+  cpu.OutputPort(0x51, 0x3F);
+  EXPECT_EQ(cpu.InputPort(0x52), 0x3F);
 }
 
 // --- Sound ---

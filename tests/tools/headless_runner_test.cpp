@@ -123,6 +123,14 @@ class HeadlessRun : public testing::Test {
     cart[1] = 0xAA;
     return Write("cart.rom", cart);
   }
+  // Four 16 KB banks, bank k filled with 0x10 + k, the header where the last one starts.
+  std::string MegaCart() {
+    std::vector<uint8_t> cart(0x10000);
+    for (size_t i = 0; i < cart.size(); ++i) cart[i] = static_cast<uint8_t>(0x10 + i / 0x4000);
+    cart[0xC000] = 0x55;
+    cart[0xC001] = 0xAA;
+    return Write("mega.rom", cart);
+  }
 
   TempDir temp{"zw-headless"};
   const fs::path& dir = temp.path;
@@ -142,6 +150,7 @@ TEST_F(HeadlessRun, UsageErrorsAreOneLineWithStatus2) {
       {{"--screenshot-at", "x.png", cart}, "expected N:FILE"},
       {{"--bogus", cart}, "--bogus"},
       {{"--fail-on", "crash", cart}, "crash"},
+      {{"--sgm", "maybe", cart}, "--sgm"},
       {{"--bios", bios, "--input", Path("missing.txt"), cart},
        "cannot read the input script " + Path("missing.txt") + ": the file does not exist"},
       {{"--bios", bios, "--input", dir.string(), cart},
@@ -264,6 +273,9 @@ TEST_F(HeadlessRun, RefusedCartridgeGivesMessage25WithTheReasonAndStatus4) {
       {Write("one.rom", {0x55}), "It has no cartridge header: it is 1 byte long."},
       {Write("bad.rom", {0x12, 0x34, 0x56}),
        "It has no cartridge header: it starts with 12 34, not AA 55 or 55 AA."},
+      {Write("big.rom", std::vector<uint8_t>(0x10000, 0x00)),
+       "It has no cartridge header: it is 65536 bytes long and has 00 00 at its start and 00 00 "
+       "at the start of its last 16384 bytes (offset C000), not AA 55 or 55 AA."},
   };
   const std::string bios = CleanBios();
   for (const auto& c : cases) {
@@ -416,20 +428,48 @@ TEST_F(HeadlessRun, SpriteLimitLeavesOutTheFifthSpriteOfALine) {
   }
 }
 
-TEST_F(HeadlessRun, RamFileHoldsTheMemoryImage) {
-  // LD A,A5h; LD (7123h),A; LD HL,BEEFh; LD (7200h),HL
-  const std::string bios =
-      Bios("ram.rom", {0x3E, 0xA5, 0x32, 0x23, 0x71, 0x21, 0xEF, 0xBE, 0x22, 0x00, 0x72});
+// The 64 KB as the CPU sees them: the RAM on each of its mirrors, the empty area, the
+// selected bank.
+TEST_F(HeadlessRun, RamFileHoldsWhatTheCpuSees) {
+  // LD A,A5h; LD (7123h),A; LD HL,BEEFh; LD (7200h),HL; LD A,(FFFDh) (selects bank 1)
+  const std::string bios = Bios("ram.rom", {0x3E, 0xA5, 0x32, 0x23, 0x71, 0x21, 0xEF, 0xBE, 0x22,
+                                            0x00, 0x72, 0x3A, 0xFD, 0xFF});
   const std::string ram = Path("ram.bin");
-  const Result r = Run({"--bios", bios, "--frames", "2", "--ram", ram, Cartridge()});
+  const Result r = Run({"--bios", bios, "--frames", "2", "--ram", ram, MegaCart()});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string image = ReadAll(ram);
   ASSERT_EQ(image.size(), 0x10000u);
-  EXPECT_EQ(static_cast<uint8_t>(image[0x7123]), 0xA5);
-  EXPECT_EQ(static_cast<uint8_t>(image[0x7200]), 0xEF);
-  EXPECT_EQ(static_cast<uint8_t>(image[0x7201]), 0xBE);
-  EXPECT_EQ(static_cast<uint8_t>(image[0x0000]), 0x3E);  // the boot ROM
-  EXPECT_EQ(static_cast<uint8_t>(image[0x8000]), 0x55);  // the cartridge
+  const auto at = [&image](size_t address) { return static_cast<uint8_t>(image[address]); };
+  for (const size_t mirror : {0x6123u, 0x6523u, 0x7123u, 0x7D23u}) EXPECT_EQ(at(mirror), 0xA5);
+  EXPECT_EQ(at(0x7200), 0xEF);
+  EXPECT_EQ(at(0x6601), 0xBE);
+  EXPECT_EQ(at(0x0000), 0x3E);  // the boot ROM
+  EXPECT_EQ(at(0x2000), 0x00);  // nothing there
+  EXPECT_EQ(at(0x8000), 0x55);  // the fixed last bank
+  EXPECT_EQ(at(0x8002), 0x13);
+  EXPECT_EQ(at(0xC000), 0x11);  // bank 1, selected
+  EXPECT_EQ(at(0xFFFF), 0x11);
+}
+
+TEST_F(HeadlessRun, ReportNamesTheCartridgeTypeAndTheModule) {
+  const std::string bios = CleanBios();
+  const Result mega = Run({"--bios", bios, "--frames", "2", "--json", MegaCart()});
+  ASSERT_EQ(mega.status, 0) << mega.err;
+  const auto report = nlohmann::json::parse(mega.out);
+  EXPECT_EQ(report["cartridge_type"], "megacart");
+  EXPECT_EQ(report["cartridge_banks"], 4);
+  EXPECT_EQ(report["super_game_module"], true);
+  const Result standard =
+      Run({"--bios", bios, "--frames", "2", "--json", "--sgm", "off", Cartridge()});
+  const auto plain = nlohmann::json::parse(standard.out);
+  EXPECT_EQ(plain["cartridge_type"], "standard");
+  EXPECT_TRUE(plain["cartridge_banks"].is_null());
+  EXPECT_EQ(plain["super_game_module"], false);
+
+  const Result line = Run({"--bios", bios, "--frames", "2", "--sgm", "off", MegaCart()});
+  EXPECT_TRUE(Has(line.out, " cartridge megacart banks 4 sgm off ")) << line.out;
+  const Result stable = Run({"--bios", bios, "--frames", "2", "--stable", Cartridge()});
+  EXPECT_TRUE(Has(stable.out, " cartridge standard sgm on invalid-instructions 0 ")) << stable.out;
 }
 
 TEST_F(HeadlessRun, EveryUnwritableOutputIsNamed) {

@@ -68,8 +68,13 @@ bool HeadlessRunner::Host::WriteVram(ConsoleMachine& machine, const std::string&
   return WriteBytes(path, vram.data(), vram.size());
 }
 
+// What the CPU sees at each address, without the side effects of a read.
 bool HeadlessRunner::Host::WriteRam(ConsoleMachine& machine, const std::string& path) {
-  return WriteBytes(path, machine.GetCpu().GetMemory(), Z80Cpu::kMemorySize);
+  std::vector<uint8_t> seen(Z80Cpu::kMemorySize);
+  for (uint32_t address = 0; address < seen.size(); ++address) {
+    seen[address] = machine.GetMemoryMap().Peek(static_cast<uint16_t>(address));
+  }
+  return WriteBytes(path, seen.data(), seen.size());
 }
 
 bool HeadlessRunner::Host::WriteAudio(const std::string& path) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/user_paths.h"
+#include "machine/image_file.h"
 #include "resources/string_table.h"
 #include "tools/headless/digest.h"
 #include "tools/headless/headless_host.h"
@@ -41,11 +41,6 @@ std::string FileProblem(const std::string& path) {
   return {};
 }
 
-std::string Sentence(std::string clause) {
-  if (!clause.empty()) clause[0] = static_cast<char>(std::toupper(clause[0]));
-  return clause + ".";
-}
-
 std::string Hex4(uint32_t value) {
   char text[8];
   std::snprintf(text, sizeof(text), "%04X", value & 0xFFFF);
@@ -64,6 +59,9 @@ nlohmann::ordered_json HashOrNull(const std::string& hash) {
 
 std::string HeadlessReport::ToLine(bool stable) const {
   std::string line = "frames " + std::to_string(frames) + " cycles " + std::to_string(cycles);
+  line += std::string(" cartridge ") + CartridgeTypeName(cartridgeType);
+  if (cartridgeBanks > 0) line += " banks " + std::to_string(cartridgeBanks);
+  line += superGameModule ? " sgm on" : " sgm off";
   if (!stable) {
     char timings[96];
     std::snprintf(timings, sizeof(timings), " host-seconds %.6f speed %.1fx", hostSeconds, speed);
@@ -90,7 +88,11 @@ std::string HeadlessReport::ToJson(bool stable) const {
   nlohmann::ordered_json report = {
       {"frames", frames},
       {"cycles", cycles},
+      {"cartridge_type", CartridgeTypeName(cartridgeType)},
+      {"cartridge_banks", nullptr},
+      {"super_game_module", superGameModule},
   };
+  if (cartridgeBanks > 0) report["cartridge_banks"] = cartridgeBanks;
   if (!stable) {
     report["host_seconds"] = hostSeconds;
     report["speed"] = speed;
@@ -306,6 +308,7 @@ int HeadlessRunner::Run() {
   if (!CheckOptions() || !ReadInputScript() || !LoadImages()) return kExitUsage;
 
   host->AttachTo(machine, !options.audio.empty() || options.hashAudio);
+  machine.SetSuperGameModule(options.superGameModule);
   if (machine.Initialize() == 0 || !host->ListenForOsStubs(machine)) {
     return Fail(kExitMachine, "the console machine could not be initialised");
   }
@@ -336,9 +339,12 @@ int HeadlessRunner::Run() {
   if (machine.LoadCartridge(options.cartridge.c_str()) == 0) {
     return Fail(kExitCartridge,
                 StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge) + " " +
-                    Sentence(machine.GetLoadProblem()));
+                    ProblemSentence(machine.GetLoadProblem()));
   }
   if (host->mixer) machine.EnableSound(1);
+  report.cartridgeType = machine.GetCartridgeType();
+  report.cartridgeBanks = machine.GetCartridgeBanks();
+  report.superGameModule = machine.IsSuperGameModulePresent();
 
   // No slice may cross two period boundaries, or a run could overshoot its last frame.
   const uint32_t slice = std::min(kSliceCycles, ConsoleMachine::kCpuClock / options.nmiFrequency);

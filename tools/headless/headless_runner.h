@@ -42,6 +42,7 @@ struct HeadlessOptions {
   std::string audio;
   std::string vram;
   std::string ram;
+  bool superGameModule = true;
   bool failOnInvalid = false;
   bool failOnOsStub = false;
   // The report carries the audio's hash: the voices are mixed even without `audio`.
@@ -51,6 +52,9 @@ struct HeadlessOptions {
 struct HeadlessReport {
   uint32_t frames = 0;
   uint64_t cycles = 0;
+  CartridgeType cartridgeType = CartridgeType::None;
+  uint32_t cartridgeBanks = 0;  // MegaCart only
+  bool superGameModule = false;
   double hostSeconds = 0;
   double speed = 0;  // emulated seconds / host seconds
   uint32_t invalidCount = 0;

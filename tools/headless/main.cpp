@@ -61,11 +61,12 @@ std::string Footer() {
          "button at a time: a fire button held replaces any keypad key held on the same\n"
          "controller, and fire-right replaces fire-left.\n"
          "\n"
-         "Report: one line (or --json), with the frames and cycles run, the host time, the\n"
-         "invalid instructions and the calls into boot ROM entries not provided (each with\n"
-         "the first address). --stable drops the host time and adds SHA-256 hashes of the\n"
-         "last frame (RGB bytes), the VRAM and the audio (16-bit samples), so the line can\n"
-         "be kept as a golden result.\n"
+         "Report: one line (or --json), with the frames and cycles run, the cartridge's type\n"
+         "(standard or megacart, with its bank count), whether the Super Game Module was\n"
+         "attached, the host time, the invalid instructions and the calls into boot ROM\n"
+         "entries not provided (each with the first address). --stable drops the host time\n"
+         "and adds SHA-256 hashes of the last frame (RGB bytes), the VRAM and the audio\n"
+         "(16-bit samples), so the line can be kept as a golden result.\n"
          "\n"
          "Exit status (the lowest applies when several do):\n"
          "  0 success                         5 an output file could not be written\n"
@@ -112,7 +113,12 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({8, 16, 24, 32}));
   app.add_option("--audio", options.audio, "WAV (16-bit, 48 kHz, mono) of the mixed voices");
   app.add_option("--vram", options.vram, "the 16 KB of video memory after the last frame");
-  app.add_option("--ram", options.ram, "the 64 KB memory image after the last frame");
+  app.add_option("--ram", options.ram,
+                 "the 64 KB the CPU sees after the last frame (ROM, RAM, selected banks)");
+  std::string sgm = "on";
+  app.add_option("--sgm", sgm, "whether the Super Game Module is attached")
+      ->default_val("on")
+      ->check(CLI::IsMember({"on", "off"}));
   app.add_option("--fail-on", failOn,
                  "fail if an invalid instruction is executed (invalid) or a boot ROM "
                  "entry not provided is called (os-stub); repeatable")
@@ -145,6 +151,7 @@ int main(int argc, char** argv) {
     if (check == "os-stub") options.failOnOsStub = true;
   }
   options.hashAudio = json || stable;
+  options.superGameModule = sgm == "on";
 
   try {
     HeadlessRunner runner(options);
