@@ -5,14 +5,16 @@
 // every 2 x `period` ticks and the envelope every 2 x `period` ticks (16 steps a cycle);
 // a period of 0 counts as 1. Each output sample is the mean of the chip's output over the
 // sample's span of ticks (events inside it split the span), which damps what high pitches
-// fold back; a tone above half the sample rate is heard as its mean, a steady half level. The three
-// channels add linearly; the sum passes a 5 Hz high-pass, as the console's AC-coupled output does,
-// since the chip's output never goes below zero.
+// fold back; a tone above half the sample rate is heard as its mean, a steady half level.
+// The three channels add linearly; the sum passes a 5 Hz high-pass, as the console's
+// AC-coupled output does, since the chip's output never goes below zero.
 //
-// Threads: the register, reset, switch and level calls come from the emulation side (one
-// thread at a time) and only store atomics; Mix runs on the rendering thread, which
-// reads them at the start of every chunk and alone owns the synthesis state. Neither side
-// waits for the other. Writes between two chunks take effect together at the next one.
+// Threads: SetRegister and ResetChip come from the thread that owns the machine, the
+// switch and the level from any thread; all of them only store atomics. Mix runs on the
+// rendering thread, which reads them at the start of every chunk and alone owns the
+// synthesis state. Neither side waits for the other. Writes between two chunks take effect
+// together at the next one (a volume written many times within a chunk, as programs that
+// play samples do, is heard at its last value only).
 #pragma once
 
 #include <array>
@@ -33,13 +35,13 @@ class Ay8910Synth : public MixerStream {
       0.0f,     0.01351f, 0.01758f, 0.02294f, 0.03127f, 0.04348f, 0.05846f, 0.09510f,
       0.11748f, 0.19241f, 0.26623f, 0.35374f, 0.47252f, 0.59870f, 0.79241f, 1.0f};
   // A console tone channel at attenuation 0 swings 2 x 115/128 of full scale (its
-  // square-wave voice). In MAME the module's channel at step 15 swings 0.5 of full scale
-  // and the console's tone channel 0.25, both at unit gain: twice as far.
+  // square-wave voice). MAME's model of this chip swings 0.5 of full scale on a channel at
+  // step 15, its console chip 0.25 on a tone channel; mixed at the same gain, the module's
+  // channel swings twice as far.
   static constexpr float kConsoleTonePeakToPeak = 2.0f * 115.0f / 128.0f;
   static constexpr float kStep15PeakToPeak = 2.0f * kConsoleTonePeakToPeak;
 
-  // Emulation side.
-  // R0-R13, values already masked; a write to R13 restarts the envelope.
+  // Emulation side. R0-R13, values already masked; a write to R13 restarts the envelope.
   void SetRegister(int index, uint8_t value);
   // All registers 0, the envelope finished, the noise register at its start value.
   void ResetChip();
