@@ -53,6 +53,9 @@ int ConsoleMachine::Initialize() {
 
   if (cpu.RegisterOutputPorts(ConsoleMemory::kUpperRamPort, 1, &memory) == 0) return 0;
   if (cpu.RegisterOutputPorts(ConsoleMemory::kLowerRamPort, 1, &memory) == 0) return 0;
+  ay.Open(sound.GetAudioOutput());
+  if (cpu.RegisterOutputPorts(Ay8910::kAddressPort, 2, &ay) == 0) return 0;
+  if (cpu.RegisterInputPorts(Ay8910::kReadPort, 1, &ay) == 0) return 0;
   AttachModule();
   memory.MapInto();
   memory.Reset();
@@ -63,6 +66,7 @@ int ConsoleMachine::Initialize() {
 
 void ConsoleMachine::AttachModule() {
   memory.SetModulePresent(moduleWanted);
+  ay.SetPresent(moduleWanted);
 }
 
 void ConsoleMachine::DropBios() {

@@ -4,9 +4,10 @@
 // periods.
 //
 // Ports: video processor in/out 0xA0-0xBF; controllers in 0xE0-0xFF, out 0x80-0x9F and
-// 0xC0-0xDF; sound generator out 0xE0-0xFF; the module's memory ports out 0x53 and 0x7F.
-// Memory: see ConsoleMemory (boot ROM and cartridge read-only, the 1 KB RAM mirrored,
-// MegaCart banks, the module's RAM). The images are shown where they are kept, not copied.
+// 0xC0-0xDF; sound generator out 0xE0-0xFF; the module's memory ports out 0x53 and 0x7F,
+// its sound chip out 0x50-0x51 and in 0x52. Memory: see ConsoleMemory (boot ROM and
+// cartridge read-only, the 1 KB RAM mirrored, MegaCart banks, the module's RAM). The images
+// are shown where they are kept, not copied.
 //
 // Threads. The machine has one owner at a time, the same in every speed-control mode:
 // - Run, Reset, LoadBios, LoadCartridge, SetSpeedControl, SetFrameCallback, Initialize and
@@ -35,6 +36,8 @@
 #include "machine/cartridge_image.h"
 #include "machine/console_memory.h"
 #include "machine/timer_services.h"
+#include "sound/ay8910.h"
+#include "sound/sound_controls.h"
 #include "sound/sound_generator.h"
 #include "video/video_processor.h"
 #include "z80/z80_cpu.h"
@@ -89,9 +92,10 @@ class ConsoleMachine {
   VideoDisplay& GetVideoDisplay() { return video; }
   VideoProcessor& GetVideoProcessor() { return video; }
   ControllerDevice& GetControllers() { return controllers; }
-  SoundControl& GetSoundControl() { return sound; }
+  SoundControl& GetSoundControl() { return soundControls; }
   SoundGenerator& GetSoundGenerator() { return sound; }
-  int EnableSound(int on) { return sound.SetSoundOn(on); }
+  Ay8910& GetAy8910() { return ay; }
+  int EnableSound(int on) { return soundControls.SetSoundOn(on); }
 
   // Runs `cycles` CPU cycles, processing the NMI-period boundaries they cross; returns the
   // CPU's cycle counter.
@@ -139,6 +143,8 @@ class ConsoleMachine {
   VideoProcessor video;
   ControllerDevice controllers;
   SoundGenerator sound;
+  Ay8910 ay;  // the Super Game Module's, on ports 0x50-0x52
+  SoundControls soundControls{sound, ay};
   ConsoleMemory memory{cpu};
   int initialized = 0;
   std::unique_ptr<uint8_t[]> biosImage;  // ConsoleMemory::kBiosSize bytes, 0xFF after the file

@@ -8,6 +8,8 @@
 
 #include "sound/sound_voice.h"
 
+class MixerStream;  // sound/mixer.h: a source that computes its own samples
+
 inline constexpr uint32_t kVoiceStatic = 0x02;
 inline constexpr uint32_t kVoiceCtrlFrequency = 0x20;
 inline constexpr uint32_t kVoiceCtrlPan = 0x40;
@@ -25,6 +27,13 @@ struct VoiceDescription {
   uint32_t waveFormatBytes = 0;
 };
 
+// A stream's place in an output's mix: mixed while the link lives. A link may outlive its
+// output; it keeps its stream alive while the output may still mix it.
+class StreamLink {
+ public:
+  virtual ~StreamLink() = default;
+};
+
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
@@ -34,4 +43,7 @@ class AudioOutput {
   // Non-negative = success and `*voice` holds a new voice with silent-until-filled memory.
   virtual int32_t CreateVoice(const VoiceDescription& description,
                               std::unique_ptr<SoundVoice>* voice) = 0;
+  // Mixes `stream` after the voices while the returned link lives; null when the output
+  // takes no streams.
+  virtual std::unique_ptr<StreamLink> AttachStream(std::shared_ptr<MixerStream>) { return nullptr; }
 };

@@ -222,6 +222,21 @@ class MixerVoice : public SoundVoice {
   std::unique_ptr<VoiceState> state;
 };
 
+class MixerStreamLink : public StreamLink {
+ public:
+  MixerStreamLink(std::shared_ptr<Mixer::Core> mixerCore, std::shared_ptr<MixerStream> source)
+      : core(std::move(mixerCore)), stream(std::move(source)) {}
+
+  ~MixerStreamLink() override {
+    std::lock_guard lock(core->mutex);
+    std::erase(core->streams, stream.get());
+  }
+
+ private:
+  std::shared_ptr<Mixer::Core> core;
+  std::shared_ptr<MixerStream> stream;
+};
+
 }  // namespace
 
 double VolumeToGain(int32_t volume) {
@@ -255,6 +270,17 @@ void Mixer::RemoveStream(MixerStream* stream) {
 size_t Mixer::GetVoiceCount() const {
   std::lock_guard lock(core->mutex);
   return core->voices.size();
+}
+
+size_t Mixer::GetStreamCount() const {
+  std::lock_guard lock(core->mutex);
+  return core->streams.size();
+}
+
+std::unique_ptr<StreamLink> Mixer::AttachStream(std::shared_ptr<MixerStream> stream) {
+  if (!stream) return nullptr;
+  AddStream(stream.get());
+  return std::make_unique<MixerStreamLink>(core, std::move(stream));
 }
 
 int32_t Mixer::CreateVoice(const VoiceDescription& description,

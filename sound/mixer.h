@@ -38,6 +38,8 @@ class Mixer : public AudioOutput {
   // samples per second. A voice may outlive its mixer; it then plays nowhere.
   int32_t CreateVoice(const VoiceDescription& description,
                       std::unique_ptr<SoundVoice>* voice) override;
+  // AddStream with a link that removes the stream again; a null stream is refused.
+  std::unique_ptr<StreamLink> AttachStream(std::shared_ptr<MixerStream> stream) override;
 
   // Mixes the next `frames` mono frames of every playing voice, saturating at the 16-bit
   // range, and advances the voices.
@@ -54,6 +56,7 @@ class Mixer : public AudioOutput {
 
   int GetSampleRate() const { return sampleRate; }
   size_t GetVoiceCount() const;
+  size_t GetStreamCount() const;
   // Frames rendered so far, readable from any thread.
   uint64_t GetFramesRendered() const { return framesRendered.load(std::memory_order_relaxed); }
 

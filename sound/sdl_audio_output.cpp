@@ -48,6 +48,10 @@ int32_t SdlAudioOutput::CreateVoice(const VoiceDescription& description,
   return mixer.CreateVoice(description, voice);
 }
 
+std::unique_ptr<StreamLink> SdlAudioOutput::AttachStream(std::shared_ptr<MixerStream> stream) {
+  return mixer.AttachStream(std::move(stream));
+}
+
 void SdlAudioOutput::Close() {
   if (device != 0) {
     SDL_CloseAudioDevice(device);

@@ -21,6 +21,7 @@ class SdlAudioOutput : public AudioOutput {
   int32_t Open() override;
   int32_t CreateVoice(const VoiceDescription& description,
                       std::unique_ptr<SoundVoice>* voice) override;
+  std::unique_ptr<StreamLink> AttachStream(std::shared_ptr<MixerStream> stream) override;
   // Stops the callback and closes the device; the destructor does it too.
   void Close();
 

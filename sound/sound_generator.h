@@ -70,6 +70,7 @@ class SoundGenerator : public PortDevice, public SoundControl {
   // The output `Open` will use; set before the machine is initialised. Not owned: it must
   // outlive the generator's use of it. Without one the generator runs silently.
   void SetAudioOutput(AudioOutput* output) { audioOutput = output; }
+  AudioOutput* GetAudioOutput() const { return audioOutput; }
 
   // Opens the output and builds the eight voices, once. 0 only when the output opened but
   // the voices could not be built; a missing or unopenable output is silence, not failure.

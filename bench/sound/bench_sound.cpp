@@ -1,11 +1,12 @@
 // Host time to mix one emulated second of five voices at 48 kHz, every voice playing at its
-// own rate and volume (one tone faster than the output rate), rendered in device-sized
-// buffers; best of several runs.
+// own rate and volume (one tone faster than the output rate), with the Super Game Module's
+// sound chip playing too, rendered in device-sized buffers; best of several runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "sound/ay8910.h"
 #include "sound/mixer.h"
 #include "sound/sound_generator.h"
 
@@ -29,6 +30,17 @@ int main() {
   extra->SetVolume(-900);
   extra->SetFrequency(15000);
   extra->Play();
+
+  // The module's chip: three tones, noise on C, A under a repeating envelope.
+  Ay8910 ay;
+  ay.Open(&mixer);
+  ay.SetSoundOn(true);
+  constexpr uint8_t kAyRegisters[] = {0xFE, 0x00, 0x7D, 0x01, 0x3F, 0x00, 0x0C,
+                                      0x18, 0x10, 0x0C, 0x0A, 0x00, 0x02, 0x0E};
+  for (int reg = 0; reg < 14; ++reg) {
+    ay.WritePort(Ay8910::kAddressPort, static_cast<uint8_t>(reg));
+    ay.WritePort(Ay8910::kWritePort, kAyRegisters[reg]);
+  }
 
   std::vector<int16_t> buffer(1024);
   double best = 1e9;

@@ -1,0 +1,33 @@
+; A cartridge that plays the Super Game Module's sound chip: channel A at period 448
+; (1,789,772.5 / (16 x 448) = 249.7 Hz), step 12, tone only, then nothing else.
+; Header 0x55 0xAA: the boot ROM starts it at once. The video processor's interrupt stays
+; off, so the NMI entry only returns.
+
+AY_ADDRESS:     equ 0x50
+AY_WRITE:       equ 0x51
+
+                org 0x8000
+                db 0x55, 0xAA
+                dw 0, 0, 0, 0
+                dw start
+                ds 0x8021 - $, 0xC9
+                retn
+
+start:          di
+                ld sp, 0x7400
+                ld hl, registers
+                ld b, 0
+next:           ld a, b
+                out (AY_ADDRESS), a
+                ld a, (hl)
+                out (AY_WRITE), a
+                inc hl
+                inc b
+                ld a, b
+                cp 14
+                jr nz, next
+idle:           jr idle
+
+; R0-R13: tone A 0x1C0, B and C 0, noise 0, mixer: tone A only, volumes 12, 0, 0,
+; envelope period 0, shape 0.
+registers:      db 0xC0, 0x01, 0, 0, 0, 0, 0, 0x3E, 12, 0, 0, 0, 0, 0
