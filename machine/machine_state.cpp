@@ -12,6 +12,7 @@ std::vector<uint8_t> ConsoleMachine::SaveState() const {
   memory.SaveState(out);
   video.SaveState(out);
   sound.SaveState(out);
+  ay.SaveState(out);
   controllers.SaveState(out);
   out.Begin("SCHD");
   out.U32(cyclesLeft);
@@ -24,6 +25,7 @@ bool ConsoleMachine::ReadState(StateReader& in) {
   memory.LoadState(in);
   video.LoadState(in);
   sound.LoadState(in);
+  ay.LoadState(in);
   controllers.LoadState(in);
   if (in.Begin("SCHD", "the scheduler's state")) {
     const uint32_t left = in.U32();

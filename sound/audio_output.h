@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "sound/sound_voice.h"
@@ -32,6 +33,10 @@ struct VoiceDescription {
 class StreamLink {
  public:
   virtual ~StreamLink() = default;
+  // Runs `work` while the output does not mix the stream (under the output's lock), so that
+  // the stream's rendering state can be read or set whole. Called from outside the
+  // rendering; `work` must not call into the output.
+  virtual void WhileNotMixing(const std::function<void()>& work) { work(); }
 };
 
 class AudioOutput {

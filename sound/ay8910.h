@@ -26,6 +26,9 @@
 #include "sound/audio_output.h"
 #include "sound/ay8910_synth.h"
 
+class StateReader;
+class StateWriter;
+
 class Ay8910 : public PortDevice {
  public:
   static constexpr uint8_t kAddressPort = 0x50;
@@ -61,6 +64,10 @@ class Ay8910 : public PortDevice {
   // The latched register, or -1 when none is selected.
   int GetSelectedRegister() const { return selected ? latch : -1; }
   bool IsOpen() const { return link != nullptr; }
+
+  // The chip's part of the machine state, its synthesis included (ay8910_state.cpp).
+  void SaveState(StateWriter& out) const;
+  bool LoadState(StateReader& in);
 
  private:
   std::shared_ptr<Ay8910Synth> synth;

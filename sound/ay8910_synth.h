@@ -24,6 +24,9 @@
 
 #include "sound/mixer.h"
 
+class StateReader;
+class StateWriter;
+
 class Ay8910Synth : public MixerStream {
  public:
   static constexpr double kClock = 1'789'772.5;
@@ -53,6 +56,12 @@ class Ay8910Synth : public MixerStream {
 
   // Rendering side.
   void Mix(float* mix, size_t frames, int sampleRate) override;
+
+  // The synthesis's counters, and the reset and envelope restart not yet taken, in the
+  // machine state (ay8910_state.cpp); while the output does not mix (StreamLink). Loading
+  // takes the registers from `registers`, the chip's.
+  void SaveState(StateWriter& out) const;
+  bool LoadState(StateReader& in, const std::array<uint8_t, 16>& registers);
 
  private:
   static constexpr int kFractionBits = 20;  // of the tick counters

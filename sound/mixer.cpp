@@ -232,6 +232,11 @@ class MixerStreamLink : public StreamLink {
     std::erase(core->streams, stream.get());
   }
 
+  void WhileNotMixing(const std::function<void()>& work) override {
+    std::lock_guard lock(core->mutex);
+    work();
+  }
+
  private:
   std::shared_ptr<Mixer::Core> core;
   std::shared_ptr<MixerStream> stream;

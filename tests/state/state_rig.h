@@ -27,6 +27,9 @@ class StateRig {
     machine.SetSpeedControl(NmiControlType::Fixed, ConsoleMachine::kDefaultNmiFrequency);
     machine.SetFrameCallback(&StateRig::OnFrame, this);
     if (withAudio) machine.EnableSound(1);
+    // 12 dB down, so that the module's chip (far louder than the console's) seldom clips and
+    // its differences stay audible.
+    machine.GetSoundControl().SetVolumeLevel(12);
   }
   bool Ok() const { return ok; }
 
@@ -46,6 +49,12 @@ class StateRig {
         samples = due;
       }
     }
+  }
+  // The mixer's next `count` samples, outside the frames' accounting.
+  std::vector<int16_t> Render(size_t count) {
+    std::vector<int16_t> out(count);
+    mixer.Render(out.data(), count);
+    return out;
   }
   void ResetHashes() {
     cycles = samples = 0;

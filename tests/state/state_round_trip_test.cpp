@@ -1,11 +1,13 @@
 // Save, run on, load into a second machine, run the same frames: the pictures, the sound
-// and the whole state at the end must be the same, on every shared cartridge and our demo.
+// and the whole state at the end must be the same, on every shared cartridge, our demo and
+// a cartridge of our own that keeps the module's sound chip busy.
 // A field the state misses shows here as a difference, in a hash or in the final state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/state/state_rig.h"
@@ -30,7 +32,7 @@ std::vector<Case> Cases() {
   std::sort(paths.begin(), paths.end());
   // Without the shared images the run must not pass on the demo alone.
   if (paths.empty()) paths.push_back((roms / "missing.rom").string());
-  paths.insert(paths.begin(), std::string(ZW_BIN_DIR) + "/demo.rom");
+  paths.insert(paths.begin(), {std::string(ZW_BIN_DIR) + "/demo.rom", ZW_AY_SONG_ROM});
   std::vector<Case> cases;
   for (const std::string& path : paths) {
     cases.push_back({path, true});
@@ -73,6 +75,30 @@ TEST_P(RoundTrip, LoadedMachineRunsAsTheUninterruptedOne) {
     EXPECT_EQ(loaded.machine.SaveState(), original.machine.SaveState())
         << "the machines parted somewhere";
   }
+}
+
+// The desktop program's sound is mixed on a thread of its own: a state may be saved after
+// register writes (and an envelope restart) that were not mixed yet. They come with it.
+TEST(RoundTrip, WritesNotYetMixedComeWithTheState) {
+  StateRig original(ZW_AY_SONG_ROM);
+  StateRig loaded(ZW_AY_SONG_ROM);
+  ASSERT_TRUE(original.Ok() && loaded.Ok());
+  original.RunFrames(20);
+  Z80Cpu& cpu = original.machine.GetCpu();
+  for (const auto& [reg, value] : {std::pair<uint8_t, uint8_t>{9, 0x10},
+                                   {11, 0x40},
+                                   {12, 0},
+                                   {13, 0x0C},
+                                   {0, 0x55},
+                                   {7, 0x38}}) {
+    cpu.OutputPort(0x50, reg);
+    cpu.OutputPort(0x51, value);
+  }
+  const std::vector<uint8_t> saved = original.machine.SaveState();
+  std::string problem;
+  ASSERT_TRUE(loaded.machine.LoadState(saved.data(), saved.size(), &problem)) << problem;
+  EXPECT_EQ(loaded.Render(4800), original.Render(4800));
+  EXPECT_EQ(loaded.machine.SaveState(), original.machine.SaveState());
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedCartridges, RoundTrip, testing::ValuesIn(Cases()),
