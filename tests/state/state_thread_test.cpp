@@ -1,0 +1,38 @@
+// Saving and loading while the sound is mixed on another thread, as the desktop program's
+// audio device does: under the thread checker, no access of the two sides may race.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "machine/console_machine.h"
+#include "sound/mixer.h"
+
+TEST(StateThreads, SaveAndLoadWhileTheSoundIsMixed) {
+  Mixer mixer;
+  ConsoleMachine machine;
+  machine.GetSoundGenerator().SetAudioOutput(&mixer);
+  ASSERT_EQ(machine.Initialize(), 1);
+  ASSERT_GT(machine.LoadBios((std::string(ZW_BIN_DIR) + "/COLECO.ROM").c_str()), 0u);
+  ASSERT_GT(machine.LoadCartridge(ZW_AY_SONG_ROM), 0u);
+  machine.EnableSound(1);
+
+  std::atomic<bool> stop{false};
+  std::thread device([&] {
+    std::vector<int16_t> buffer(256);
+    while (!stop.load()) mixer.Render(buffer.data(), buffer.size());
+  });
+  std::vector<uint8_t> early;
+  for (int slice = 0; slice < 200; ++slice) {
+    machine.Run(23866);
+    if (slice == 20) early = machine.SaveState();
+    if (slice % 25 == 24) {
+      EXPECT_TRUE(machine.LoadState(early.data(), early.size()));
+    }
+  }
+  stop.store(true);
+  device.join();
+  EXPECT_GT(mixer.GetFramesRendered(), 0u);
+}
