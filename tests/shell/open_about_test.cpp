@@ -165,7 +165,8 @@ TEST_F(OpenCartridgeTest, RefusedThenGoodInFullScreenWhilePaused) {
   // Full screen was left for both showings of the dialog.
   EXPECT_EQ(modes, (std::vector<DisplayMode>{DisplayMode::Normal, DisplayMode::Normal}));
   ASSERT_EQ(presenter.shown.size(), 1u);
-  EXPECT_EQ(presenter.shown[0].text, bad + " is not a valid ColecoVision cartridge ROM image.");
+  EXPECT_EQ(presenter.shown[0].text,
+            Refused(bad, "It has no cartridge header: it starts with 74 68, not AA 55 or 55 AA."));
   EXPECT_EQ(presenter.shown[0].kind, MessageKind::Error);
   EXPECT_EQ(shownAgain, bad);
   EXPECT_EQ(chosen, (std::vector<std::string>{bad, good}));
