@@ -64,4 +64,16 @@ TEST(MessageBoxes, CaptionNumbersWithoutTextAndBufferSizes) {
   EXPECT_EQ(window.Messages().Capacity(), 512u);
 }
 
+// The texts this host's user sees speak of this host: no registry, no Windows explorer, no
+// DirectDraw (the captions 3 and 4, message 28 and the registry paths are never shown).
+TEST(MessageBoxes, TheShownTextsNameNoWindowsMechanism) {
+  for (const int id : {27, 30, 33, 34, 35, 36, 73, 75, 76}) {
+    const std::string text = Text(id);
+    ASSERT_FALSE(text.empty()) << id;
+    for (const char* word : {"Windows", "registry", "Direct", "Win95", "WinNT"}) {
+      EXPECT_EQ(text.find(word), std::string::npos) << id << ": " << text;
+    }
+  }
+}
+
 }  // namespace

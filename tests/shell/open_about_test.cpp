@@ -209,6 +209,15 @@ TEST_F(DialogTest, AboutBoxShowsTheCaptionAndOnlyOkEndsIt) {
                      icons += !label->pixmap().isNull() && label->pixmap().size() == QSize(32, 32);
                    }
                    EXPECT_EQ(icons, 2);
+                   // It names what the program is built on, not the original's platform.
+                   QStringList texts;
+                   for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+                   const QString all = texts.join('\n');
+                   EXPECT_TRUE(all.contains("Linux desktop")) << all.toStdString();
+                   EXPECT_TRUE(all.contains("Qt and SDL")) << all.toStdString();
+                   for (const char* word : {"Win95", "WinNT", "DirectX", "Microsoft"}) {
+                     EXPECT_FALSE(all.contains(word)) << word;
+                   }
                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                    QApplication::sendEvent(box, &escape);
                    box->close();
