@@ -132,6 +132,7 @@ bool MainWindow::StopEmulation() {
   if (workerThread.joinable()) {
     KeepRunning.store(0);
     wake.notify_all();
+    released.notify_all();
     trapAnswered.notify_all();
     // The worker's waits all end on KeepRunning 0, also those for this thread (a dialog
     // holding EmulationLock, a message 41 shown), so it ends within a pass.
@@ -219,8 +220,12 @@ bool MainWindow::LockForPass(bool onWorker) {
     if (KeepRunning.load() == 0) return false;
     std::this_thread::yield();
   }
-  while (!emulationLock.try_lock_for(kStopPoll)) {
+  while (!emulationLock.try_lock()) {
     if (KeepRunning.load() == 0) return false;
+    // Woken when the user-interface thread lets go, or to stop; the bound covers a wake-up
+    // that came between the try and the wait.
+    std::unique_lock lock(wakeMutex);
+    released.wait_for(lock, kStopPoll);
   }
   return true;
 }
@@ -258,6 +263,7 @@ void MainWindow::LockEmulation() {
 
 void MainWindow::UnlockEmulation() {
   emulationLock.unlock();
+  released.notify_all();
 }
 
 void MainWindow::ApplySoundLevels() {

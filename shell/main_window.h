@@ -245,8 +245,7 @@ class MainWindow : public QMainWindow {
   HostDisplay display;
   DisplayWidget* displayWidget = nullptr;
 
-  // Timed, so that a worker waiting for it can look whether it is to stop.
-  std::recursive_timed_mutex emulationLock;
+  std::recursive_mutex emulationLock;
   std::recursive_mutex displayLock;
   std::atomic<int> uiWaiting{0};
 
@@ -254,7 +253,10 @@ class MainWindow : public QMainWindow {
   std::atomic<std::thread::id> workerId{};
   std::atomic<bool> workerDone{false};
   std::mutex wakeMutex;
+  // Stopping, or the end of a sleep: the worker's sleeps wait on it.
   std::condition_variable wake;
+  // EmulationLock let go by the user-interface thread: a waiting worker tries again.
+  std::condition_variable released;
   // The deadline of the last slice run at real speed; none while idle or unlocked.
   std::chrono::steady_clock::time_point sliceDeadline{};
   QTimer* idleTimer = nullptr;
