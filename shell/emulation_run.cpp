@@ -1,5 +1,6 @@
 // The emulation run: start-up and shutdown, the worker thread and its pacing, the idle
 // passes, the frame and trap callbacks.
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -95,6 +96,7 @@ bool MainWindow::StartEmulation() {
     try {
       workerThread = std::thread([this] {
         workerId.store(std::this_thread::get_id());
+        pthread_setname_np(pthread_self(), "zw-emulation");
         WorkerLoop(&KeepRunning);
         workerDone.store(true);
       });
@@ -355,7 +357,8 @@ bool MainWindow::LoadCartridgeFile(const std::string& path) {
   if (machine.LoadCartridge(path.c_str()) != 0) return true;
   std::string text = StringTable::Load(StringTable::kMsgBadCartridge, kCartridgeTextCapacity);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-  if (!machine.GetLoadProblem().empty()) text += " " + Sentence(machine.GetLoadProblem());
+  if (!machine.GetLoadProblem().empty())
+    text.append(" ").append(Sentence(machine.GetLoadProblem()));
   messages.ShowError(text);
   return false;
 }
