@@ -297,11 +297,10 @@ int MainWindow::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t
     answer = self->messages.ShowMessage(text, MessageKind::OkCancel);
     self->FinishModal();
   }
-  // Cancel resets once the slice is over, on the thread in Run, which holds EmulationLock.
-  // A Reset command posted to the user-interface thread would wait for the lock from inside
-  // the next box's event loop, while the worker waits for that box; a reset from here, in
-  // a slice that started at cycle 0, would give a program that traps at once a slice that
-  // never ends.
+  // Cancel resets when the slice is over, on this thread, which holds EmulationLock. A
+  // Reset command posted to the user-interface thread would wait for the lock inside the
+  // next box's event loop while the worker waits for that box; a reset here and now would
+  // restart the cycle count, so a program that traps at once would never end its slice.
   if (answer == kButtonCancel) self->resetAfterSlice = true;
   return answer;
 }
@@ -357,8 +356,9 @@ bool MainWindow::LoadCartridgeFile(const std::string& path) {
   if (machine.LoadCartridge(path.c_str()) != 0) return true;
   std::string text = StringTable::Load(StringTable::kMsgBadCartridge, kCartridgeTextCapacity);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
-  if (!machine.GetLoadProblem().empty())
+  if (!machine.GetLoadProblem().empty()) {
     text.append(" ").append(Sentence(machine.GetLoadProblem()));
+  }
   messages.ShowError(text);
   return false;
 }

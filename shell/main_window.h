@@ -11,9 +11,9 @@
 // - Worker thread (WorkerLoop): polls input and runs slices under EmulationLock; OnFrame
 //   and OnInvalidInstruction run on it inside ConsoleMachine::Run. Message 41 is handed to
 //   the user-interface thread and the worker waits for the answer; Cancel resets the
-//   machine at the end of the slice, on the worker. Every wait of the worker (for EmulationLock,
-//   for an answer, for a deadline) ends once KeepRunning is 0, so StopEmulation never depends on
-//   the user-interface thread coming back from a dialog.
+//   machine at the end of the slice, on the worker. Every wait of the worker (for
+//   EmulationLock, for an answer, for a deadline) ends once KeepRunning is 0, so
+//   StopEmulation never depends on the user-interface thread coming back from a dialog.
 // - Nothing that can run from the event loop of a box or dialog takes EmulationLock while
 //   one is open: commands are blocked by the modal window, a drop waits until it closes.
 // - PresentFrame: the thread in Run (through OnFrame), the idling worker and the
@@ -84,8 +84,9 @@ class MainWindow : public QMainWindow {
   static constexpr int kIdleSleepMs = 55;
   static constexpr int kStopWaitMs = 2000;
   static constexpr std::chrono::milliseconds kSlicePeriod{10};
-  // How far the emulation may fall behind its slice deadlines and make the time up with the
-  // next slices; the sound's buffer hides that much. Later, the deadlines start afresh.
+  // How far the emulation may fall behind its slice deadlines and still make the time up
+  // with the next slices (their sound changes come a buffer or so late, which is not
+  // heard); further behind, the deadlines start again from now and the time is lost.
   static constexpr std::chrono::milliseconds kCatchUpLimit{50};
 
   MainWindow();
