@@ -110,8 +110,8 @@ constexpr PhysicalKey kKeys[] = {
     {118, 0x2D, 0, 0x52, true, "Insert"},
     {119, 0x2E, 0, 0x53, true, "Delete"},
     {127, 0x13, 0, 0x45, false, "Pause"},
-    {133, 0x5B, 0, 0x5B, true, "Left Windows"},
-    {134, 0x5C, 0, 0x5C, true, "Right Windows"},
+    {133, 0x5B, 0, 0x5B, true, "Left Super"},
+    {134, 0x5C, 0, 0x5C, true, "Right Super"},
     {135, 0x5D, 0, 0x5D, true, "Application"},
 };
 

@@ -10,6 +10,7 @@
 #include "libretro/open_boot_rom.h"
 #include "libretro/pad_input.h"
 #include "libretro/palettes.h"
+#include "machine/image_file.h"
 #include "resources/string_table.h"
 #include "video/video_display.h"
 
@@ -20,11 +21,6 @@ constexpr uint32_t kPictureHeight = kFrameHeight - 2 * kFrameBorder;
 // At 8 bits per pixel each colour index (and 16, colour 0 on a backdrop of 0) is drawn as
 // its own number, which Present looks up in the chosen palette.
 constexpr int kColorMapEntries = kPaletteIndices;
-
-std::string Sentence(std::string clause) {
-  if (!clause.empty()) clause[0] = static_cast<char>(std::toupper(clause[0]));
-  return clause + ".";
-}
 
 std::string BaseName(const char* path) {
   if (path == nullptr || *path == '\0') return "The cartridge";
@@ -79,7 +75,7 @@ bool RetroCore::Load(const retro_game_info& game) {
   if (loaded == 0) {
     frontEnd.Log(RETRO_LOG_ERROR,
                  StringTable::Format(StringTable::kMsgBadCartridge, BaseName(game.path)) + " " +
-                     Sentence(machine.GetLoadProblem()));
+                     ProblemSentence(machine.GetLoadProblem()));
     return false;
   }
 

@@ -20,18 +20,18 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {23, "Open ColecoVision Cartridge ROM"},
     {24, ".rom"},
     {25, "%s is not a valid ColecoVision cartridge ROM image."},
-    {27, "DirectDraw->SetCooperativeLevel() failed."},
+    {27, "Unable to prepare the main window for windowed or full-screen presentation."},
     {28, "ZantorWin 97 requries Windows 95 or Windows NT 4.0."},
     {29,
      "Unable to locate and open the ColecoVision OS ROM image (COLECO.ROM).\n"
      "Please consult the ZantorWin.txt file for more information."},
-    {30, "DirectDrawCreate() failed."},
+    {30, "Unable to create the display for the main window."},
     {31, "Unable to load keyboard accelerator table.  Menu item hot keys will not function."},
     {32, "DirectDraw->SetDisplayMode() failed."},
-    {33, "DirectDraw->CreateSurface() failed (PRIMARY)."},
-    {34, "DirectDrawSurface->GetAttachedSurface() failed."},
-    {35, "DirectDraw->CreateSurface() failed (OFFSCREEN)."},
-    {36, "DirectDraw->CreateClipper() failed."},
+    {33, "Unable to create the visible surface of the display."},
+    {34, "Unable to create the back buffer of the full-screen display."},
+    {35, "Unable to create the 272 x 208 frame surface the console's picture is drawn into."},
+    {36, "Unable to create the clipping region of the main window."},
     {37, "DirectDrawClipper->SetHWnd() failed."},
     {38, "DirectDrawSurface->SetClipper() failed."},
     {39, "Zantor Paused"},
@@ -68,13 +68,13 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {71, "ColecoVision.Game.ROM"},
     {72, "ColecoVision Game ROM"},
     {73,
-     "If you want, ZantorWin 97 can update the system registry so that *.ROM files are "
-     "associated with ZantorWin.  This will enable ZantorWin to automatically startup when you "
-     "click on a ROM file from within the Windows explorer.  Would you like to update the "
-     "system registry?"},
+     "If you want, ZantorWin 97 can register with your desktop so that ColecoVision cartridge "
+     "files (.rom) are associated with ZantorWin.  This will enable ZantorWin to automatically "
+     "startup when you open a cartridge from within your file manager.  Would you like to "
+     "associate cartridge files with ZantorWin?"},
     {74, "Software\\Classes\\%s"},
-    {75, "ColecoVision emulator for Win95+ and WinNT4.x+ platforms"},
-    {76, "Unable to update the registry!"},
+    {75, "ColecoVision emulator for the Linux desktop"},
+    {76, "Unable to update the desktop's file association for cartridges!"},
     {81, "\\Shell\\Open"},
     {82, "&Run"},
     {83, "\\DefaultIcon"},

@@ -26,13 +26,13 @@ struct AboutText {
 // credit line and the last one are ours. The template places them for its own font; here
 // they are laid out in that order, so that no line is cut in another font.
 constexpr AboutText kTexts[] = {
-    {true, "A ColecoVision emulator for Win95 and WinNT4"},
+    {true, "A ColecoVision emulator for the Linux desktop"},
     {true, "Written by the ZantorWin project team"},
-    {true, "Qt and SDL edition for the Linux desktop"},
+    {true, "For X11 and Wayland desktops"},
     {true, "Thanks to everyone who took the console's chips apart and wrote down what they found."},
-    {true, ">>> Powered by Microsoft's DirectX technology <<<"},
+    {true, ">>> Powered by Qt and SDL <<<"},
     {false, "ColecoVision(tm) is a registered trademark of Coleco."},
-    {false, "DirectX(tm) is a registered trademark of Microsoft Corp."},
+    {false, "Qt(tm) is a registered trademark of The Qt Company Ltd."},
     {false,
      "All other product names mentioned here-in are either registered trademarks or "
      "copyrighted by their respective holders."},

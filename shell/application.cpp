@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdlib>
 #include <filesystem>
 
 #include "host/user_paths.h"
@@ -40,8 +41,23 @@ std::string ExecutablePath() {
   return QCoreApplication::applicationFilePath().toStdString();
 }
 
+namespace {
+
+std::string ProgramDirectory() {
+  return std::filesystem::path(ExecutablePath()).parent_path().string();
+}
+
+// A window the process ended under without destroying it (OnProcessExit): kept reachable.
+MainWindow* windowLeftAtExit = nullptr;
+
+}  // namespace
+
 std::string FindBootRom() {
-  return ::FindBootRom(std::filesystem::path(ExecutablePath()).parent_path().string());
+  return ::FindBootRom(ProgramDirectory());
+}
+
+std::vector<std::string> BootRomPlaces() {
+  return BootRomCandidates(ProgramDirectory());
 }
 
 MessageBoxes& Application::Messages() {
@@ -59,6 +75,8 @@ bool Application::ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 bool Application::Initialize(const std::vector<std::string>& arguments) {
+  static const bool exitHook = std::atexit(&Application::OnProcessExit) == 0;
+  (void)exitHook;
   WindowCaption() = StringTable::Load(StringTable::kCaptionLinux, kCaptionCapacity);
   ParseCommandLine(arguments);
   mainWindow = std::make_unique<MainWindow>();
@@ -80,6 +98,17 @@ int Application::Run() {
 
 void Application::Shutdown() {
   mainWindow.reset();
+}
+
+// Qt ends the process with exit(1) when the display goes away (the X server ended, an ssh
+// connection dropped, a log-out), possibly from inside a dialog or a box. The window would
+// then be destroyed by this class's static destructor, after Qt's own state is gone; here,
+// before that, the emulation is stopped and the settings are saved, and the window is left
+// for the process to end with.
+void Application::OnProcessExit() {
+  if (!mainWindow) return;
+  mainWindow->OnProcessExit();
+  windowLeftAtExit = mainWindow.release();
 }
 
 int Application::OfferFileAssociation() {

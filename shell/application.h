@@ -14,8 +14,9 @@ class MainWindow;
 // The cartridge named on the command line; empty when none.
 std::string& CartridgePath();
 // Where COLECO.ROM is looked up: the user's data directory, then the executable's own
-// directory (host/user_paths.h).
+// directory (host/user_paths.h); the first place it exists, and the places in order.
 std::string FindBootRom();
+std::vector<std::string> BootRomPlaces();
 // The executable's full path (/proc/self/exe), unless a test has set another in its place.
 std::string ExecutablePath();
 std::string& ExecutablePathOverride();
@@ -35,5 +36,7 @@ class Application {
   static MessageBoxes& Messages();
 
  private:
+  static void OnProcessExit();
+
   static std::unique_ptr<MainWindow> mainWindow;
 };

@@ -96,7 +96,14 @@ void MainWindow::BuildMenu() {
 
 bool MainWindow::BuildShortcuts() {
   for (const Accelerator& accelerator : kAccelerators) {
-    auto* shortcut = new QShortcut(QKeySequence(accelerator.key), this);
+    auto* shortcut = new QShortcut(this);
+    // Where the table comes from, both Enter keys are one key code; here the keypad's is
+    // another, and either reaches the command.
+    QList<QKeySequence> keys{QKeySequence(accelerator.key)};
+    if (accelerator.key.key() == Qt::Key_Return) {
+      keys << QKeySequence(accelerator.key.keyboardModifiers() | Qt::Key_Enter);
+    }
+    shortcut->setKeys(keys);
     shortcut->setContext(Qt::ApplicationShortcut);
     const int command = accelerator.command;
     connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
@@ -300,7 +307,8 @@ void MainWindow::OnFullScreen() {
 }
 
 // Under DisplayLock. The geometry is set to the screen itself: a bare X server has no
-// window manager to honour a full-screen request.
+// window manager to honour a full-screen request. Leaving it also serves a window that
+// never entered it (a stored mode 3 at start): no rectangle to go back to, not shown yet.
 int32_t MainWindow::SetFullScreen(bool on) {
   if (on) {
     savedWindowRect = geometry();
@@ -322,6 +330,7 @@ int32_t MainWindow::SetFullScreen(bool on) {
     if (displayWidget != nullptr) displayWidget->setCursor(Qt::BlankCursor);
     ShowAgain();
   } else {
+    const bool shown = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, false);
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
     if (displayMode.load() == DisplayMode::FullScreen) {
@@ -335,8 +344,8 @@ int32_t MainWindow::SetFullScreen(bool on) {
       savedMenu = nullptr;
     }
     if (displayWidget != nullptr) displayWidget->unsetCursor();
-    setGeometry(savedWindowRect);
-    ShowAgain();
+    if (savedWindowRect.isValid()) setGeometry(savedWindowRect);
+    if (shown) ShowAgain();
   }
   // Surfaces are rebuilt here, not by the window system: nothing else to absorb.
   IgnoreDisplayChange = 0;

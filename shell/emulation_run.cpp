@@ -1,11 +1,14 @@
 // The emulation run: start-up and shutdown, the worker thread and its pacing, the idle
 // passes, the frame and trap callbacks.
-#include <sys/prctl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QTimer>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "display/display_widget.h"
@@ -18,10 +21,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kSlicePeriod = std::chrono::milliseconds(10);
 constexpr size_t kPausedTextCapacity = 64;
 constexpr size_t kTrapTextCapacity = 128;
 constexpr size_t kCartridgeTextCapacity = 128;
+// How often a worker waiting for EmulationLock or an answer looks whether it is to stop.
+constexpr auto kStopPoll = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -58,7 +62,21 @@ bool MainWindow::StartEmulation() {
 
   const std::string bios = FindBootRom();
   if (machine.LoadBios(bios.c_str()) == 0) {
-    messages.ShowErrorId(StringTable::kMsgNoBootRom);
+    // Message 29, then the place that failed and why; when COLECO.ROM is in neither place,
+    // each of them.
+    std::string text;
+    if (messages.LoadText(StringTable::kMsgNoBootRom, text) == 0) return false;
+    text += "\n";
+    struct stat info {};
+    if (::stat(bios.c_str(), &info) == 0) {
+      text += "\n" + bios + ": " + machine.GetLoadProblem() + ".";
+    } else {
+      for (const std::string& place : BootRomPlaces()) {
+        const ImageFile image = ReadImageFile(place.c_str(), ConsoleMachine::kMaxBiosLength);
+        text += "\n" + place + ": " + image.problem + ".";
+      }
+    }
+    messages.ShowError(text);
     return false;
   }
   if (!CartridgePath().empty()) LoadCartridgeFile(CartridgePath());
@@ -73,9 +91,7 @@ bool MainWindow::StartEmulation() {
     try {
       workerThread = std::thread([this] {
         workerId.store(std::this_thread::get_id());
-        // The kernel may wake a sleeper up to 50 us late by default; the pacing sleeps to a
-        // little before each deadline and spins the rest, so a precise wake-up is less spin.
-        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        pthread_setname_np(pthread_self(), "zw-emulation");
         WorkerLoop(&KeepRunning);
         workerDone.store(true);
       });
@@ -100,8 +116,8 @@ void MainWindow::ApplyStoredWindowMode() {
     case 1: OnDoubleSize(); break;
     case 2: OnCustomSize(); break;
     case 3:
-      // Not yet in full screen: the toggle ends in Normal, as a stored 3 always did.
-      displayMode.store(DisplayMode::Normal);
+      // The toggle from a window not in full screen yet: it leaves "full screen" for the
+      // mode saved on entering it, Normal at start.
       OnFullScreen();
       break;
     default: break;
@@ -113,17 +129,19 @@ bool MainWindow::StopEmulation() {
   if (workerThread.joinable()) {
     KeepRunning.store(0);
     wake.notify_all();
-    // The worker ends within a pass: its waits end early, and a message 41 it is waiting
-    // for is answered OK here. The bound is a check, never reached.
+    released.notify_all();
+    trapAnswered.notify_all();
+    // The worker's waits all end on KeepRunning 0, also those for this thread (a dialog
+    // holding EmulationLock, a message 41 shown), so it ends within a pass.
     const auto deadline = Clock::now() + std::chrono::milliseconds(kStopWaitMs);
-    bool late = false;
-    while (!workerDone.load()) {
-      if (!late && Clock::now() >= deadline) {
-        late = true;
-        std::fprintf(stderr, "zantorwin: the emulation thread is late\n");
-      }
-      ServePendingTrap(true);
+    while (!workerDone.load() && Clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!workerDone.load()) {
+      // A thread cannot be ended from outside: the process ends, its settings saved.
+      std::fprintf(stderr, "zantorwin: the emulation thread did not end; leaving without it\n");
+      SaveSettings();
+      std::_Exit(1);
     }
     workerThread.join();
   }
@@ -160,66 +178,81 @@ void MainWindow::OnIdleTimer() {
 }
 
 void MainWindow::RunPass(bool onWorker) {
-  const auto lockForPass = [this, onWorker] {
-    if (!onWorker) {
-      LockEmulation();
-      return;
-    }
-    // The mutex is not fair: a waiting user-interface thread goes first.
-    while (uiWaiting.load() != 0 && KeepRunning.load() != 0) std::this_thread::yield();
-    emulationLock.lock();
-  };
   if (AppActive.load() == 0 || Paused.load() != 0) {
-    if (onWorker && !SleepUnlessStopping(std::chrono::milliseconds(kIdleSleepMs))) return;
+    sliceDeadline = {};
+    if (onWorker && !SleepUntil(Clock::now() + std::chrono::milliseconds(kIdleSleepMs))) return;
     // The render reads the machine: under the lock.
-    lockForPass();
+    if (!LockForPass(onWorker)) return;
     PresentFrame(true);
     emulationLock.unlock();
     return;
   }
-  lockForPass();
+  const auto asked = Clock::now();
+  if (!LockForPass(onWorker)) return;
+  const bool heldUp = Clock::now() - asked > kCatchUpLimit;
   input.PollInput(machine.GetControllers());
-  if (LockCPUSpeed != 0) {
-    const auto start = Clock::now();
-    machine.Run(LockedSliceCycles);
-    PaceUntil(start + kSlicePeriod);
-  } else {
-    machine.Run(FreeSliceCycles);
+  const bool paced = LockCPUSpeed != 0;
+  const auto deadline = paced ? NextSliceDeadline(heldUp) : Clock::time_point{};
+  if (!paced) sliceDeadline = {};
+  machine.Run(paced ? LockedSliceCycles : FreeSliceCycles);
+  if (resetAfterSlice) {
+    resetAfterSlice = false;
+    machine.Reset();
   }
+  // A slice that ran past its deadline waits not at all.
+  if (paced) SleepUntil(deadline);
   slicesRun.fetch_add(1);
   emulationLock.unlock();
 }
 
-// Sleeps to a little before the deadline and spins the rest, the margin following the
-// sleep's measured overshoot; a slice that ran past its deadline waits not at all.
-void MainWindow::PaceUntil(Clock::time_point deadline) {
-  const auto wakeAt = deadline - paceMargin;
-  if (Clock::now() < wakeAt) {
-    {
-      std::unique_lock lock(wakeMutex);
-      wake.wait_until(lock, wakeAt, [this] { return KeepRunning.load() == 0; });
-    }
-    const auto late = Clock::now() - wakeAt;
-    const auto target = std::chrono::duration_cast<std::chrono::nanoseconds>(late) * 3 / 2 +
-                        std::chrono::microseconds(10);
-    paceMargin = std::clamp<std::chrono::nanoseconds>((paceMargin * 7 + target) / 8,
-                                                      std::chrono::microseconds(15),
-                                                      std::chrono::microseconds(2000));
+// EmulationLock for one pass. The worker gives way to a waiting user-interface thread (the
+// mutex is not fair) and gives up once it is to stop: a dialog may hold the lock for as
+// long as it is open, and for ever when the user-interface thread is gone.
+bool MainWindow::LockForPass(bool onWorker) {
+  if (!onWorker) {
+    LockEmulation();
+    return true;
   }
-  while (Clock::now() < deadline && KeepRunning.load() != 0) {
+  while (uiWaiting.load() != 0) {
+    if (KeepRunning.load() == 0) return false;
+    std::this_thread::yield();
   }
+  while (!emulationLock.try_lock()) {
+    if (KeepRunning.load() == 0) return false;
+    // Woken when the user-interface thread lets go, or to stop; the bound covers a wake-up
+    // that came between the try and the wait.
+    std::unique_lock lock(wakeMutex);
+    released.wait_for(lock, kStopPoll);
+  }
+  return true;
 }
 
-bool MainWindow::SleepUnlessStopping(std::chrono::milliseconds duration) {
+// Slice deadlines lie 10 ms apart from where the running emulation started, not 10 ms after
+// each slice's start: a late wake-up, which a busy machine makes longer, shortens the next
+// wait instead of slowing the game. Too far behind (or after a wait for the lock, `heldUp`),
+// the deadlines start again from now.
+Clock::time_point MainWindow::NextSliceDeadline(bool heldUp) {
+  const auto now = Clock::now();
+  const bool running = sliceDeadline != Clock::time_point{};
+  if (!running || heldUp || now - sliceDeadline > kCatchUpLimit) {
+    if (running && !heldUp) slicesBehind.fetch_add(1);
+    sliceDeadline = now;
+  }
+  sliceDeadline += kSlicePeriod;
+  return sliceDeadline;
+}
+
+// Sleeps to an absolute deadline, without spinning: false when woken to stop.
+bool MainWindow::SleepUntil(Clock::time_point deadline) {
   std::unique_lock lock(wakeMutex);
-  return !wake.wait_for(lock, duration, [this] { return KeepRunning.load() == 0; });
+  return !wake.wait_until(lock, deadline, [this] { return KeepRunning.load() == 0; });
 }
 
 void MainWindow::LockEmulation() {
   uiWaiting.fetch_add(1);
   // Polled, not waited on: a message 41 the worker waits for is shown between the tries.
   while (!emulationLock.try_lock()) {
-    ServePendingTrap(false);
+    ServePendingTrap();
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
   uiWaiting.fetch_sub(1);
@@ -227,6 +260,7 @@ void MainWindow::LockEmulation() {
 
 void MainWindow::UnlockEmulation() {
   emulationLock.unlock();
+  released.notify_all();
 }
 
 void MainWindow::ApplySoundLevels() {
@@ -243,7 +277,8 @@ void MainWindow::OnFrame(void* context) {
 
 int MainWindow::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t, void* context) {
   auto* self = static_cast<MainWindow*>(context);
-  if (self->TrapInvalidOps == 0) return 0;
+  // After a Cancel, the rest of the slice is run into the reset: nothing more to ask.
+  if (self->TrapInvalidOps == 0 || self->resetAfterSlice) return 0;
   const std::string format =
       StringTable::Load(StringTable::kMsgInvalidInstruction, kTrapTextCapacity);
   char text[kTrapTextCapacity + 16];
@@ -253,39 +288,43 @@ int MainWindow::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t
   if (std::this_thread::get_id() == self->workerId.load()) {
     answer = self->AskTrapOnUiThread(text);
   } else {
+    ++self->modalDepth;
     answer = self->messages.ShowMessage(text, MessageKind::OkCancel);
+    self->FinishModal();
   }
-  if (answer != kButtonCancel) return answer;
-  QMetaObject::invokeMethod(
-      self, [self] { self->OnCommand(Command::kReset); }, Qt::QueuedConnection);
-  return 1;
+  // Cancel resets when the slice is over, on this thread, which holds EmulationLock. A
+  // Reset command posted to the user-interface thread would wait for the lock inside the
+  // next box's event loop while the worker waits for that box; a reset here and now would
+  // restart the cycle count, so a program that traps at once would never end its slice.
+  if (answer == kButtonCancel) self->resetAfterSlice = true;
+  return answer;
 }
 
 // On the worker, with EmulationLock held: the box is shown by the user-interface thread,
 // from its event loop or from its wait for EmulationLock. Once the window is being
-// destroyed every trap is answered OK without a box.
+// destroyed every trap is answered OK: without a box, and without waiting for one that is
+// shown, whose answer may never come.
 int MainWindow::AskTrapOnUiThread(const std::string& text) {
   std::unique_lock lock(trapMutex);
   if (KeepRunning.load() == 0) return kButtonOk;
   pendingTrap = std::make_unique<TrapRequest>();
   pendingTrap->text = text;
   QMetaObject::invokeMethod(
-      this, [this] { ServePendingTrap(false); }, Qt::QueuedConnection);
-  while (!pendingTrap->answered) {
-    trapAnswered.wait_for(lock, std::chrono::milliseconds(10));
-    if (KeepRunning.load() == 0 && !pendingTrap->shown) break;
+      this, [this] { ServePendingTrap(); }, Qt::QueuedConnection);
+  while (!pendingTrap->answered && KeepRunning.load() != 0) {
+    trapAnswered.wait_for(lock, kStopPoll);
   }
   const int answer = pendingTrap->answered ? pendingTrap->answer : kButtonOk;
   pendingTrap.reset();
   return answer;
 }
 
-void MainWindow::ServePendingTrap(bool answerOk) {
+void MainWindow::ServePendingTrap() {
   std::string text;
   {
     std::lock_guard lock(trapMutex);
     if (!pendingTrap || pendingTrap->shown || pendingTrap->answered) return;
-    if (answerOk || KeepRunning.load() == 0) {
+    if (KeepRunning.load() == 0) {
       pendingTrap->answered = true;
       pendingTrap->answer = kButtonOk;
       trapAnswered.notify_all();
@@ -307,6 +346,7 @@ void MainWindow::ServePendingTrap(bool answerOk) {
   FinishModal();
 }
 
+// Message 25 with the path, then why the machine refused the file.
 bool MainWindow::LoadCartridgeFile(const std::string& path) {
   if (machine.LoadCartridge(path.c_str()) != 0) return true;
   std::string text = StringTable::Load(StringTable::kMsgBadCartridge, kCartridgeTextCapacity);

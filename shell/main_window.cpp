@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
@@ -90,6 +91,14 @@ void MainWindow::OnDestroy() {
   }
   StopEmulation();
   qApp->removeEventFilter(this);
+}
+
+void MainWindow::OnProcessExit() {
+  if (!created || destroyed) return;
+  destroyed = true;
+  // Leaving full screen would end in Normal; the window itself is left as it is.
+  if (displayMode.load() == DisplayMode::FullScreen) displayMode.store(DisplayMode::Normal);
+  StopEmulation();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -191,17 +200,24 @@ void MainWindow::dropEvent(QDropEvent* event) {
   if (OnDropFiles(event->mimeData()->urls())) event->acceptProposedAction();
 }
 
-// A dropped file loads as the Open command loads the chosen one, once the drop is over.
 bool MainWindow::OnDropFiles(const QList<QUrl>& urls) {
   if (urls.size() != 1 || !urls.first().isLocalFile()) return false;
-  const std::string path = urls.first().toLocalFile().toStdString();
+  const std::string path = QFile::encodeName(urls.first().toLocalFile()).toStdString();
   QMetaObject::invokeMethod(
-      this,
-      [this, path] {
-        LockEmulation();
-        if (LoadCartridgeFile(path)) machine.Reset();
-        UnlockEmulation();
-      },
-      Qt::QueuedConnection);
+      this, [this, path] { LoadDroppedFile(path); }, Qt::QueuedConnection);
   return true;
+}
+
+// A dropped file loads as the Open command loads the chosen one: once the drop is over, the
+// emulation held and silent meanwhile. Not from the event loop of a box or dialog (the
+// queued call may come there): the box's answer may be what the emulation waits for.
+void MainWindow::LoadDroppedFile(const std::string& path) {
+  if (destroyed) return;
+  if (modalDepth > 0 || QApplication::activeModalWidget() != nullptr) {
+    QTimer::singleShot(20, this, [this, path] { LoadDroppedFile(path); });
+    return;
+  }
+  RunWithEmulationHeld([this, &path] {
+    if (LoadCartridgeFile(path)) machine.Reset();
+  });
 }

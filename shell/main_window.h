@@ -10,7 +10,12 @@
 //   sheet; DisplayLock for the full-screen switches.
 // - Worker thread (WorkerLoop): polls input and runs slices under EmulationLock; OnFrame
 //   and OnInvalidInstruction run on it inside ConsoleMachine::Run. Message 41 is handed to
-//   the user-interface thread and the worker waits for the answer.
+//   the user-interface thread and the worker waits for the answer; Cancel resets the
+//   machine at the end of the slice, on the worker. Every wait of the worker (for
+//   EmulationLock, for an answer, for a deadline) ends once KeepRunning is 0, so
+//   StopEmulation never depends on the user-interface thread coming back from a dialog.
+// - Nothing that can run from the event loop of a box or dialog takes EmulationLock while
+//   one is open: commands are blocked by the modal window, a drop waits until it closes.
 // - PresentFrame: the thread in Run (through OnFrame), the idling worker and the
 //   user-interface thread (paints); it takes DisplayLock. The fields it reads on other
 //   threads (DisplayMode, VideoRefreshRate, Paused, AppActive) are atomic.
@@ -23,6 +28,7 @@
 #include <QUrl>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -77,6 +83,11 @@ class MainWindow : public QMainWindow {
   static constexpr uint32_t kFreeSliceCycles = 23866;
   static constexpr int kIdleSleepMs = 55;
   static constexpr int kStopWaitMs = 2000;
+  static constexpr std::chrono::milliseconds kSlicePeriod{10};
+  // How far the emulation may fall behind its slice deadlines and still make the time up
+  // with the next slices (their sound changes come a buffer or so late, which is not
+  // heard); further behind, the deadlines start again from now and the time is lost.
+  static constexpr std::chrono::milliseconds kCatchUpLimit{50};
 
   MainWindow();
   ~MainWindow() override;
@@ -97,6 +108,9 @@ class MainWindow : public QMainWindow {
   // Window handlers.
   bool OnCreate();
   void OnDestroy();
+  // The process ends without the main loop returning (exit() inside Qt when the display is
+  // lost): the emulation stops and the settings are saved; no widget is touched.
+  void OnProcessExit();
   void OnSize(int width, int height);
   void OnPaint();
   void OnActivateApp(bool active);
@@ -159,6 +173,9 @@ class MainWindow : public QMainWindow {
   bool SoundAvailable();
   // Slices run so far by the worker or the idle passes.
   uint64_t SlicesRun() const { return slicesRun.load(); }
+  // Times the running emulation fell more than kCatchUpLimit behind its slice deadlines
+  // and started them again from the moment (not counting waits for EmulationLock).
+  uint64_t SlicesBehind() const { return slicesBehind.load(); }
   uint64_t FramesPresented() const { return framesPresented.load(); }
   bool WorkerStarted() const { return workerThread.joinable(); }
   QAction* FindAction(int command) const;
@@ -210,10 +227,12 @@ class MainWindow : public QMainWindow {
   void ResizeClient(int width, int height);
   void EnterWindowedMode(DisplayMode mode, int width, int height);
   void RunWithEmulationHeld(const std::function<void()>& dialog);
-  void RunPass(bool sleepWhileIdle);
-  void PaceUntil(std::chrono::steady_clock::time_point deadline);
-  bool SleepUnlessStopping(std::chrono::milliseconds duration);
-  void ServePendingTrap(bool answerOk);
+  void LoadDroppedFile(const std::string& path);
+  void RunPass(bool onWorker);
+  bool LockForPass(bool onWorker);
+  std::chrono::steady_clock::time_point NextSliceDeadline(bool heldUp);
+  bool SleepUntil(std::chrono::steady_clock::time_point deadline);
+  void ServePendingTrap();
   int AskTrapOnUiThread(const std::string& text);
   void ApplyStoredWindowMode();
   void ShowAgain();
@@ -237,10 +256,16 @@ class MainWindow : public QMainWindow {
   std::atomic<std::thread::id> workerId{};
   std::atomic<bool> workerDone{false};
   std::mutex wakeMutex;
+  // Stopping, or the end of a sleep: the worker's sleeps wait on it.
   std::condition_variable wake;
-  std::chrono::nanoseconds paceMargin{std::chrono::microseconds(200)};
+  // EmulationLock let go by the user-interface thread: a waiting worker tries again.
+  std::condition_variable released;
+  // The deadline of the last slice run at real speed; none while idle or unlocked.
+  std::chrono::steady_clock::time_point sliceDeadline{};
   QTimer* idleTimer = nullptr;
   bool inIdlePass = false;
+  // Message 41 was answered Cancel: reset when the slice ends. Thread in Run only.
+  bool resetAfterSlice = false;
   bool idleDriven = false;
 
   std::mutex trapMutex;
@@ -257,5 +282,6 @@ class MainWindow : public QMainWindow {
   bool created = false;
 
   std::atomic<uint64_t> slicesRun{0};
+  std::atomic<uint64_t> slicesBehind{0};
   std::atomic<uint64_t> framesPresented{0};
 };

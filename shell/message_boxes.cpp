@@ -14,6 +14,8 @@ class QtMessagePresenter : public MessagePresenter {
               MessageKind kind) override {
     QMessageBox box(owner);
     box.setWindowTitle(QString::fromStdString(caption));
+    // Never guessed as markup: a file name in a text is shown as it is.
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
     box.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;

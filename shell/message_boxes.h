@@ -58,6 +58,7 @@ class MessageBoxes {
 
   // The string-table lookup into the owner's buffer size; the number of characters loaded.
   size_t LoadText(int id, std::string& text) const;
+  size_t Capacity() const { return textCapacity; }
 
  private:
   OwnerFunction ownerFunction;

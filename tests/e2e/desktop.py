@@ -287,12 +287,17 @@ class Session:
         self.programs.append(process)
         return process
 
-    def windows(self):
-        """The visible windows carrying the program's caption, oldest first."""
+    def windows(self, title=CAPTION):
+        """The visible windows with this title (the program's caption), oldest first."""
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                 "^" + CAPTION + "$"], env=self.env, capture_output=True,
+                                 "^" + title + "$"], env=self.env, capture_output=True,
                                 text=True, timeout=20)
         return [Window(self, wid) for wid in sorted(result.stdout.split(), key=int)]
+
+    def dialog(self, title, timeout=10.0):
+        """A dialog of the program, found by its title."""
+        return wait_for(lambda: next(iter(self.windows(title)), None), timeout,
+                        what="the dialog " + title)
 
     def main_window(self, process, timeout=15.0):
         """The main window once it shows the running picture (given the keyboard)."""

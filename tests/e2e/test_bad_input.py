@@ -13,6 +13,7 @@ from desktop import Session, WHITE, wait_for  # noqa: E402
 
 DEMO = os.path.join(desktop.BIN_DIR, "demo.rom")
 DOUBLE = (544, 416)
+OPEN_TITLE = "Open ColecoVision Cartridge ROM"
 
 
 def make_file(path, contents):
@@ -44,6 +45,61 @@ def test_cartridges_that_are_not_show_message_25_and_the_boot_rom_runs_on():
                      what="the boot ROM's screen (%s)" % name)
             assert process.poll() is None, name
             assert session.close(process, window) == 0, name
+
+
+def red_text(session, box):
+    """Pixels of pure-looking red in a box, right of its icon."""
+    x, y, width, height = box.geometry()
+    area = session.screenshot().crop(x + 60, y, width - 60, height)
+    return sum(1 for i in range(0, len(area.data), 3)
+               if area.data[i] > 180 and area.data[i + 1] < 90 and area.data[i + 2] < 90)
+
+
+def test_a_named_pipe_is_refused_from_the_command_line_and_the_open_dialog():
+    with Session() as session:
+        pipe = session.path("pipe.rom")
+        os.mkfifo(pipe)
+        # Opening it must not wait for a writer: the box comes, the program runs on.
+        process = session.start(pipe)
+        box = session.box(timeout=15)
+        assert session.is_error_box(box)
+        session.answer(box)
+        window = session.main_window(process)
+        wait_for(lambda: session.picture(window).count(WHITE) > 50, 10, what="the boot ROM")
+        # Chosen in the Open dialog: refused, and the dialog comes back for another choice.
+        session.key("alt+o")
+        session.dialog(OPEN_TITLE)
+        time.sleep(0.5)
+        session.xdotool("type", "--delay", "20", pipe)
+        session.key("Return")
+        refusal = session.box(besides=[window])
+        assert session.is_error_box(refusal)
+        session.answer(refusal)
+        session.dialog(OPEN_TITLE)
+        session.key("Escape")
+        wait_for(lambda: not session.windows(OPEN_TITLE), 10, what="the dialog to close")
+        assert session.close(process, window) == 0
+
+
+def test_a_file_name_with_markup_shows_as_it_is():
+    with Session() as session:
+        name = make_file(session.path("<font size=7 color=red>HUGE <u>name.rom"),
+                         b"This is not a cartridge.\n")
+        plain = make_file(session.path("plain name.rom"), b"This is not a cartridge.\n")
+        heights = []
+        for cartridge in (plain, name):
+            process = session.start(cartridge)
+            box = session.box(timeout=15)
+            desktop.keep(session.screenshot(), "message-25-" + ("markup" if cartridge == name
+                                                                else "plain"))
+            assert session.is_error_box(box)
+            # Shown as text: no red letters, no larger type than a plain name's.
+            assert red_text(session, box) == 0, red_text(session, box)
+            heights.append(box.geometry()[3])
+            session.answer(box)
+            window = session.main_window(process)
+            assert session.close(process, window) == 0
+        assert heights[1] <= heights[0] + 20, heights
 
 
 def test_a_full_size_random_cartridge_with_a_header_runs_without_crashing():

@@ -210,5 +210,42 @@ def test_a_boot_rom_in_the_users_data_directory_serves_a_program_without_one():
         assert session.close(process, window) == 0
 
 
+def test_losing_the_display_under_a_dialog_or_message_41_ends_the_program_with_its_settings():
+    # ED 00 over and over at the cartridge's start: message 41 at once.
+    garbage = bytearray(0x200)
+    garbage[0:2] = b"\x55\xaa"
+    garbage[0x0A:0x0C] = b"\x20\x81"
+    garbage[0x120:0x126] = b"\xed\x00\xed\x00\x18\xfa"
+    for case in ("properties sheet", "message 41"):
+        with Session() as session:
+            cartridge = DEMO
+            if case == "message 41":
+                cartridge = session.path("garbage.rom")
+                with open(cartridge, "wb") as f:
+                    f.write(garbage)
+            process = session.start(cartridge)
+            window = session.main_window(process)
+            # A size of the user's own, so that the saved settings show.
+            session.xdotool("windowsize", window.id, 400, 300)
+            wait_for(lambda: window.geometry()[2:] == (400, 300), 5, what="the new size")
+            time.sleep(0.3)
+            if case == "properties sheet":
+                window.click()
+                session.key("alt+p")
+                session.dialog("ZantorWin 97 Properties")
+            else:
+                session.box(besides=[window])
+            # The X server goes away, as when a session ends or an ssh connection drops.
+            desktop.stop(session.xvfb)
+            try:
+                status = process.wait(10)
+            except Exception:
+                raise AssertionError("the program lives on without its display (%s)" % case)
+            assert status != 0, (case, status)
+            values = desktop.settings_values(session.settings)
+            assert values["DisplayMode"] == desktop.le32(2), (case, values)
+            assert values["CustomSize"][:8] == desktop.le32(400), (case, values)
+
+
 if __name__ == "__main__":
     sys.exit(desktop.main(sys.modules[__name__]))

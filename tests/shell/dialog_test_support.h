@@ -71,7 +71,7 @@ T* Control(QWidget* parent, int id) {
 
 // On the indicator of a check box or radio button: a short label does not reach the
 // middle of a wide one.
-void Click(QAbstractButton* button) {
+inline void Click(QAbstractButton* button) {
   ASSERT_NE(button, nullptr);
   const bool indicator = qobject_cast<QPushButton*>(button) == nullptr;
   QTest::mouseClick(button, Qt::LeftButton, {},

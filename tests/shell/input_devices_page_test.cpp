@@ -323,7 +323,8 @@ TEST_F(InputDevicesTest, KeyCaptureStoresTheKeyAndIgnoresTheSystemAndLockKeys) {
   const Captured keys[] = {{kXkbQ, "Q", 0x51, MakeKeyData(0x10, false)},
                            {9, "Esc", 0x1B, MakeKeyData(0x01, false)},
                            {84, "Num 5", 0x65, MakeKeyData(0x4C, false)},
-                           {105, "Right Ctrl", 0x11, MakeKeyData(0x1D, true)}};
+                           {105, "Right Ctrl", 0x11, MakeKeyData(0x1D, true)},
+                           {133, "Left Super", 0x5B, MakeKeyData(0x5B, true)}};
   // Caps Lock, Num Lock, Scroll Lock, Pause, Alt, Right Alt, F10, a code not in the table.
   const uint32_t ignored[] = {66, 77, 78, 127, 64, 108, 76, 250};
   std::vector<std::string> shown;

@@ -1,5 +1,7 @@
 // The desktop program on the offscreen platform: start-up and its failures, the menu's
 // rules, the commands and window modes, presentation and the worker.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,12 +40,33 @@ TEST_F(ShellTest, MissingBootRomShowsItsMessageThenSevenAndStillSavesTheSettings
   ExecutablePathOverride() = (home.path / "elsewhere" / "zantorwin").string();
   EXPECT_FALSE(Application::Initialize({}));
   EXPECT_EQ(Application::GetMainWindow(), nullptr);
-  ASSERT_EQ(presenter.Texts(), (std::vector<std::string>{Text(29), Text(7)}));
+  // Message 29 names the places looked in and why neither served.
+  const std::string mine = (home.path / ".local/share/zantorwin/COLECO.ROM").string();
+  const std::string beside = (home.path / "elsewhere/COLECO.ROM").string();
+  ASSERT_EQ(presenter.Texts(),
+            (std::vector<std::string>{Text(29) + "\n\n" + mine + ": the file does not exist.\n" +
+                                          beside + ": the file does not exist.",
+                                      Text(7)}));
   for (const ShownBox& box : presenter.shown) {
     EXPECT_EQ(box.kind, MessageKind::Error);
     EXPECT_EQ(box.caption, "ZantorWin 97 - Linux");
   }
+  // Message 7 comes once the window is gone: the desktop is its owner.
+  EXPECT_NE(presenter.shown[0].owner, nullptr);
+  EXPECT_EQ(presenter.shown[1].owner, nullptr);
   EXPECT_TRUE(fs::exists(home.SettingsFile()));
+}
+
+TEST_F(ShellTest, ABootRomThatIsANamedPipeIsRefusedWithItsReasonAndNothingWaits) {
+  ExecutablePathOverride() = (home.path / "elsewhere" / "zantorwin").string();
+  fs::create_directories(home.path / ".local/share/zantorwin");
+  const std::string pipe = (home.path / ".local/share/zantorwin/COLECO.ROM").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  HangGuard guard("a named pipe as the boot ROM");
+  EXPECT_FALSE(Application::Initialize({}));
+  EXPECT_EQ(presenter.Texts(),
+            (std::vector<std::string>{Text(29) + "\n\n" + pipe + ": it is not a regular file.",
+                                      Text(7)}));
 }
 
 TEST_F(ShellTest, BootRomInTheUserDataDirectoryServesWhenNoneIsBesideTheProgram) {
@@ -65,10 +88,8 @@ TEST_F(ShellTest, BadCommandLineCartridgeShowsTwentyFiveAndTheBootRomRuns) {
   MainWindow& window = Start({"/switch-like-path-ignored-not", "-x", bad});
   // A token beginning with "/" is a path here: the last non-switch token is the bad file.
   ASSERT_GE(presenter.shown.size(), 1u);
-  EXPECT_EQ(presenter.shown[0].text, bad +
-                                         " is not a valid ColecoVision cartridge ROM image. It "
-                                         "has no cartridge header: it starts with 68 65, not AA "
-                                         "55 or 55 AA.");
+  EXPECT_EQ(presenter.shown[0].text,
+            Refused(bad, "It has no cartridge header: it starts with 68 65, not AA 55 or 55 AA."));
   EXPECT_EQ(presenter.shown[0].kind, MessageKind::Error);
   window.OnActivateApp(true);
   // The open boot ROM turns the display on for its no-cartridge screen.
@@ -79,11 +100,71 @@ TEST_F(ShellTest, BadCommandLineCartridgeShowsTwentyFiveAndTheBootRomRuns) {
   EXPECT_EQ(window.Machine().GetCartridgeLength(), 0u);
 }
 
+// A named pipe is refused without waiting for a writer, from the command line, the Open
+// dialog and a drop alike, and message 25 says why.
+TEST_F(ShellTest, ANamedPipeIsRefusedWithItsReasonWhereverItComesFrom) {
+  const std::string pipe = (home.path / "pipe.rom").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string refused = Refused(pipe, "It is not a regular file.");
+  HangGuard guard("a named pipe as the cartridge");
+  MainWindow& window = Start({pipe});
+  ASSERT_FALSE(presenter.shown.empty());
+  EXPECT_EQ(presenter.shown[0].text, refused);
+
+  std::vector<std::string> offered;
+  window.askCartridgePath = [&offered, &pipe](MainWindow&, const std::string& previous) {
+    offered.push_back(previous);
+    return offered.size() == 1 ? pipe : std::string();
+  };
+  presenter.shown.clear();
+  window.OnCommand(Command::kOpenCartridge);
+  EXPECT_EQ(offered, (std::vector<std::string>{"", pipe}));
+  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{refused});
+
+  presenter.shown.clear();
+  EXPECT_TRUE(window.OnDropFiles({QUrl::fromLocalFile(QString::fromStdString(pipe))}));
+  ASSERT_TRUE(WaitFor([&] { return !presenter.shown.empty(); }));
+  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{refused});
+  EXPECT_EQ(window.Machine().GetCartridgeLength(), 0u);
+}
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string cartridge;
+};
+
+class CommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, SwitchesAreIgnoredAndTheLastOtherTokenWins) {
+  CartridgePath().clear();
+  EXPECT_TRUE(Application::ParseCommandLine(GetParam().arguments));
+  EXPECT_EQ(CartridgePath(), GetParam().cartridge);
+  CartridgePath().clear();
+}
+
+// The shell has split the line into arguments: quotes are gone, blanks inside one stay.
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, CommandLine,
+    testing::Values(
+        CommandLineCase{"Empty", {}, ""}, CommandLineCase{"OnlySwitches", {"-x", "--full"}, ""},
+        CommandLineCase{"EmptyTokenSkipped", {"game.rom", ""}, "game.rom"},
+        CommandLineCase{"LastWins", {"-x", "game1.rom", "-y", "game2.rom"}, "game2.rom"},
+        CommandLineCase{"PathWithSpaces",
+                        {"/home/me/My Games/Night Race (v1).rom"},
+                        "/home/me/My Games/Night Race (v1).rom"},
+        CommandLineCase{"AbsolutePathIsNoSwitch", {"-x", "/roms/a.rom"}, "/roms/a.rom"},
+        CommandLineCase{
+            "LongPathKeptWhole", {std::string(300, 'a') + ".rom"}, std::string(300, 'a') + ".rom"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ShellTest, FirstRunAsksOnceAndYesWritesTheAssociation) {
   presenter.answers = {kButtonYes};
   Start();
   ASSERT_EQ(presenter.Texts(), std::vector<std::string>{Text(73)});
   EXPECT_EQ(presenter.shown[0].kind, MessageKind::YesNo);
+  // The Application's box, owned by the main window once it exists.
+  EXPECT_EQ(presenter.shown[0].owner, Application::GetMainWindow());
   EXPECT_TRUE(fs::exists(home.path / ".local/share/applications/zantorwin.desktop"));
   Application::Shutdown();
   presenter.shown.clear();
@@ -143,14 +224,17 @@ TEST_F(ShellTest, MenuTextsAndTheSixAccelerators) {
   for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
     EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
   }
+  // Six accelerators; the host has two Enter keys where the original had one key code.
   std::vector<std::string> keys;
   for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
-    keys.push_back(shortcut->key().toString().toStdString());
+    QStringList sequences;
+    for (const QKeySequence& sequence : shortcut->keys()) sequences << sequence.toString();
+    keys.push_back(sequences.join(", ").toStdString());
     EXPECT_EQ(shortcut->context(), Qt::ApplicationShortcut);
   }
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{"Alt+O", "Alt+P", "Alt+R", "Alt+Return", "Alt+X", "Pause"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"Alt+O", "Alt+P", "Alt+R", "Alt+Return, Alt+Enter",
+                                            "Alt+X", "Pause"}));
 }
 
 TEST_F(ShellTest, PauseAndSoundCommands) {
@@ -328,43 +412,46 @@ TEST_F(ShellTest, WorkerRunsAboutOneHundredSlicesASecondWhileActive) {
   EXPECT_EQ(window.SlicesRun(), idle);
 }
 
-TEST_F(ShellTest, InvalidInstructionAsksAndCancelResets) {
-  // At 0x8123 the invalid sequence ED 77, after a counter of passes in RAM.
-  std::string cart(0x200, '\0');
-  cart[0] = char(0x55);
-  cart[1] = char(0xAA);
-  cart[0x0A] = 0x20;  // start 0x8120
-  cart[0x0B] = char(0x81);
-  const unsigned char code[] = {0x18, 0x01, 0x00, 0xED, 0x77, 0x18, 0xFE};  // JR +1; ED 77; JR $
-  for (size_t i = 0; i < sizeof code; ++i) cart[0x120 + i] = char(code[i]);
-  const std::string path = WriteFile("trap.rom", cart);
+// Message 41 from the worker and, with MultiThreaded 0, from the idle passes on the
+// user-interface thread; each box runs an event loop of its own, as a real box does.
+class InvalidInstruction : public ShellTest, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(InvalidInstruction, AsksAndCancelResets) {
+  Store([](StoredSettings& s) { s.MultiThreaded = GetParam(); });
+  // At 0x8123 the invalid sequence ED 77: JR +1; ED 77; JR $.
+  const std::string path =
+      WriteFile("trap.rom", CartridgeWithCode({0x18, 0x01, 0x00, 0xED, 0x77, 0x18, 0xFE}));
   std::vector<std::string> traps;
+  presenter.nestedLoopMs = 5;
   presenter.answer = [&traps](const ShownBox& box) {
     if (box.kind != MessageKind::OkCancel) return kButtonNo;
     traps.push_back(box.text);
     return traps.size() == 1 ? kButtonCancel : kButtonOk;
   };
   MainWindow& window = Start({path});
+  EXPECT_EQ(window.WorkerStarted(), GetParam() != 0);
   window.OnActivateApp(true);
   ASSERT_TRUE(WaitFor([&] { return traps.size() >= 2; }));
   const std::string expected =
       "Invalid Z80 instruction encountered:  77 [PC= 8123]\n\nClick OK to continue or CANCEL to "
       "reset.";
   EXPECT_EQ(traps[0], expected);
-  // Cancel reset the machine, so the program met its sequence a second time.
+  // Cancel reset the machine, so the program met its sequence a second time; OK went on into
+  // the loop after it.
   EXPECT_EQ(traps[1], expected);
+  QTest::qWait(100);
+  EXPECT_EQ(traps.size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, InvalidInstruction, testing::Values(1u, 0u),
+                         [](const auto& info) {
+                           return std::string(info.param != 0 ? "Worker" : "IdlePasses");
+                         });
 
 TEST_F(ShellTest, WithoutTrappingInvalidSequencesRunOnSilently) {
   Store([](StoredSettings& s) { s.TrapInvalidOps = 0; });
-  std::string cart(0x200, '\0');
-  cart[0] = char(0x55);
-  cart[1] = char(0xAA);
-  cart[0x0A] = 0x20;
-  cart[0x0B] = char(0x81);
-  const unsigned char code[] = {0xED, 0x77, 0x18, 0xFC};  // ED 77; JR back
-  for (size_t i = 0; i < sizeof code; ++i) cart[0x120 + i] = char(code[i]);
-  MainWindow& window = Start({WriteFile("trap.rom", cart)});
+  // ED 77; JR back.
+  MainWindow& window = Start({WriteFile("trap.rom", CartridgeWithCode({0xED, 0x77, 0x18, 0xFC}))});
   const size_t boxes = presenter.shown.size();
   window.OnActivateApp(true);
   QTest::qWait(300);
@@ -384,21 +471,38 @@ TEST_F(ShellTest, ClosingWhileTheSheetIsOpenWaitsForTheSheet) {
   EXPECT_TRUE(fs::exists(home.SettingsFile()));
 }
 
+// A drop follows the Open sequence: the emulation stands still and is silent while its box
+// is open, and the sound comes back afterwards unless paused.
 TEST_F(ShellTest, DroppedCartridgeLoadsAndResetsAndABadOneIsRefused) {
   MainWindow& window = Start();
+  window.OnActivateApp(true);
+  SoundGenerator& sound = window.Machine().GetSoundGenerator();
+  ASSERT_EQ(sound.IsSoundOn(), 1);
   const auto drop = [&window](const std::string& path) {
     EXPECT_TRUE(window.OnDropFiles({QUrl::fromLocalFile(QString::fromStdString(path))}));
   };
   EXPECT_FALSE(window.OnDropFiles({QUrl("https://example.org/a.rom")}));
   const std::string bad = WriteFile("bad.rom", "not a cartridge");
+  std::vector<int> soundDuringBox;
+  presenter.nestedLoopMs = 5;
+  presenter.answer = [&](const ShownBox&) {
+    soundDuringBox.push_back(sound.IsSoundOn());
+    const uint64_t slices = window.SlicesRun();
+    QTest::qWait(60);
+    EXPECT_EQ(window.SlicesRun(), slices);
+    return kButtonOk;
+  };
   drop(bad);
-  ASSERT_TRUE(WaitFor([&] {
-    return !presenter.shown.empty() &&
-           presenter.shown.back().text ==
-               bad +
-                   " is not a valid ColecoVision cartridge ROM image. It has no cartridge "
-                   "header: it starts with 6E 6F, not AA 55 or 55 AA.";
-  }));
+  ASSERT_TRUE(WaitFor([&] { return !soundDuringBox.empty(); }));
+  EXPECT_EQ(presenter.shown.back().text,
+            Refused(bad, "It has no cartridge header: it starts with 6E 6F, not AA 55 or 55 AA."));
+  EXPECT_EQ(soundDuringBox, std::vector<int>{0});
+  EXPECT_EQ(sound.IsSoundOn(), 1);
+  window.OnCommand(Command::kPause);
+  drop(bad);
+  ASSERT_TRUE(WaitFor([&] { return soundDuringBox.size() == 2; }));
+  EXPECT_EQ(sound.IsSoundOn(), 0);
+  window.OnCommand(Command::kPause);
   drop(ZW_BIN_DIR "/demo.rom");
   EXPECT_TRUE(WaitFor([&] {
     return Locked(window, [](ConsoleMachine& m) { return m.GetCartridgeLength(); }) > 0;
@@ -408,6 +512,57 @@ TEST_F(ShellTest, DroppedCartridgeLoadsAndResetsAndABadOneIsRefused) {
   EXPECT_TRUE(WaitFor([&] {
     return Locked(window, [](ConsoleMachine& m) { return m.GetCartridgeBanks(); }) == 8;
   }));
+}
+
+// The stored mode is applied by running its command; 3, never written by the program, runs
+// the full-screen toggle, which from a window not in full screen ends in Normal.
+TEST_F(ShellTest, AStoredFullScreenModeStartsInNormal) {
+  Store([](StoredSettings& s) { s.DisplayMode = 3; });
+  MainWindow& window = Start();
+  EXPECT_EQ(window.displayMode.load(), DisplayMode::Normal);
+  EXPECT_FALSE(window.Display().IsFullScreenArrangement());
+  EXPECT_EQ(window.ClientSize(), QSize(272, 208));
+  EXPECT_NE(window.geometry(), window.screen()->geometry());
+  EXPECT_TRUE(window.menuBar()->isVisible());
+  window.close();
+  EXPECT_EQ(Stored().DisplayMode, 0);
+}
+
+// One accelerator, Alt+Enter, for both Enter keys.
+TEST_F(ShellTest, AltWithEitherEnterKeyTogglesFullScreen) {
+  MainWindow& window = Start();
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_Return, Qt::AltModifier}, {Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier}};
+  for (const auto& [key, modifiers] : keys) {
+    SCOPED_TRACE(key);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, key, modifiers);
+    EXPECT_EQ(window.displayMode.load(), DisplayMode::FullScreen);
+    window.OnCommand(Command::kFullScreen);
+    EXPECT_EQ(window.displayMode.load(), DisplayMode::Normal);
+  }
+}
+
+// Another application active: no slices; back: the emulation goes on where it stood.
+TEST_F(ShellTest, ReactivationResumesWithoutAReset) {
+  MainWindow& window = Start({ZW_BIN_DIR "/demo.rom"});
+  const auto cycles = [&] {
+    return Locked(window, [](ConsoleMachine& m) { return m.GetCpu().GetCycleCounter(); });
+  };
+  window.OnActivateApp(true);
+  ASSERT_TRUE(WaitFor([&] { return window.SlicesRun() > 20; }));
+  window.OnActivateApp(false);
+  QTest::qWait(100);
+  const uint32_t before = cycles();
+  const uint64_t slices = window.SlicesRun();
+  QTest::qWait(200);
+  EXPECT_EQ(window.SlicesRun(), slices);
+  EXPECT_EQ(cycles(), before);
+  window.OnActivateApp(true);
+  ASSERT_TRUE(WaitFor([&] { return window.SlicesRun() > slices + 5; }));
+  // A reset would have started the counter again from 0.
+  EXPECT_GT(cycles(), before + 5 * MainWindow::kLockedSliceCycles);
 }
 
 }  // namespace

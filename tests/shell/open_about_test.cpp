@@ -165,10 +165,8 @@ TEST_F(OpenCartridgeTest, RefusedThenGoodInFullScreenWhilePaused) {
   // Full screen was left for both showings of the dialog.
   EXPECT_EQ(modes, (std::vector<DisplayMode>{DisplayMode::Normal, DisplayMode::Normal}));
   ASSERT_EQ(presenter.shown.size(), 1u);
-  EXPECT_EQ(presenter.shown[0].text, bad +
-                                         " is not a valid ColecoVision cartridge ROM image. It "
-                                         "has no cartridge header: it starts with 74 68, not AA "
-                                         "55 or 55 AA.");
+  EXPECT_EQ(presenter.shown[0].text,
+            Refused(bad, "It has no cartridge header: it starts with 74 68, not AA 55 or 55 AA."));
   EXPECT_EQ(presenter.shown[0].kind, MessageKind::Error);
   EXPECT_EQ(shownAgain, bad);
   EXPECT_EQ(chosen, (std::vector<std::string>{bad, good}));
@@ -211,6 +209,15 @@ TEST_F(DialogTest, AboutBoxShowsTheCaptionAndOnlyOkEndsIt) {
                      icons += !label->pixmap().isNull() && label->pixmap().size() == QSize(32, 32);
                    }
                    EXPECT_EQ(icons, 2);
+                   // It names what the program is built on, not the original's platform.
+                   QStringList texts;
+                   for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+                   const QString all = texts.join('\n');
+                   EXPECT_TRUE(all.contains("Linux desktop")) << all.toStdString();
+                   EXPECT_TRUE(all.contains("Qt and SDL")) << all.toStdString();
+                   for (const char* word : {"Win95", "WinNT", "DirectX", "Microsoft"}) {
+                     EXPECT_FALSE(all.contains(word)) << word;
+                   }
                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                    QApplication::sendEvent(box, &escape);
                    box->close();

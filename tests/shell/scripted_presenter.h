@@ -1,6 +1,8 @@
 // A message presenter for tests: answers boxes from a script and records what was shown.
 #pragma once
 
+#include <QEventLoop>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "shell/message_boxes.h"
 
 struct ShownBox {
+  QWidget* owner;
   std::string caption;
   std::string text;
   MessageKind kind;
@@ -20,10 +23,18 @@ class ScriptedPresenter : public MessagePresenter {
   ScriptedPresenter() { previous = SetPresenter(this); }
   ~ScriptedPresenter() override { SetPresenter(previous); }
 
-  int Present(QWidget*, const std::string& caption, const std::string& text,
+  int Present(QWidget* owner, const std::string& caption, const std::string& text,
               MessageKind kind) override {
-    shown.push_back({caption, text, kind});
-    if (answer) return answer(shown.back());
+    shown.push_back({owner, caption, text, kind});
+    // Another box may be shown from this one's loop.
+    const ShownBox box = shown.back();
+    // A real box runs an event loop of its own until it is answered.
+    if (nestedLoopMs > 0) {
+      QEventLoop loop;
+      QTimer::singleShot(nestedLoopMs, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    if (answer) return answer(box);
     if (!answers.empty()) {
       const int answer = answers.front();
       answers.pop_front();
@@ -49,6 +60,8 @@ class ScriptedPresenter : public MessagePresenter {
   std::vector<ShownBox> shown;
   // When set, answers every box instead of `answers`.
   std::function<int(const ShownBox&)> answer;
+  // How long each box runs the event loop before it is answered; 0: answered at once.
+  int nestedLoopMs = 0;
 
  private:
   MessagePresenter* previous = nullptr;

@@ -9,11 +9,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resources/string_table.h"
@@ -50,6 +56,56 @@ inline bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
 inline std::string Text(int id) {
   return StringTable::Get(id);
 }
+
+// Message 25 for `path` with the reason the machine gave, as the program shows it.
+inline std::string Refused(const std::string& path, const std::string& reason) {
+  return path + " is not a valid ColecoVision cartridge ROM image. " + reason;
+}
+
+// A cartridge (header 55 AA) whose program starts at 0x8120 with `code`.
+inline std::string CartridgeWithCode(std::initializer_list<uint8_t> code) {
+  std::string cart(0x200, '\0');
+  cart[0] = char(0x55);
+  cart[1] = char(0xAA);
+  cart[0x0A] = 0x20;
+  cart[0x0B] = char(0x81);
+  size_t at = 0x120;
+  for (uint8_t byte : code) cart[at++] = char(byte);
+  return cart;
+}
+
+// Ends the test binary, naming what hung, unless destroyed within `limit`: for the parts of
+// a test that must run on the user-interface thread, so cannot run on a thread of their own
+// (tests/support/watchdog.h). CTest reports the test as failed.
+class HangGuard {
+ public:
+  explicit HangGuard(std::string what, std::chrono::seconds limit = std::chrono::seconds(30))
+      : watcher([this, what = std::move(what), limit] {
+          std::unique_lock lock(mutex);
+          if (!ended.wait_for(lock, limit, [this] { return done; })) {
+            std::fprintf(stderr, "hang: %s did not finish within %lld s\n", what.c_str(),
+                         static_cast<long long>(limit.count()));
+            std::fflush(stderr);
+            std::abort();
+          }
+        }) {}
+  ~HangGuard() {
+    {
+      std::lock_guard lock(mutex);
+      done = true;
+    }
+    ended.notify_all();
+    watcher.join();
+  }
+  HangGuard(const HangGuard&) = delete;
+  HangGuard& operator=(const HangGuard&) = delete;
+
+ private:
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::thread watcher;
+};
 
 // A test of the whole program: a temporary home, boxes answered by the script, the
 // program's process-wide state reset, and the program shut down after the test.

@@ -1,6 +1,9 @@
 // The worker beside the user-interface thread, for ThreadSanitizer: start, run, pause,
-// reset, open and close the properties sheet, quit, several times over.
+// reset, open and close the properties sheet, quit, several times over; message 41 on the
+// worker; the window destroyed while the user-interface thread cannot answer the worker.
+#include <QUrl>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "shell/application.h"
@@ -49,14 +52,8 @@ TEST(ShellThreads, WorkerPauseResetSheetAndQuitRepeatedly) {
 TEST(ShellThreads, InvalidInstructionsAnsweredWhileCommandsRun) {
   TemporaryHome home;
   ScriptedPresenter presenter;
-  std::string cart(0x200, '\0');
-  cart[0] = char(0x55);
-  cart[1] = char(0xAA);
-  cart[0x0A] = 0x20;  // start 0x8120: ED 77, then back to it
-  cart[0x0B] = char(0x81);
-  const unsigned char code[] = {0xED, 0x77, 0x18, 0xFC};
-  for (size_t i = 0; i < sizeof code; ++i) cart[0x120 + i] = char(code[i]);
-  CartridgePath() = home.temp.Write("trap.rom", cart);
+  // ED 77, then back to it.
+  CartridgePath() = home.temp.Write("trap.rom", CartridgeWithCode({0xED, 0x77, 0x18, 0xFC}));
   ASSERT_TRUE(Application::Initialize({}));
   MainWindow& window = *Application::GetMainWindow();
   window.OnActivateApp(true);
@@ -69,6 +66,122 @@ TEST(ShellThreads, InvalidInstructionsAnsweredWhileCommandsRun) {
   }
   window.close();
   Application::Shutdown();
+  CartridgePath().clear();
+}
+
+// ED 00 ED 00, then back: invalid sequences over and over, as a game that runs into garbage.
+std::string GarbageCartridge(const TemporaryHome& home) {
+  return home.temp.Write("garbage.rom", CartridgeWithCode({0xED, 0x00, 0xED, 0x00, 0x18, 0xFA}));
+}
+
+// Every message 41 answered Cancel, each box running an event loop of its own as a real box
+// does, while the program meets its invalid sequences again after every reset; then a Pause
+// pressed while one is pending, which serves it from the command's own wait. Each answer
+// comes back, the commands return and the window closes with its settings.
+TEST(ShellThreads, CancelOnMessage41OverAndOverNeverFreezes) {
+  TemporaryHome home;
+  ScriptedPresenter presenter;
+  presenter.nestedLoopMs = 5;
+  size_t traps = 0;
+  presenter.answer = [&traps](const ShownBox& box) {
+    if (box.kind != MessageKind::OkCancel) return kButtonNo;
+    ++traps;
+    return kButtonCancel;
+  };
+  CartridgePath() = GarbageCartridge(home);
+  HangGuard guard("message 41 answered Cancel again and again");
+  ASSERT_TRUE(Application::Initialize({}));
+  MainWindow& window = *Application::GetMainWindow();
+  window.OnActivateApp(true);
+  ASSERT_TRUE(WaitFor([&] { return traps >= 8; }, 20000));
+  window.OnCommand(Command::kPause);
+  const size_t paused = traps;
+  QTest::qWait(200);
+  // Paused: no more boxes once the slice in progress has ended.
+  EXPECT_LE(traps, paused + 1);
+  window.OnCommand(Command::kPause);
+  ASSERT_TRUE(WaitFor([&] { return traps >= paused + 4; }, 20000));
+  window.OnCommand(Command::kReset);
+  window.close();
+  EXPECT_TRUE(std::filesystem::exists(home.SettingsFile()));
+  Application::Shutdown();
+  CartridgePath().clear();
+}
+
+// A cartridge dropped while message 41 is shown (its box's event loop delivers the drop)
+// loads once the box has closed and the slice has ended; nothing in the box's loop waits
+// for the emulation.
+TEST(ShellThreads, ADropWhileMessage41IsShownLoadsAfterTheBox) {
+  TemporaryHome home;
+  ScriptedPresenter presenter;
+  presenter.nestedLoopMs = 5;
+  CartridgePath() = GarbageCartridge(home);
+  HangGuard guard("a drop while message 41 is shown");
+  ASSERT_TRUE(Application::Initialize({}));
+  MainWindow& window = *Application::GetMainWindow();
+  bool dropped = false;
+  presenter.answer = [&](const ShownBox& box) {
+    if (box.kind != MessageKind::OkCancel) return kButtonNo;
+    if (!dropped) {
+      dropped = true;
+      EXPECT_TRUE(window.OnDropFiles({QUrl::fromLocalFile(ZW_BIN_DIR "/demo.rom")}));
+    }
+    return kButtonCancel;
+  };
+  window.OnActivateApp(true);
+  const auto cartridge = [&window] {
+    window.LockEmulation();
+    const uint32_t length = window.Machine().GetCartridgeLength();
+    window.UnlockEmulation();
+    return length;
+  };
+  const uint32_t garbage = cartridge();
+  ASSERT_TRUE(WaitFor([&] { return dropped && cartridge() != garbage; }, 20000));
+  window.close();
+  Application::Shutdown();
+  CartridgePath().clear();
+}
+
+// The window destroyed while the user-interface thread cannot come back to the worker, as
+// when the display goes away under a dialog: the properties sheet open (EmulationLock
+// held), or message 41 shown with the worker waiting for its answer. The worker ends in
+// time and the settings are saved.
+TEST(ShellThreads, DestroyedUnderTheSheetOrAShownMessage41TheWorkerEnds) {
+  for (const bool underBox : {false, true}) {
+    SCOPED_TRACE(underBox ? "message 41 shown" : "sheet open");
+    TemporaryHome home;
+    ScriptedPresenter presenter;
+    CartridgePath() = underBox ? GarbageCartridge(home) : std::string(ZW_BIN_DIR "/demo.rom");
+    ASSERT_TRUE(Application::Initialize({}));
+    MainWindow& window = *Application::GetMainWindow();
+    window.OnActivateApp(true);
+    ASSERT_TRUE(WaitFor([&] { return window.SlicesRun() > 3 || !presenter.shown.empty(); }));
+    bool destroyed = false;
+    const auto destroyInside = [&] {
+      HangGuard guard("the window destroyed under a dialog");
+      destroyed = true;
+      window.OnDestroy();
+      EXPECT_FALSE(window.WorkerStarted());
+      EXPECT_TRUE(std::filesystem::exists(home.SettingsFile()));
+    };
+    if (underBox) {
+      presenter.answer = [&](const ShownBox& box) {
+        if (box.kind == MessageKind::OkCancel && !destroyed) destroyInside();
+        return kButtonOk;
+      };
+      ASSERT_TRUE(WaitFor([&] { return destroyed; }));
+    } else {
+      window.showPropertiesSheet = [&](MainWindow&, int) {
+        // The worker is waiting for EmulationLock by now.
+        QTest::qWait(50);
+        destroyInside();
+      };
+      window.OnCommand(Command::kProperties);
+    }
+    EXPECT_TRUE(destroyed);
+    window.close();
+    Application::Shutdown();
+  }
   CartridgePath().clear();
 }
 
