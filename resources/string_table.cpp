@@ -100,6 +100,9 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {104, "Press desired key..."},
     {105, "Keyboard Key Detection"},
     {120, "SuperGameModule"},
+    {130, "Rewind"},
+    {131, "The state could not be saved in slot %s."},
+    {132, "The state of slot %s could not be loaded."},
 };
 
 }  // namespace

@@ -78,6 +78,9 @@ inline constexpr int kValueDisplayMode = 103;
 inline constexpr int kKeyPrompt = 104;        // "Press desired key..."
 inline constexpr int kKeyCaptureTitle = 105;  // "Keyboard Key Detection"
 inline constexpr int kValueSuperGameModule = 120;
+inline constexpr int kValueRewind = 130;
+inline constexpr int kMsgStateNotSaved = 131;   // "The state could not be saved in slot %s: ..."
+inline constexpr int kMsgStateNotLoaded = 132;  // "The state of slot %s could not be loaded: ..."
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -8,6 +8,7 @@
 #include "display/display_widget.h"
 #include "shell/about_box.h"
 #include "shell/main_window.h"
+#include "shell/state_slots.h"
 
 namespace {
 
@@ -27,6 +28,31 @@ constexpr MenuItem kMenu[] = {
     {"&Emulation", 0},
     {"&Reset\tAlt+R", Command::kReset},
     {"&Pause\tPause", Command::kPause},
+    {nullptr, 0},
+    {"Sa&ve state", 0},
+    {"Slot &1\tShift+F1", Command::kSaveState + 0},
+    {"Slot &2\tShift+F2", Command::kSaveState + 1},
+    {"Slot &3\tShift+F3", Command::kSaveState + 2},
+    {"Slot &4\tShift+F4", Command::kSaveState + 3},
+    {"Slot &5\tShift+F5", Command::kSaveState + 4},
+    {"Slot &6\tShift+F6", Command::kSaveState + 5},
+    {"Slot &7\tShift+F7", Command::kSaveState + 6},
+    {"Slot &8\tShift+F8", Command::kSaveState + 7},
+    {"Slot &9\tShift+F9", Command::kSaveState + 8},
+    {"Slot 1&0\tShift+F10", Command::kSaveState + 9},
+    {nullptr, kPopupEnd},
+    {"&Load state", 0},
+    {"Slot &1\tF1", Command::kLoadState + 0},
+    {"Slot &2\tF2", Command::kLoadState + 1},
+    {"Slot &3\tF3", Command::kLoadState + 2},
+    {"Slot &4\tF4", Command::kLoadState + 3},
+    {"Slot &5\tF5", Command::kLoadState + 4},
+    {"Slot &6\tF6", Command::kLoadState + 5},
+    {"Slot &7\tF7", Command::kLoadState + 6},
+    {"Slot &8\tF8", Command::kLoadState + 7},
+    {"Slot &9\tF9", Command::kLoadState + 8},
+    {"Slot 1&0\tF10", Command::kLoadState + 9},
+    {nullptr, kPopupEnd},
     {nullptr, 0},
     {"&Display", 0},
     {"&Original size (1:1)\tAlt+1", Command::kNormalSize},
@@ -62,6 +88,12 @@ const Accelerator kAccelerators[] = {
     {Qt::ALT | Qt::Key_Return, Command::kFullScreen},
     {Qt::ALT | Qt::Key_X, Command::kExit},
 };
+
+// The state slots' keys, beside the table: F1-F10 load slots 1-10, Shift with them saves.
+// No default key map uses a function key.
+constexpr Qt::Key kSlotKeys[StateSlots::kSlots] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,
+                                                   Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8,
+                                                   Qt::Key_F9, Qt::Key_F10};
 
 }  // namespace
 
@@ -109,7 +141,18 @@ bool MainWindow::BuildShortcuts() {
     connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
     shortcuts.push_back(shortcut);
   }
-  return shortcuts.size() == std::size(kAccelerators);
+  for (int slot = 1; slot <= StateSlots::kSlots; ++slot) {
+    const Qt::Key key = kSlotKeys[slot - 1];
+    for (const auto& [keys, command] :
+         {std::pair{QKeySequence(key), Command::kLoadState + slot - 1},
+          std::pair{QKeySequence(Qt::SHIFT | key), Command::kSaveState + slot - 1}}) {
+      auto* shortcut = new QShortcut(keys, this);
+      shortcut->setContext(Qt::ApplicationShortcut);
+      connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
+      shortcuts.push_back(shortcut);
+    }
+  }
+  return shortcuts.size() == std::size(kAccelerators) + 2 * StateSlots::kSlots;
 }
 
 QAction* MainWindow::FindAction(int command) const {
@@ -153,7 +196,7 @@ void MainWindow::UpdateMenuItem(QAction* item, int command) {
     case Command::kSoundProperties:
       if (!SoundAvailable()) item->setEnabled(false);
       break;
-    default: break;
+    default: UpdateStateItem(item, command); break;
   }
 }
 
@@ -173,7 +216,12 @@ int MainWindow::OnCommand(int command) {
     case Command::kSoundOn: OnSoundOn(); break;
     case Command::kSoundProperties: OnProperties(1); break;
     case Command::kInputDevices: OnProperties(2); break;
-    default: break;
+    default:
+      if (IsSlotCommand(command, Command::kSaveState))
+        OnSaveState(command - Command::kSaveState + 1);
+      if (IsSlotCommand(command, Command::kLoadState))
+        OnLoadState(command - Command::kLoadState + 1);
+      break;
   }
   return 0;
 }

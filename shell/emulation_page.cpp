@@ -115,6 +115,10 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   module = new QCheckBox(
       QStringLiteral("Super &Game Module attached (takes effect at the next reset)"), this);
   module->setObjectName(QStringLiteral("superGameModule"));
+  rewind = new QCheckBox(
+      QStringLiteral("&Rewind: keep the last 20 seconds, to step back while Backspace is held"),
+      this);
+  rewind->setObjectName(QStringLiteral("rewind"));
   defaults = Named(new QPushButton(QStringLiteral("&Defaults"), this), 1022);
   defaults->setAutoDefault(false);
 
@@ -127,10 +131,11 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   layout->addWidget(spriteLimit);
   layout->addLayout(bottom);
   layout->addWidget(module);
+  layout->addWidget(rewind);
   layout->addStretch(1);
 
   for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-           timer, dynamic, fixed, trap, lockSpeed, spriteLimit, module}) {
+           timer, dynamic, fixed, trap, lockSpeed, spriteLimit, module, rewind}) {
     connect(button, &QAbstractButton::clicked, this, &EmulationPage::changed);
   }
   connect(defaultNmi, &QAbstractButton::clicked, this, [this] {
@@ -165,6 +170,7 @@ void EmulationPage::Initialize() {
   trap->setChecked(owner.TrapInvalidOps != 0);
   spriteLimit->setChecked(owner.SpriteLimit != 0);
   module->setChecked(owner.SuperGameModule != 0);
+  rewind->setChecked(owner.Rewind != 0);
 }
 
 void EmulationPage::SetNmiControlsEnabled(bool enabled) {
@@ -214,6 +220,7 @@ void EmulationPage::OnDefaults() {
   trap->setChecked(true);
   spriteLimit->setChecked(false);
   module->setChecked(true);
+  rewind->setChecked(true);
 }
 
 bool EmulationPage::Apply() {
@@ -233,5 +240,8 @@ bool EmulationPage::Apply() {
   owner.Machine().GetVideoProcessor().SetSpriteLimit(owner.SpriteLimit != 0);
   owner.SuperGameModule = module->isChecked() ? 1 : 0;
   owner.Machine().SetSuperGameModule(owner.SuperGameModule != 0);
+  owner.Rewind = rewind->isChecked() ? 1 : 0;
+  owner.Time().SetEnabled(owner.Rewind != 0);
+  owner.Time().SetFrameRate(owner.NMIFrequency);
   return true;
 }

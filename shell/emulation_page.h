@@ -1,8 +1,8 @@
 // The "Emulation" page of the properties sheet (dialog 108): speed-control method, CPU
 // speed lock, NMI frequency, video refresh rate, the invalid-instruction trap, the sprite
-// limit and the Super Game Module. Apply writes the MainWindow's fields and sets the
-// machine's speed control and sprite limit at once; the module is attached or removed at
-// the next reset.
+// limit, the Super Game Module and rewinding. Apply writes the MainWindow's fields and sets
+// the machine's speed control, sprite limit and the rewind ring at once; the module is
+// attached or removed at the next reset.
 //
 // The edits lead and the sliders follow: a change of an edit's text (typed or written)
 // moves its slider, while a slider writes its edit only on the user's own actions
@@ -70,6 +70,7 @@ class EmulationPage : public QWidget {
   QCheckBox* trap;         // 1024
   QCheckBox* spriteLimit;  // 1050
   QCheckBox* module;       // SuperGameModule
+  QCheckBox* rewind;       // Rewind
   QPushButton* defaults;   // 1022
 };
 

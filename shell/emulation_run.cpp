@@ -189,9 +189,11 @@ void MainWindow::RunPass(bool onWorker) {
   }
   const auto asked = Clock::now();
   if (!LockForPass(onWorker)) return;
+  if (timeControls.RewindHeld()) return RewindPass(onWorker);
   const bool heldUp = Clock::now() - asked > kCatchUpLimit;
   input.PollInput(machine.GetControllers());
-  const bool paced = LockCPUSpeed != 0;
+  // Fast-forward runs unpaced; its deadlines start again from the moment it ends.
+  const bool paced = LockCPUSpeed != 0 && !timeControls.FastForwarding();
   const auto deadline = paced ? NextSliceDeadline(heldUp) : Clock::time_point{};
   if (!paced) sliceDeadline = {};
   machine.Run(paced ? LockedSliceCycles : FreeSliceCycles);
@@ -199,6 +201,7 @@ void MainWindow::RunPass(bool onWorker) {
     resetAfterSlice = false;
     machine.Reset();
   }
+  timeControls.AfterSlice(machine, framesRun.load());
   // A slice that ran past its deadline waits not at all.
   if (paced) SleepUntil(deadline);
   slicesRun.fetch_add(1);
@@ -272,7 +275,9 @@ void MainWindow::ApplySoundLevels() {
 }
 
 void MainWindow::OnFrame(void* context) {
-  static_cast<MainWindow*>(context)->PresentFrame(true);
+  auto* self = static_cast<MainWindow*>(context);
+  self->framesRun.fetch_add(1);
+  if (self->timeControls.ShowFrame(Clock::now())) self->PresentFrame(true);
 }
 
 int MainWindow::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t, void* context) {
@@ -348,7 +353,13 @@ void MainWindow::ServePendingTrap() {
 
 // Message 25 with the path, then why the machine refused the file.
 bool MainWindow::LoadCartridgeFile(const std::string& path) {
-  if (machine.LoadCartridge(path.c_str()) != 0) return true;
+  if (machine.LoadCartridge(path.c_str()) != 0) {
+    // The slots follow the cartridge; the ring's states are the old one's.
+    cartridgeDigest = DigestOfCartridge(machine);
+    hasCartridge = true;
+    timeControls.Clear();
+    return true;
+  }
   std::string text = StringTable::Load(StringTable::kMsgBadCartridge, kCartridgeTextCapacity);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
   // What was found, as the runner says it. Appended piece by piece: GCC 12 warns falsely on

@@ -148,8 +148,13 @@ void MainWindow::OnPaint() {
 
 void MainWindow::OnActivateApp(bool active) {
   AppActive.store(active ? 1 : 0);
-  if (!active) keyboard.ReleaseAll();
-  audio.GetMixer().SetMuted(!active);
+  if (!active) {
+    keyboard.ReleaseAll();
+    // Their releases go to the other window.
+    timeControls.SetFastForwardHeld(false);
+    timeControls.SetRewindHeld(false);
+  }
+  UpdateMute();
 }
 
 void MainWindow::OnDisplayChange(int bitsPerPixel) {
@@ -180,6 +185,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool pressed = type != QEvent::KeyRelease;
     if (type != QEvent::KeyRelease || !key->isAutoRepeat()) {
       keyboard.OnKeyEvent(key->nativeScanCode(), pressed);
+      // Fast-forward and rewind are held in the main window only; let go anywhere.
+      const bool here = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
+      if (!pressed || here) OnTimeKey(key->nativeScanCode(), pressed);
     }
     if (type == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {

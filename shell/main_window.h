@@ -39,12 +39,14 @@
 #include <vector>
 
 #include "display/host_display.h"
+#include "host/state_file.h"
 #include "input/host_input.h"
 #include "input/keyboard_state.h"
 #include "input/sdl_joysticks.h"
 #include "machine/console_machine.h"
 #include "machine/host_timer_services.h"
 #include "shell/message_boxes.h"
+#include "shell/time_controls.h"
 #include "sound/sdl_audio_output.h"
 
 class DisplayWidget;
@@ -71,7 +73,15 @@ inline constexpr int kSoundOff = 40050;
 inline constexpr int kSoundOn = 40051;
 inline constexpr int kSoundProperties = 40052;
 inline constexpr int kInputDevices = 40060;
+// Save state and Load state, slots 1-10: the first slot's number, the others follow.
+inline constexpr int kSaveState = 40100;
+inline constexpr int kLoadState = 40110;
 }  // namespace Command
+
+// Whether `command` is one of the ten slot commands that start at `first`.
+constexpr bool IsSlotCommand(int command, int first) {
+  return command >= first && command < first + 10;
+}
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -135,12 +145,18 @@ class MainWindow : public QMainWindow {
   void OnSoundOff();
   void OnSoundOn();
   void OnProperties(int startPage);
+  // Slots 1-10 of the cartridge (state_commands.cpp). A load while paused stays paused and
+  // shows the loaded picture; a refusal says why in a box and changes nothing.
+  void OnSaveState(int slot);
+  void OnLoadState(int slot);
+  // A slot item of the two submenus: its date or "empty", greyed where it cannot act.
+  void UpdateStateItem(QAction* item, int command);
 
   // Display (the window's side of the host display).
   int32_t SetFullScreen(bool on);
   void PresentFrame(bool render = true);
 
-  // The six accelerators; false when they could not be made.
+  // The six accelerators and the slots' F-keys; false when they could not be made.
   bool BuildShortcuts();
 
   // Hands VolumeLevel (doubled: the generator counts 0-28) and SoundChannelEnable to the
@@ -177,6 +193,12 @@ class MainWindow : public QMainWindow {
   // and started them again from the moment (not counting waits for EmulationLock).
   uint64_t SlicesBehind() const { return slicesBehind.load(); }
   uint64_t FramesPresented() const { return framesPresented.load(); }
+  // Frames (NMI periods) the machine completed since the start; run backwards by rewinding
+  // they are not taken off.
+  uint64_t FramesRun() const { return framesRun.load(); }
+  TimeControls& Time() { return timeControls; }
+  // The loaded cartridge's digest, which names its slots' directory; false without one.
+  bool CartridgeDigestOf(CartridgeDigest* digest) const;
   bool WorkerStarted() const { return workerThread.joinable(); }
   QAction* FindAction(int command) const;
 
@@ -202,6 +224,7 @@ class MainWindow : public QMainWindow {
   uint32_t VolumeLevel = 0;
   uint32_t SpriteLimit = 0;  // the video processor's, applied by LoadSettings and Apply
   uint32_t SuperGameModule = 1;
+  uint32_t Rewind = 1;  // the rewind ring kept (TimeControls), applied by LoadSettings and Apply
   uint32_t LockedSliceCycles = 0;
   uint32_t FreeSliceCycles = kFreeSliceCycles;
 
@@ -238,6 +261,16 @@ class MainWindow : public QMainWindow {
   void ShowAgain();
   void OnIdleTimer();
   void FinishModal();
+  // One step back through the rewind ring, under EmulationLock (let go here), then the
+  // wait for the next step.
+  void RewindPass(bool onWorker);
+  // Renders and shows the picture now, whatever VideoRefreshRate counts.
+  void PresentNow();
+  // The mixer is silent while the window is inactive, fast-forwarding or rewinding.
+  void UpdateMute();
+  // A key of the two held ones (the event's native scan code); true when it was one.
+  bool OnTimeKey(uint32_t xkbCode, bool pressed);
+  void ShowStateProblem(int message, int slot, const std::string& problem);
 
   ConsoleMachine machine{&HostTimerServices::Instance()};
   SdlAudioOutput audio;
@@ -284,4 +317,10 @@ class MainWindow : public QMainWindow {
   std::atomic<uint64_t> slicesRun{0};
   std::atomic<uint64_t> slicesBehind{0};
   std::atomic<uint64_t> framesPresented{0};
+  std::atomic<uint64_t> framesRun{0};
+
+  TimeControls timeControls;
+  // Set with each cartridge loaded (user-interface thread, EmulationLock held).
+  CartridgeDigest cartridgeDigest{};
+  bool hasCartridge = false;
 };

@@ -24,6 +24,7 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.SecondaryJoyDevice = window.Input().joystickSources[1];
   stored.SpriteLimit = window.SpriteLimit;
   stored.SuperGameModule = window.SuperGameModule;
+  stored.Rewind = window.Rewind;
   return stored;
 }
 
@@ -51,6 +52,9 @@ int MainWindow::LoadSettings() {
   SpriteLimit = stored.SpriteLimit;
   machine.GetVideoProcessor().SetSpriteLimit(SpriteLimit != 0);
   SuperGameModule = stored.SuperGameModule;
+  Rewind = stored.Rewind;
+  timeControls.SetEnabled(Rewind != 0);
+  timeControls.SetFrameRate(NMIFrequency);
   return 1;
 }
 

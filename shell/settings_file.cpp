@@ -116,6 +116,7 @@ const StoredValue kValues[] = {
                                                       "REG_BINARY"),
     Named(IntegerValue<&StoredSettings::SpriteLimit>(0, "REG_DWORD"), "SpriteLimit"),
     IntegerValue<&StoredSettings::SuperGameModule>(StringTable::kValueSuperGameModule, "REG_DWORD"),
+    IntegerValue<&StoredSettings::Rewind>(StringTable::kValueRewind, "REG_DWORD"),
 };
 
 std::string KeyPath() {
@@ -296,6 +297,7 @@ void ClampLoadedSettings(StoredSettings& s) {
   flag(s.SoundEnabled);
   flag(s.SpriteLimit);
   flag(s.SuperGameModule);
+  flag(s.Rewind);
   s.SoundChannelEnable &= 0x0F;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
 

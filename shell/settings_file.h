@@ -1,6 +1,6 @@
-// The stored settings: the fifteen values of the settings key, SpriteLimit and
-// SuperGameModule, kept in a text file of our own under the user's configuration directory.
-// One value a line, in stored order, with its name, its type and its bytes in hex
+// The stored settings: the fifteen values of the settings key, SpriteLimit,
+// SuperGameModule and Rewind, kept in a text file of our own under the user's configuration
+// directory. One value a line, in stored order, with its name, its type and its bytes in hex
 // (little-endian, the stored byte size):
 //
 //   [Software\By Kestrane\ZantorWin\97.2.00]
@@ -41,6 +41,7 @@ struct StoredSettings {
   int32_t SecondaryJoyDevice = -1;
   uint32_t SpriteLimit = 0;      // 1: the console's four sprites a line are drawn, not every one
   uint32_t SuperGameModule = 1;  // the module attached, from the next reset
+  uint32_t Rewind = 1;           // the last 20 s kept for rewinding
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };

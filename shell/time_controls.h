@@ -22,6 +22,13 @@ class TimeControls {
   static constexpr size_t kRingBudget = 64u << 20;
   // Frames shown at most per second while fast-forwarding.
   static constexpr int kFastForwardFps = 60;
+  // Steps back per second while rewinding: each a state, kCaptureFrames frames apart.
+  static constexpr int kRewindStepsPerSecond = 60;
+  // The keys, by their place on the keyboard (xkb codes, as the window reports them): the
+  // key left of 1 (` on a US keyboard) fast-forwards, Backspace rewinds. Tab, the usual
+  // fast-forward key, is the first controller's left fire button in the default map.
+  static constexpr uint32_t kFastForwardKey = 49;
+  static constexpr uint32_t kRewindKey = 22;
 
   TimeControls();
 

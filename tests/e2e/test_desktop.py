@@ -136,7 +136,7 @@ def test_closing_writes_the_settings_and_the_next_start_reads_them():
         values = desktop.settings_values(session.settings)
         assert values["DisplayMode"] == desktop.le32(2), values
         assert values["CustomSize"] == desktop.le32(400) + desktop.le32(300 - menu), values
-        assert len(values) == 17, values  # the fifteen, SpriteLimit and SuperGameModule
+        assert len(values) == 18, values  # the fifteen, SpriteLimit, SuperGameModule, Rewind
 
         process = session.start(DEMO)
         window = session.main_window(process)

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Sound, MenuRules,
                                          MenuCase{"WithoutSound", "no-such-driver", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShellTest, MenuTextsAndTheSixAccelerators) {
+TEST_F(ShellTest, MenuTextsTheSixAcceleratorsAndTheSlotKeys) {
   MainWindow& window = Start();
   EXPECT_EQ(Item(window, Command::kOpenCartridge)->text(), "&Open cartridge ROM...\tAlt+O");
   EXPECT_EQ(Item(window, Command::kFullScreen)->text(), "&Fullscreen mode\tAlt+Enter");
@@ -224,7 +224,8 @@ TEST_F(ShellTest, MenuTextsAndTheSixAccelerators) {
   for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
     EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
   }
-  // Six accelerators; the host has two Enter keys where the original had one key code.
+  // Six accelerators (the host has two Enter keys where the original had one key code),
+  // and the state slots' function keys.
   std::vector<std::string> keys;
   for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
     QStringList sequences;
@@ -232,9 +233,15 @@ TEST_F(ShellTest, MenuTextsAndTheSixAccelerators) {
     keys.push_back(sequences.join(", ").toStdString());
     EXPECT_EQ(shortcut->context(), Qt::ApplicationShortcut);
   }
+  std::vector<std::string> expected = {"Alt+O", "Alt+P", "Alt+R", "Alt+Return, Alt+Enter",
+                                       "Alt+X", "Pause"};
+  for (int slot = 1; slot <= 10; ++slot) {
+    expected.push_back("F" + std::to_string(slot));
+    expected.push_back("Shift+F" + std::to_string(slot));
+  }
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"Alt+O", "Alt+P", "Alt+R", "Alt+Return, Alt+Enter",
-                                            "Alt+X", "Pause"}));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(keys, expected);
 }
 
 TEST_F(ShellTest, PauseAndSoundCommands) {

@@ -193,12 +193,18 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     s.TrapInvalidOps = 0;
     s.SpriteLimit = 1;
     s.SuperGameModule = 0;
+    s.Rewind = 0;
   });
   MainWindow& window = Start();
   ASSERT_EQ(window.Machine().GetNmiFrequency(), 50u);
   ASSERT_TRUE(window.Machine().GetVideoProcessor().HasSpriteLimit());
+  ASSERT_FALSE(window.Time().Enabled());
+  EXPECT_EQ(window.Time().Ring().Capacity(), 500u) << "20 s at 50 frames a second";
   const auto moduleBox = [](QWidget* page) {
     return page->findChild<QCheckBox*>(QStringLiteral("superGameModule"));
+  };
+  const auto rewindBox = [](QWidget* page) {
+    return page->findChild<QCheckBox*>(QStringLiteral("rewind"));
   };
   const auto pressDefaults = [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 108);
@@ -214,6 +220,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     }
     EXPECT_FALSE(Control<QCheckBox>(page, 1050)->isChecked());
     EXPECT_TRUE(moduleBox(page)->isChecked());
+    EXPECT_TRUE(rewindBox(page)->isChecked());
     EXPECT_EQ(Enabled(page, kNmiControls), std::vector<bool>(5, false));
     EXPECT_EQ(window.Machine().GetNmiFrequency(), 50u);
     EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Fixed);
@@ -231,6 +238,7 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     }
     EXPECT_TRUE(Control<QCheckBox>(page, 1050)->isChecked());
     EXPECT_FALSE(moduleBox(page)->isChecked());
+    EXPECT_FALSE(rewindBox(page)->isChecked());
     EXPECT_EQ(Enabled(page, kNmiControls), std::vector<bool>(5, true));
     pressDefaults(sheet);
     Click(sheet->CancelButton());
@@ -242,6 +250,8 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
   EXPECT_EQ(window.TrapInvalidOps, 0u);
   EXPECT_EQ(window.SpriteLimit, 1u);
   EXPECT_EQ(window.SuperGameModule, 0u);
+  EXPECT_EQ(window.Rewind, 0u);
+  EXPECT_FALSE(window.Time().Enabled());
 
   WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
     pressDefaults(sheet);
@@ -255,6 +265,9 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
   EXPECT_EQ(window.SpriteLimit, 0u);
   EXPECT_FALSE(window.Machine().GetVideoProcessor().HasSpriteLimit());
   EXPECT_EQ(window.SuperGameModule, 1u);
+  EXPECT_EQ(window.Rewind, 1u);
+  EXPECT_TRUE(window.Time().Enabled());
+  EXPECT_EQ(window.Time().Ring().Capacity(), 600u);
   EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Dynamic);
   EXPECT_EQ(window.Machine().GetNmiFrequency(), 60u);
 }

@@ -49,7 +49,8 @@ const std::string kDefaultFile =
     "PrimaryJoyDevice REG_BINARY ffffffff\n"
     "SecondaryJoyDevice REG_BINARY ffffffff\n"
     "SpriteLimit REG_DWORD 00000000\n"
-    "SuperGameModule REG_DWORD 01000000\n";
+    "SuperGameModule REG_DWORD 01000000\n"
+    "Rewind REG_DWORD 01000000\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -73,6 +74,7 @@ StoredSettings ChangedSettings() {
   s.SecondaryJoyDevice = 15;
   s.SpriteLimit = 1;
   s.SuperGameModule = 0;
+  s.Rewind = 0;
   return s;
 }
 
@@ -108,7 +110,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 17u);
+  EXPECT_EQ(lines, 18u);
 }
 
 struct ReadCase {
@@ -185,6 +187,7 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.SecondaryJoyDevice = -1;
   expected.SpriteLimit = 0;
   expected.SuperGameModule = 1;
+  expected.Rewind = 1;
   EXPECT_EQ(LoadText(cut), expected);
 }
 
