@@ -189,6 +189,12 @@ void MainWindow::RunPass(bool onWorker) {
   }
   const auto asked = Clock::now();
   if (!LockForPass(onWorker)) return;
+  // Paused while this pass waited for the lock (a Pause, then a load from a slot): the
+  // next pass idles, and the loaded moment stays on the screen.
+  if (AppActive.load() == 0 || Paused.load() != 0) {
+    emulationLock.unlock();
+    return;
+  }
   if (timeControls.RewindHeld()) return RewindPass(onWorker);
   const bool heldUp = Clock::now() - asked > kCatchUpLimit;
   input.PollInput(machine.GetControllers());

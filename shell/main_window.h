@@ -197,6 +197,8 @@ class MainWindow : public QMainWindow {
   // they are not taken off.
   uint64_t FramesRun() const { return framesRun.load(); }
   TimeControls& Time() { return timeControls; }
+  // The sound silenced now: the window inactive, fast-forwarding or rewinding.
+  bool SoundMuted() { return audio.GetMixer().IsMuted(); }
   // The loaded cartridge's digest, which names its slots' directory; false without one.
   bool CartridgeDigestOf(CartridgeDigest* digest) const;
   bool WorkerStarted() const { return workerThread.joinable(); }
