@@ -6,14 +6,17 @@
 // - User-interface thread: every handler (On...), the commands, the settings, the display
 //   creation and mode switches, the dialogs. It takes EmulationLock (through
 //   LockEmulation, which announces the wait and serves pending message-41 requests) for
-//   Reset, Pause's sound part, the sound commands, the Open dialog and the properties
-//   sheet; DisplayLock for the full-screen switches.
+//   Reset, Pause's sound part, the sound commands, saving and loading a slot, the Open
+//   dialog and the properties sheet; DisplayLock for the full-screen switches. It sets the
+//   fast-forward and rewind keys held (TimeControls' atomics) from the key events.
 // - Worker thread (WorkerLoop): polls input and runs slices under EmulationLock; OnFrame
-//   and OnInvalidInstruction run on it inside ConsoleMachine::Run. Message 41 is handed to
-//   the user-interface thread and the worker waits for the answer; Cancel resets the
-//   machine at the end of the slice, on the worker. Every wait of the worker (for
-//   EmulationLock, for an answer, for a deadline) ends once KeepRunning is 0, so
-//   StopEmulation never depends on the user-interface thread coming back from a dialog.
+//   and OnInvalidInstruction run on it inside ConsoleMachine::Run. After each slice it
+//   keeps a state in the rewind ring; while the rewind key is held it steps back through
+//   the ring instead of running, and while the fast-forward key is held it runs unpaced.
+//   Message 41 is handed to the user-interface thread and the worker waits for the answer;
+//   Cancel resets the machine at the end of the slice, on the worker. Every wait of the
+//   worker (for EmulationLock, for an answer, for a deadline) ends once KeepRunning is 0,
+//   so StopEmulation never depends on the user-interface thread coming back from a dialog.
 // - Nothing that can run from the event loop of a box or dialog takes EmulationLock while
 //   one is open: commands are blocked by the modal window, a drop waits until it closes.
 // - PresentFrame: the thread in Run (through OnFrame), the idling worker and the
