@@ -1,5 +1,5 @@
 // The desktop program at real speed on the offscreen platform, playing the demo cartridge
-// with every frame presented: whole-process CPU use, frames shown and slices run per second,
+// with every frame presented and the rewind ring kept: whole-process CPU use, frames shown and slices run per second,
 // quietly and while every other core runs a busy loop (a user compiling while playing);
 // and the longest wait of the user-interface thread for EmulationLock over 100 Resets.
 // Where the time of the loaded run went, thread by thread, goes to standard error.
@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   if (description != nullptr) std::fclose(description);
   StoredSettings settings;
   settings.VideoRefreshRate = 1;
+  settings.Rewind = 1;  // the default: a state kept every second frame for rewinding
   SaveSettingsFile(SettingsFilePath(), settings);
 
   QApplication app(argc, argv);

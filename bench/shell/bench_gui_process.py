@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The real zantorwin process under Xvfb playing the demo cartridge at real speed for 30 s,
-every frame presented (VideoRefreshRate 1) and the sound on (SDL's dummy driver): its
+every frame presented (VideoRefreshRate 1), the sound on (SDL's dummy driver) and the
+rewind ring kept (the default): its
 whole-process CPU use (all threads, from /proc/PID/stat) and its resident memory at the
 end (VmRSS, /proc/PID/status)."""
 
@@ -39,6 +40,7 @@ def main():
             text = f.read()
         values = desktop.settings_values(session.settings)
         assert values["SoundEnabled"] == desktop.le32(1)
+        assert values["Rewind"] == desktop.le32(1)
         text = text.replace("VideoRefreshRate REG_DWORD " + values["VideoRefreshRate"],
                             "VideoRefreshRate REG_DWORD " + desktop.le32(1))
         with open(session.settings, "w") as f:
