@@ -1,0 +1,113 @@
+"""Save states, fast-forward and rewind in the real program under Xvfb, with the keys a user
+presses: Shift+F3 saves slot 3 (its state and picture on disk), F3 loads it back while
+paused and shows the saved picture, the key left of 1 (`) fast-forwards while held,
+Backspace steps back while held and play resumes from there."""
+
+import hashlib
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
+from desktop import PAUSED_GREEN, Session, WHITE, wait_for  # noqa: E402
+
+DEMO = os.path.join(desktop.BIN_DIR, "demo.rom")
+BALL = (0xC0, 0xC0, 0x80)  # the demo's ball: its only pixels of this colour
+
+
+def running_picture(session, window):
+    return wait_for(lambda: (lambda p: p if p.count(WHITE) > 200 and p.count(PAUSED_GREEN) == 0
+                             else None)(session.picture(window)), 10, what="the running picture")
+
+
+def paused_picture(session, window):
+    return wait_for(lambda: (lambda p: p if p.count(PAUSED_GREEN) > 50 else None)(
+        session.picture(window)), 5, what="the paused caption")
+
+
+def ball_x(session, window):
+    box = session.picture(window).find(BALL)
+    assert box is not None, "no ball on the screen"
+    return box[0]
+
+
+def test_slot_three_saved_played_on_and_loaded_while_paused_shows_the_saved_picture():
+    with Session() as session:
+        process = session.start(DEMO)
+        window = session.main_window(process)
+        running_picture(session, window)
+        session.hold("Right", 0.4)
+        session.key("Pause")
+        saved = paused_picture(session, window)
+        desktop.keep(saved, "state-saved")
+        session.key("shift+F3")
+        with open(DEMO, "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        slots = os.path.join(session.data, "zantorwin", "states", digest)
+        wait_for(lambda: sorted(os.listdir(slots)) == ["slot-3.png", "slot-3.state"]
+                 if os.path.isdir(slots) else False, 5, what="slot 3's files")
+        with open(os.path.join(slots, "slot-3.png"), "rb") as f:
+            assert f.read(8) == b"\x89PNG\r\n\x1a\n"
+
+        # Played on: the ball somewhere else.
+        session.key("Pause")
+        running_picture(session, window)
+        session.hold("Right", 0.8)
+        session.key("Pause")
+        moved = paused_picture(session, window)
+        assert moved.find(BALL)[0] > saved.find(BALL)[0] + 20, (saved.find(BALL), moved.find(BALL))
+
+        # Loaded while paused: still paused, and the saved picture (caption and all) shows.
+        session.key("F3")
+        wait_for(lambda: session.picture(window).differing_pixels(saved) == 0, 5,
+                 what="the saved picture")
+        time.sleep(0.5)
+        shown = session.picture(window)
+        desktop.keep(shown, "state-loaded")
+        assert shown.differing_pixels(saved) == 0
+        assert shown.count(PAUSED_GREEN) > 50
+        assert session.close(process, window) == 0
+
+
+def test_fast_forward_while_held_then_rewind_steps_back_and_play_resumes():
+    with Session() as session:
+        process = session.start(DEMO)
+        window = session.main_window(process)
+        running_picture(session, window)
+        start = ball_x(session, window)
+
+        # At real time the ball moves a pixel a frame; fast-forwarding, many more.
+        session.xdotool("keydown", "grave")
+        session.hold("Right", 0.5)
+        session.xdotool("keyup", "grave")
+        time.sleep(0.3)
+        fast = ball_x(session, window)
+        assert fast - start > 3 * 30, (start, fast)  # over three times real time
+        desktop.keep(session.picture(window), "fast-forward")
+
+        # Back at real time: the ball moves as before.
+        before = ball_x(session, window)
+        session.hold("Left", 0.5)
+        time.sleep(0.3)
+        real = before - ball_x(session, window)
+        assert 15 <= real <= 45, real
+
+        # Rewinding walks the ball back along its way: right, where fast-forward took it.
+        rewound_from = ball_x(session, window)
+        session.hold("BackSpace", 0.6)
+        time.sleep(0.3)
+        back = ball_x(session, window)
+        assert back > rewound_from + 10, (rewound_from, back)
+        desktop.keep(session.picture(window), "rewound")
+        # Released: play goes on from there, at real time.
+        time.sleep(0.5)
+        assert ball_x(session, window) == back
+        session.hold("Left", 0.5)
+        time.sleep(0.3)
+        assert 15 <= back - ball_x(session, window) <= 45
+        assert session.close(process, window) == 0
+
+
+if __name__ == "__main__":
+    sys.exit(desktop.main(sys.modules[__name__]))
