@@ -347,6 +347,18 @@ class Session:
         return process.wait(15)
 
 
+def running_picture(session, window):
+    """The picture once the emulation shows it (the caption gone, the title drawn)."""
+    return wait_for(lambda: (lambda p: p if p.count(WHITE) > 200 and p.count(PAUSED_GREEN) == 0
+                             else None)(session.picture(window)), 10, what="the running picture")
+
+
+def paused_picture(session, window):
+    """The picture once the paused caption shows on it."""
+    return wait_for(lambda: (lambda p: p if p.count(PAUSED_GREEN) > 50 else None)(
+        session.picture(window)), 5, what="the paused caption")
+
+
 def keep(image, name):
     """Keeps a screenshot for a look by eye when ZW_E2E_SHOTS names a directory."""
     directory = os.environ.get("ZW_E2E_SHOTS")

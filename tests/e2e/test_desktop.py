@@ -10,17 +10,12 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from desktop import FRAME, Session, WHITE, PAUSED_GREEN, wait_for  # noqa: E402
+from desktop import paused_picture, running_picture  # noqa: E402
 
 DEMO = os.path.join(desktop.BIN_DIR, "demo.rom")
 BALL = (0xC0, 0xC0, 0x80)  # the demo's ball: its only pixels of this colour
 # The cell after "LAST KEY:" (row 20, column 12) in the picture, border included.
 KEY_CELL = (8 + 12 * 8, 8 + 20 * 8, 8, 8)
-
-
-def running_picture(session, window):
-    """The picture once the emulation shows it (the caption gone, the title drawn)."""
-    return wait_for(lambda: (lambda p: p if p.count(WHITE) > 200 and p.count(PAUSED_GREEN) == 0
-                             else None)(session.picture(window)), 10, what="the running picture")
 
 
 def test_demo_picture_is_the_machines_with_the_console_colours():
@@ -68,8 +63,7 @@ def test_pause_shows_the_caption_in_green_and_pause_again_resumes():
         window = session.main_window(process)
         running_picture(session, window)
         session.key("Pause")
-        paused = wait_for(lambda: (lambda p: p if p.count(PAUSED_GREEN) > 50 else None)(
-            session.picture(window)), 5, what="the paused caption")
+        paused = paused_picture(session, window)
         desktop.keep(paused, "paused")
         # Centred in the picture.
         x0, y0, x1, y1 = paused.find(PAUSED_GREEN)
@@ -192,7 +186,7 @@ def test_without_a_boot_rom_message_29_then_7_and_the_exit_status_is_minus_1():
         # Message 29 is four lines long, message 7 one: a different, taller box first.
         assert first_size[1] > second_size[1], (first_size, second_size)
         # The settings are still saved.
-        assert len(desktop.settings_values(session.settings)) == 17
+        assert len(desktop.settings_values(session.settings)) == 18
 
 
 def test_a_boot_rom_in_the_users_data_directory_serves_a_program_without_one():

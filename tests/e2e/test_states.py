@@ -10,20 +10,11 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import PAUSED_GREEN, Session, WHITE, wait_for  # noqa: E402
+from desktop import PAUSED_GREEN, Session, wait_for  # noqa: E402
+from desktop import paused_picture, running_picture  # noqa: E402
 
 DEMO = os.path.join(desktop.BIN_DIR, "demo.rom")
 BALL = (0xC0, 0xC0, 0x80)  # the demo's ball: its only pixels of this colour
-
-
-def running_picture(session, window):
-    return wait_for(lambda: (lambda p: p if p.count(WHITE) > 200 and p.count(PAUSED_GREEN) == 0
-                             else None)(session.picture(window)), 10, what="the running picture")
-
-
-def paused_picture(session, window):
-    return wait_for(lambda: (lambda p: p if p.count(PAUSED_GREEN) > 50 else None)(
-        session.picture(window)), 5, what="the paused caption")
 
 
 def ball_x(session, window):

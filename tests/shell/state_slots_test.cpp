@@ -8,23 +8,22 @@
 #include <filesystem>
 #include <string>
 
-#include "machine/console_machine.h"
 #include "tests/shell/shell_test_support.h"
+#include "tests/state/state_rig.h"
 
 namespace {
 
 class Slots : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(machine.Initialize(), 1);
-    ASSERT_GT(machine.LoadBios((std::string(ZW_BIN_DIR) + "/COLECO.ROM").c_str()), 0u);
-    ASSERT_GT(machine.LoadCartridge((std::string(ZW_BIN_DIR) + "/demo.rom").c_str()), 0u);
-    machine.Run(60 * ConsoleMachine::kDefaultPeriodCycles);
+    ASSERT_TRUE(rig.Ok());
+    rig.RunFrames(60);
     digest = DigestOfCartridge(machine);
   }
 
   TemporaryHome home;
-  ConsoleMachine machine;
+  StateRig rig{std::string(ZW_BIN_DIR) + "/demo.rom", false};
+  ConsoleMachine& machine = rig.machine;
   CartridgeDigest digest{};
 };
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "machine/console_machine.h"
+#include "tests/state/state_rig.h"
 
 namespace {
 
@@ -14,11 +14,7 @@ using Clock = std::chrono::steady_clock;
 
 class Controls : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(machine.Initialize(), 1);
-    ASSERT_GT(machine.LoadBios((std::string(ZW_BIN_DIR) + "/COLECO.ROM").c_str()), 0u);
-    ASSERT_GT(machine.LoadCartridge((std::string(ZW_BIN_DIR) + "/demo.rom").c_str()), 0u);
-  }
+  void SetUp() override { ASSERT_TRUE(rig.Ok()); }
   // One frame's worth of cycles, then the worker's bookkeeping.
   std::vector<uint8_t> Frame() {
     machine.Run(ConsoleMachine::kDefaultPeriodCycles);
@@ -26,7 +22,8 @@ class Controls : public testing::Test {
     return machine.SaveState();
   }
 
-  ConsoleMachine machine;
+  StateRig rig{std::string(ZW_BIN_DIR) + "/demo.rom", false};
+  ConsoleMachine& machine = rig.machine;
   TimeControls controls;
   uint64_t frames = 0;
 };
