@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,11 @@ TEST(StateThreads, SaveAndLoadWhileTheSoundIsMixed) {
     if (slice % 25 == 24) {
       EXPECT_TRUE(machine.LoadState(early.data(), early.size()));
     }
+  }
+  // The device thread may not have had its first turn yet on a busy machine.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (mixer.GetFramesRendered() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
   }
   stop.store(true);
   device.join();
