@@ -3,7 +3,6 @@
 #include <new>
 
 #include "z80/z80_cpu.h"
-#include "z80/z80_ops.h"
 
 namespace {
 constexpr uint32_t kInputRangeBit = 1u << 20;
@@ -85,8 +84,16 @@ void Z80Cpu::MapFlat() {
 }
 
 int Z80Cpu::WriteMemory(uint32_t address, uint8_t value) {
-  Z80Ops::Write(*this, static_cast<uint16_t>(address), value);
+  WriteByte(static_cast<uint16_t>(address), value);
   return 1;
+}
+
+uint8_t Z80Cpu::ReadThroughHandler(uint16_t address) const {
+  return memoryHandler != nullptr ? memoryHandler->ReadMemory(address) : uint8_t{0xFF};
+}
+
+void Z80Cpu::WriteThroughHandler(uint16_t address, uint8_t value) {
+  if (memoryHandler != nullptr) memoryHandler->WriteMemory(address, value);
 }
 
 void Z80Cpu::FillMemory() {

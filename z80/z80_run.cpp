@@ -1,0 +1,202 @@
+// The execution loop: one function holding the registers in locals and the five opcode
+// tables as the cases of its dispatch.
+//
+// Why it is shaped so (measured on the instruction exerciser against a core of one handler
+// function per opcode): the registers live in locals of this one loop, so that byte stores
+// into emulated memory (which may alias anything in memory) cannot force them to be stored
+// and reloaded around every instruction; they are written to the fields only where code
+// outside the loop may look at them or change them (the trap callback, interrupt
+// acceptance, the end of the run). Dispatch is a switch per table with no call per
+// instruction. Memory is read through the page map on every access, so a MapPage made by a
+// port device, a memory handler, the trap callback or an interrupt holds from the next
+// access on.
+#include <algorithm>
+#include <utility>
+
+#include "z80/z80_cpu.h"
+#include "z80/z80_flags.h"
+#include "z80/z80_ops.h"
+#include "z80/z80_tables.h"
+
+namespace {
+
+// Longest run of HALT passes counted at once: about 1 ms of emulated time.
+constexpr int64_t kHaltBatch = 1024;
+
+}  // namespace
+
+void Z80Cpu::Run(int64_t limit) {
+  if (m1WaitStates) {
+    RunWith<true>(limit);
+  } else {
+    RunWith<false>(limit);
+  }
+}
+
+// Label names of the opcode tables' entries: main_0x41, cb_0x06, ...
+#define Z80_LABEL(table, code) Z80_PASTE_LABEL(table, code)
+#define Z80_PASTE_LABEL(table, code) table##_##code
+
+// One copy per timing, so that the cycle tables are constants of the code.
+template <bool kM1Wait>
+void Z80Cpu::RunWith(int64_t limit) {
+  constexpr const z80::CycleTables& cyc = kM1Wait ? z80::kM1WaitCycles : z80::kBareCycles;
+
+  // The dispatch tables: each table's lines as the addresses of their instructions below.
+#define Z80_OP(code, shape) &&Z80_LABEL(Z80_TABLE, code),
+#define Z80_TABLE main
+  static const void* const kMain[256] = {
+#include "z80/z80_main_ops.inc"
+  };
+#undef Z80_TABLE
+#define Z80_TABLE cb
+  static const void* const kCb[256] = {
+#include "z80/z80_cb_ops.inc"
+  };
+#undef Z80_TABLE
+#define Z80_TABLE ed
+  static const void* const kEd[256] = {
+#include "z80/z80_ed_ops.inc"
+  };
+#undef Z80_TABLE
+#define Z80_TABLE ix
+  static const void* const kIx[256] = {
+#include "z80/z80_index_ops.inc"
+  };
+#undef Z80_TABLE
+#define Z80_TABLE iy
+  static const void* const kIy[256] = {
+#include "z80/z80_index_ops.inc"
+  };
+#undef Z80_TABLE
+#define Z80_TABLE xcb
+  static const void* const kIndexCb[256] = {
+#include "z80/z80_index_cb_ops.inc"
+  };
+#undef Z80_TABLE
+#undef Z80_OP
+
+  const uint32_t start = cycles;
+  int64_t counter = start;
+  uint8_t a = 0;
+  uint8_t f = 0;
+  uint16_t bc = 0;
+  uint16_t de = 0;
+  uint16_t hl = 0;
+  uint16_t sp = 0;
+  uint16_t pc = 0;
+  uint32_t r = 0;
+  uint16_t ea = 0;  // the operand address of DD CB d op / FD CB d op
+  uint8_t op = 0;
+  uint32_t trapLength = 0;
+  LOAD_STATE();
+
+  // Every stage adds its table's entry for its byte as it dispatches; the unprefixed
+  // instructions end with the whole end of a pass and the next dispatch (NEXT_PASS), so
+  // that each has an indirect jump of its own, predicted from its own history.
+#define DISPATCH_MAIN()      \
+  do {                       \
+    op = FETCH();            \
+    counter += cyc.main[op]; \
+    goto* kMain[op];         \
+  } while (0)
+  // The maskable request is rare enough to test IFF1 only once it is raised.
+#define NEXT_PASS()                                                                          \
+  do {                                                                                       \
+    ++r;                                                                                     \
+    if ((nmiPending.load(std::memory_order_relaxed) | interruptRequest) != 0) [[unlikely]] { \
+      goto interrupt;                                                                        \
+    }                                                                                        \
+    if (counter > limit) [[unlikely]] {                                                      \
+      goto done;                                                                             \
+    }                                                                                        \
+    DISPATCH_MAIN();                                                                         \
+  } while (0)
+#define DISPATCH(table, entries) \
+  do {                           \
+    op = FETCH();                \
+    counter += cyc.entries[op];  \
+    goto* table[op];             \
+  } while (0)
+
+  DISPATCH_MAIN();
+
+#define Z80_OP(code, shape)      \
+  Z80_LABEL(Z80_TABLE, code) : { \
+    shape;                       \
+  }                              \
+  NEXT_PASS();
+#define Z80_TABLE main
+#include "z80/z80_main_ops.inc"
+#undef Z80_TABLE
+#undef Z80_OP
+
+#define Z80_OP(code, shape)      \
+  Z80_LABEL(Z80_TABLE, code) : { \
+    shape;                       \
+  }                              \
+  goto passEnd;
+cbStage:
+  DISPATCH(kCb, cb);
+#define Z80_TABLE cb
+#include "z80/z80_cb_ops.inc"
+#undef Z80_TABLE
+
+edStage:
+  DISPATCH(kEd, ed);
+#define Z80_TABLE ed
+#include "z80/z80_ed_ops.inc"
+#undef Z80_TABLE
+
+ixStage:
+  DISPATCH(kIx, index);
+#define Z80_TABLE ix
+#define XY regs.ix
+#include "z80/z80_index_ops.inc"
+#undef XY
+#undef Z80_TABLE
+
+iyStage:
+  DISPATCH(kIy, index);
+#define Z80_TABLE iy
+#define XY regs.iy
+#include "z80/z80_index_ops.inc"
+#undef XY
+#undef Z80_TABLE
+
+indexCbStage:
+  DISPATCH(kIndexCb, indexCb);
+#define Z80_TABLE xcb
+#include "z80/z80_index_cb_ops.inc"
+#undef Z80_TABLE
+#undef Z80_OP
+
+passEnd:
+  NEXT_PASS();
+
+  // The trap callback may do anything to the CPU.
+trap:
+  if (trapCallback != nullptr) {
+    STORE_STATE();
+    CallTrap(trapLength);
+    LOAD_STATE();
+  }
+  NEXT_PASS();
+
+interrupt : {
+  STORE_STATE();
+  const bool runBusByte = AcceptInterrupt();
+  LOAD_STATE();
+  if (runBusByte) {
+    // Mode 0: the device's byte runs as the next instruction, without a fetch.
+    op = dataBusByte;
+    counter += cyc.main[op];
+    goto* kMain[op];
+  }
+  if (counter > limit) goto done;
+  DISPATCH_MAIN();
+}
+
+done:
+  STORE_STATE();
+}
