@@ -72,6 +72,9 @@ int Z80Cpu::MapPage(int page, const uint8_t* read, uint8_t* write) {
   if (page < 0 || page >= kPageCount) return 0;
   readPages[page] = read;
   writePages[page] = write;
+  const uintptr_t first = static_cast<uintptr_t>(page) << kPageShift;
+  readBases[page] = read != nullptr ? reinterpret_cast<uintptr_t>(read) - first : 0;
+  writeBases[page] = write != nullptr ? reinterpret_cast<uintptr_t>(write) - first : 0;
   return 1;
 }
 

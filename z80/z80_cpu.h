@@ -201,6 +201,10 @@ class Z80Cpu {
   std::unique_ptr<uint8_t[]> memory;
   std::array<const uint8_t*, kPageCount> readPages{};
   std::array<uint8_t*, kPageCount> writePages{};
+  // The same maps as addresses less the page's first address, so that the loop reaches a
+  // byte by adding the whole 16-bit address; 0 for a page of the memory handler.
+  std::array<uintptr_t, kPageCount> readBases{};
+  std::array<uintptr_t, kPageCount> writeBases{};
   MemoryHandler* memoryHandler = nullptr;
   std::array<int16_t, kPortCount> inputMap;
   std::array<int16_t, kPortCount> outputMap;

@@ -2,12 +2,13 @@
 // tables are written in, one macro per operand shape (LD_r_n, ADD_HL_rr, BIT_b_XYd, ...).
 //
 // They work on the loop's locals, not on the CPU's fields: a and f; the pairs bc, de, hl,
-// sp, pc; r; counter, the 64-bit cycle count; cyc, the cycle tables in force; limit; and
-// ea, the address of a DD CB / FD CB operand. IX and IY stay in their fields (XY). Only code the
-// loop calls out to (ports, memory handlers, the trap callback, interrupt acceptance) sees the
-// fields, which the loop writes first and reads back after where that code may change them.
-// Register names in the operands are the tokens B, C, D, E, H, L, A (bytes) and bc, de, hl, sp
-// (pairs); conditions NZ, Z, NC, C, PO, PE, P, M.
+// sp, pc (16-bit values in 32-bit locals); r; budget, the cycles left before the limit
+// (the run ends once it is below 0; the counter is limit - budget); cyc, the cycle tables
+// in force; and ea, the address of a DD CB / FD CB operand. IX and IY stay in their fields (XY).
+// Only code the loop calls out to (ports, memory handlers, the trap callback, interrupt acceptance)
+// sees the fields, which the loop writes first and reads back after where that code may change
+// them. Register names in the operands are the tokens B, C, D, E, H, L, A (bytes) and bc, de, hl,
+// sp (pairs); conditions NZ, Z, NC, C, PO, PE, P, M.
 #pragma once
 
 // --- Registers ---
@@ -79,47 +80,70 @@
   } while (0)
 
 // Memory through the page map; a null page goes to the memory handler.
-#define RD(address)                                                     \
-  ({                                                                    \
-    const uint16_t rdAddress_ = WRAP16(address);                        \
-    const uint8_t* const rdPage_ = readPages[rdAddress_ >> kPageShift]; \
-    uint8_t rdValue_;                                                   \
-    if (rdPage_ != nullptr) [[likely]] {                                \
-      rdValue_ = rdPage_[rdAddress_ & (kPageSize - 1)];                 \
+#define RD(address)                                                       \
+  ({                                                                      \
+    const uint32_t rdAddress_ = WRAP16(address);                          \
+    const uintptr_t rdBase_ = readBases[rdAddress_ >> kPageShift];        \
+    uint8_t rdValue_;                                                     \
+    if (rdBase_ != 0) [[likely]] {                                        \
+      rdValue_ = *reinterpret_cast<const uint8_t*>(rdBase_ + rdAddress_); \
+    } else {                                                              \
+      SPILL_REGISTERS();                                                  \
+      rdValue_ = ReadThroughHandler(static_cast<uint16_t>(rdAddress_));   \
+      FILL_REGISTERS();                                                   \
+    }                                                                     \
+    rdValue_;                                                             \
+  })
+#define WR(address, v)                                                  \
+  do {                                                                  \
+    const uint32_t wrAddress_ = WRAP16(address);                        \
+    const auto wrValue_ = static_cast<uint8_t>(v);                      \
+    const uintptr_t wrBase_ = writeBases[wrAddress_ >> kPageShift];     \
+    if (wrBase_ != 0) [[likely]] {                                      \
+      *reinterpret_cast<uint8_t*>(wrBase_ + wrAddress_) = wrValue_;     \
     } else {                                                            \
       SPILL_REGISTERS();                                                \
-      rdValue_ = ReadThroughHandler(rdAddress_);                        \
+      WriteThroughHandler(static_cast<uint16_t>(wrAddress_), wrValue_); \
       FILL_REGISTERS();                                                 \
     }                                                                   \
-    rdValue_;                                                           \
-  })
-#define WR(address, v)                                             \
-  do {                                                             \
-    const uint16_t wrAddress_ = WRAP16(address);                   \
-    const auto wrValue_ = static_cast<uint8_t>(v);                 \
-    uint8_t* const wrPage_ = writePages[wrAddress_ >> kPageShift]; \
-    if (wrPage_ != nullptr) [[likely]] {                           \
-      wrPage_[wrAddress_ & (kPageSize - 1)] = wrValue_;            \
-    } else {                                                       \
-      SPILL_REGISTERS();                                           \
-      WriteThroughHandler(wrAddress_, wrValue_);                   \
-      FILL_REGISTERS();                                            \
-    }                                                              \
   } while (0)
-#define RD16(address)                              \
-  ({                                               \
-    const uint16_t rd16Address_ = WRAP16(address); \
-    const uint8_t rd16Low_ = RD(rd16Address_);     \
-    WRAP16(rd16Low_ | RD(rd16Address_ + 1) << 8);  \
+// A word within one mapped page is one host access (and a word written so is forwarded
+// whole to the word read that follows, as PUSH and POP do); across pages or through the
+// handler it is two byte accesses, low byte first.
+#define WORD_IN_PAGE(address) (((address) & (kPageSize - 1)) != kPageSize - 1)
+#define RD16(address)                                                                    \
+  ({                                                                                     \
+    const uint32_t rd16Address_ = WRAP16(address);                                       \
+    const uintptr_t rd16Base_ = readBases[rd16Address_ >> kPageShift];                   \
+    uint16_t rd16Value_;                                                                 \
+    if (rd16Base_ != 0 && WORD_IN_PAGE(rd16Address_)) [[likely]] {                       \
+      rd16Value_ = LoadWord(reinterpret_cast<const uint8_t*>(rd16Base_ + rd16Address_)); \
+    } else {                                                                             \
+      SPILL_REGISTERS();                                                                 \
+      rd16Value_ = Read16(static_cast<uint16_t>(rd16Address_));                          \
+      FILL_REGISTERS();                                                                  \
+    }                                                                                    \
+    rd16Value_;                                                                          \
   })
-#define WR16(address, v)                           \
-  do {                                             \
-    const uint16_t wr16Address_ = WRAP16(address); \
-    const uint16_t wr16Value_ = WRAP16(v);         \
-    WR(wr16Address_, wr16Value_);                  \
-    WR(wr16Address_ + 1, wr16Value_ >> 8);         \
+#define WR16(address, v)                                                           \
+  do {                                                                             \
+    const uint32_t wr16Address_ = WRAP16(address);                                 \
+    const uint16_t wr16Value_ = WRAP16(v);                                         \
+    const uintptr_t wr16Base_ = writeBases[wr16Address_ >> kPageShift];            \
+    if (wr16Base_ != 0 && WORD_IN_PAGE(wr16Address_)) [[likely]] {                 \
+      StoreWord(reinterpret_cast<uint8_t*>(wr16Base_ + wr16Address_), wr16Value_); \
+    } else {                                                                       \
+      SPILL_REGISTERS();                                                           \
+      Write16(static_cast<uint16_t>(wr16Address_), wr16Value_);                    \
+      FILL_REGISTERS();                                                            \
+    }                                                                              \
   } while (0)
-#define FETCH() RD(pc++)
+#define FETCH()                   \
+  ({                              \
+    const uint32_t fetchAt_ = pc; \
+    pc = WRAP16(pc + 1);          \
+    RD(fetchAt_);                 \
+  })
 #define FETCH16() (pc = WRAP16(pc + 2), RD16(pc - 2))
 #define PUSH(v)                   \
   do {                            \
@@ -131,49 +155,49 @@
 
 // Port devices find the registers and the cycle counter (with the current instruction's
 // table entries counted) in the fields.
-#define PORT_IN(port, target)                    \
-  do {                                           \
-    const uint8_t inPort_ = (port);              \
-    SPILL_REGISTERS();                           \
-    cycles = static_cast<uint32_t>(counter);     \
-    const uint8_t inValue_ = InputPort(inPort_); \
-    FILL_REGISTERS();                            \
-    target = inValue_;                           \
+#define PORT_IN(port, target)                       \
+  do {                                              \
+    const uint8_t inPort_ = (port);                 \
+    SPILL_REGISTERS();                              \
+    cycles = static_cast<uint32_t>(limit - budget); \
+    const uint8_t inValue_ = InputPort(inPort_);    \
+    FILL_REGISTERS();                               \
+    target = inValue_;                              \
   } while (0)
-#define PORT_OUT(port, v)                    \
-  do {                                       \
-    const uint8_t outPort_ = (port);         \
-    const uint8_t outValue_ = (v);           \
-    SPILL_REGISTERS();                       \
-    cycles = static_cast<uint32_t>(counter); \
-    OutputPort(outPort_, outValue_);         \
-    FILL_REGISTERS();                        \
+#define PORT_OUT(port, v)                           \
+  do {                                              \
+    const uint8_t outPort_ = (port);                \
+    const uint8_t outValue_ = (v);                  \
+    SPILL_REGISTERS();                              \
+    cycles = static_cast<uint32_t>(limit - budget); \
+    OutputPort(outPort_, outValue_);                \
+    FILL_REGISTERS();                               \
   } while (0)
 
-#define STORE_STATE()                        \
-  do {                                       \
-    regs.af.b.h = a;                         \
-    regs.af.b.l = f;                         \
-    regs.bc.w = bc;                          \
-    regs.de.w = de;                          \
-    regs.hl.w = hl;                          \
-    regs.sp = sp;                            \
-    regs.pc = pc;                            \
-    regs.r = static_cast<uint8_t>(r);        \
-    cycles = static_cast<uint32_t>(counter); \
+#define STORE_STATE()                               \
+  do {                                              \
+    regs.af.b.h = a;                                \
+    regs.af.b.l = f;                                \
+    regs.bc.w = bc;                                 \
+    regs.de.w = de;                                 \
+    regs.hl.w = hl;                                 \
+    regs.sp = sp;                                   \
+    regs.pc = pc;                                   \
+    regs.r = static_cast<uint8_t>(r);               \
+    cycles = static_cast<uint32_t>(limit - budget); \
   } while (0)
 // A field below the run's start has wrapped (or was reset): either way the run is over.
-#define LOAD_STATE()                                                     \
-  do {                                                                   \
-    a = regs.af.b.h;                                                     \
-    f = regs.af.b.l;                                                     \
-    bc = regs.bc.w;                                                      \
-    de = regs.de.w;                                                      \
-    hl = regs.hl.w;                                                      \
-    sp = regs.sp;                                                        \
-    pc = regs.pc;                                                        \
-    r = regs.r;                                                          \
-    counter = int64_t{cycles} + (cycles < start ? int64_t{1} << 32 : 0); \
+#define LOAD_STATE()                                                              \
+  do {                                                                            \
+    a = regs.af.b.h;                                                              \
+    f = regs.af.b.l;                                                              \
+    bc = regs.bc.w;                                                               \
+    de = regs.de.w;                                                               \
+    hl = regs.hl.w;                                                               \
+    sp = regs.sp;                                                                 \
+    pc = regs.pc;                                                                 \
+    r = regs.r;                                                                   \
+    budget = limit - (int64_t{cycles} + (cycles < start ? int64_t{1} << 32 : 0)); \
   } while (0)
 
 // An invalid sequence of `length` bytes: to the loop's trap callback path, which ends the
@@ -189,7 +213,7 @@
 #define REPEAT_IF(condition) \
   if (condition) {           \
     pc = WRAP16(pc - 2);     \
-    counter += 5;            \
+    budget -= 5;             \
   }
 
 // --- 8-bit arithmetic and logic ---
@@ -282,11 +306,17 @@
     a = static_cast<uint8_t>(other_ >> 8); \
     f = static_cast<uint8_t>(other_);      \
   } while (0)
-#define EXX()                \
-  do {                       \
-    std::swap(bc, regs.bc2); \
-    std::swap(de, regs.de2); \
-    std::swap(hl, regs.hl2); \
+#define SWAP_WITH_FIELD(pair, field) \
+  do {                               \
+    const uint16_t other_ = field;   \
+    field = WRAP16(pair);            \
+    pair = other_;                   \
+  } while (0)
+#define EXX()                      \
+  do {                             \
+    SWAP_WITH_FIELD(bc, regs.bc2); \
+    SWAP_WITH_FIELD(de, regs.de2); \
+    SWAP_WITH_FIELD(hl, regs.hl2); \
   } while (0)
 #define EX_DE_HL() std::swap(de, hl)
 #define EX_SPi_HL()                 \
@@ -385,7 +415,7 @@
   do {                     \
     if (CC_##CC) {         \
       JUMP_RELATIVE();     \
-      counter += 5;        \
+      budget -= 5;         \
     } else {               \
       pc = WRAP16(pc + 1); \
     }                      \
@@ -395,7 +425,7 @@
     bc = WRAP16(bc - 0x100); \
     if ((bc >> 8) != 0) {    \
       JUMP_RELATIVE();       \
-      counter += 5;          \
+      budget -= 5;           \
     } else {                 \
       pc = WRAP16(pc + 1);   \
     }                        \
@@ -410,18 +440,18 @@
   do {                     \
     if (CC_##CC) {         \
       CALL_nn();           \
-      counter += 7;        \
+      budget -= 7;         \
     } else {               \
       pc = WRAP16(pc + 2); \
     }                      \
   } while (0)
 #define RET() pc = POP()
-#define RET_cc(CC)  \
-  do {              \
-    if (CC_##CC) {  \
-      pc = POP();   \
-      counter += 6; \
-    }               \
+#define RET_cc(CC) \
+  do {             \
+    if (CC_##CC) { \
+      pc = POP();  \
+      budget -= 6; \
+    }              \
   } while (0)
 #define RST_p(target) \
   do {                \
@@ -435,17 +465,16 @@
 // interrupt is waiting, the passes that follow up to the limit are counted at once, in
 // batches short enough that an NMI raised from another thread is still taken within about
 // a millisecond.
-#define HALT()                                                                              \
-  do {                                                                                      \
-    halted = 1;                                                                             \
-    pc = WRAP16(pc - 1);                                                                    \
-    const int64_t pass_ = cyc.main[0x76];                                                   \
-    if (counter <= limit &&                                                                 \
-        (nmiPending.load(std::memory_order_relaxed) | interruptRequest) == 0) {             \
-      const int64_t passes_ = std::min<int64_t>((limit - counter) / pass_ + 1, kHaltBatch); \
-      counter += pass_ * passes_;                                                           \
-      r += static_cast<uint32_t>(passes_);                                                  \
-    }                                                                                       \
+#define HALT()                                                                                 \
+  do {                                                                                         \
+    halted = 1;                                                                                \
+    pc = WRAP16(pc - 1);                                                                       \
+    const int64_t pass_ = cyc.main[0x76];                                                      \
+    if (budget >= 0 && (nmiPending.load(std::memory_order_relaxed) | interruptRequest) == 0) { \
+      const int64_t passes_ = std::min<int64_t>(budget / pass_ + 1, kHaltBatch);               \
+      budget -= pass_ * passes_;                                                               \
+      r += static_cast<uint32_t>(passes_);                                                     \
+    }                                                                                          \
   } while (0)
 // Both flip-flops: with IFF2 left set, LD A,I after DI would report interrupts enabled.
 #define DI()       \

@@ -11,6 +11,8 @@
 // port device, a memory handler, the trap callback or an interrupt holds from the next
 // access on.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "z80/z80_cpu.h"
@@ -22,6 +24,20 @@ namespace {
 
 // Longest run of HALT passes counted at once: about 1 ms of emulated time.
 constexpr int64_t kHaltBatch = 1024;
+
+// A little-endian word in emulated memory.
+[[gnu::always_inline]] inline uint16_t LoadWord(const uint8_t* bytes) {
+  uint16_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big)
+    word = static_cast<uint16_t>(word << 8 | word >> 8);
+  return word;
+}
+[[gnu::always_inline]] inline void StoreWord(uint8_t* bytes, uint16_t word) {
+  if constexpr (std::endian::native == std::endian::big)
+    word = static_cast<uint16_t>(word << 8 | word >> 8);
+  std::memcpy(bytes, &word, sizeof word);
+}
 
 }  // namespace
 
@@ -77,16 +93,16 @@ void Z80Cpu::RunWith(int64_t limit) {
 #undef Z80_OP
 
   const uint32_t start = cycles;
-  int64_t counter = start;
+  int64_t budget = 0;
   uint8_t a = 0;
   uint8_t f = 0;
-  uint16_t bc = 0;
-  uint16_t de = 0;
-  uint16_t hl = 0;
-  uint16_t sp = 0;
-  uint16_t pc = 0;
+  uint32_t bc = 0;
+  uint32_t de = 0;
+  uint32_t hl = 0;
+  uint32_t sp = 0;
+  uint32_t pc = 0;
   uint32_t r = 0;
-  uint16_t ea = 0;  // the operand address of DD CB d op / FD CB d op
+  uint32_t ea = 0;  // the operand address of DD CB d op / FD CB d op
   uint8_t op = 0;
   uint32_t trapLength = 0;
   LOAD_STATE();
@@ -94,11 +110,11 @@ void Z80Cpu::RunWith(int64_t limit) {
   // Every stage adds its table's entry for its byte as it dispatches; the unprefixed
   // instructions end with the whole end of a pass and the next dispatch (NEXT_PASS), so
   // that each has an indirect jump of its own, predicted from its own history.
-#define DISPATCH_MAIN()      \
-  do {                       \
-    op = FETCH();            \
-    counter += cyc.main[op]; \
-    goto* kMain[op];         \
+#define DISPATCH_MAIN()     \
+  do {                      \
+    op = FETCH();           \
+    budget -= cyc.main[op]; \
+    goto* kMain[op];        \
   } while (0)
   // The maskable request is rare enough to test IFF1 only once it is raised.
 #define NEXT_PASS()                                                                          \
@@ -107,7 +123,7 @@ void Z80Cpu::RunWith(int64_t limit) {
     if ((nmiPending.load(std::memory_order_relaxed) | interruptRequest) != 0) [[unlikely]] { \
       goto interrupt;                                                                        \
     }                                                                                        \
-    if (counter > limit) [[unlikely]] {                                                      \
+    if (budget < 0) [[unlikely]] {                                                           \
       goto done;                                                                             \
     }                                                                                        \
     DISPATCH_MAIN();                                                                         \
@@ -115,7 +131,7 @@ void Z80Cpu::RunWith(int64_t limit) {
 #define DISPATCH(table, entries) \
   do {                           \
     op = FETCH();                \
-    counter += cyc.entries[op];  \
+    budget -= cyc.entries[op];   \
     goto* table[op];             \
   } while (0)
 
@@ -190,10 +206,10 @@ interrupt : {
   if (runBusByte) {
     // Mode 0: the device's byte runs as the next instruction, without a fetch.
     op = dataBusByte;
-    counter += cyc.main[op];
+    budget -= cyc.main[op];
     goto* kMain[op];
   }
-  if (counter > limit) goto done;
+  if (budget < 0) goto done;
   DISPATCH_MAIN();
 }
 
