@@ -153,8 +153,8 @@
   } while (0)
 #define POP() (sp = WRAP16(sp + 2), RD16(sp - 2))
 
-// Port devices find the registers and the cycle counter (with the current instruction's
-// table entries counted) in the fields.
+// Port devices find the registers and the cycle counter (as it was when the instruction
+// began) in the fields.
 #define PORT_IN(port, target)                       \
   do {                                              \
     const uint8_t inPort_ = (port);                 \
@@ -204,6 +204,7 @@
 // pass.
 #define TRAP(length)       \
   do {                     \
+    STAGE_CHARGE(kThisOp); \
     trapLength = (length); \
     goto trap;             \
   } while (0)
@@ -464,17 +465,17 @@
 // PC goes back onto the HALT, which every following pass executes again. Unless an
 // interrupt is waiting, the passes that follow up to the limit are counted at once, in
 // batches short enough that an NMI raised from another thread is still taken within about
-// a millisecond.
-#define HALT()                                                                                 \
-  do {                                                                                         \
-    halted = 1;                                                                                \
-    pc = WRAP16(pc - 1);                                                                       \
-    const int64_t pass_ = cyc.main[0x76];                                                      \
-    if (budget >= 0 && (nmiPending.load(std::memory_order_relaxed) | interruptRequest) == 0) { \
-      const int64_t passes_ = std::min<int64_t>(budget / pass_ + 1, kHaltBatch);               \
-      budget -= pass_ * passes_;                                                               \
-      r += static_cast<uint32_t>(passes_);                                                     \
-    }                                                                                          \
+// a millisecond. (The HALT's own pass is charged after this.)
+#define HALT()                                                                                     \
+  do {                                                                                             \
+    halted = 1;                                                                                    \
+    pc = WRAP16(pc - 1);                                                                           \
+    constexpr int64_t pass_ = cyc.main[0x76];                                                      \
+    if (budget >= pass_ && (nmiPending.load(std::memory_order_relaxed) | interruptRequest) == 0) { \
+      const int64_t passes_ = std::min<int64_t>(budget / pass_, kHaltBatch);                       \
+      budget -= pass_ * passes_;                                                                   \
+      r += static_cast<uint32_t>(passes_);                                                         \
+    }                                                                                              \
   } while (0)
 // Both flip-flops: with IFF2 left set, LD A,I after DI would report interrupts enabled.
 #define DI()       \

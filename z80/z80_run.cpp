@@ -107,14 +107,19 @@ void Z80Cpu::RunWith(int64_t limit) {
   uint32_t trapLength = 0;
   LOAD_STATE();
 
-  // Every stage adds its table's entry for its byte as it dispatches; the unprefixed
-  // instructions end with the whole end of a pass and the next dispatch (NEXT_PASS), so
-  // that each has an indirect jump of its own, predicted from its own history.
-#define DISPATCH_MAIN()     \
-  do {                      \
-    op = FETCH();           \
-    budget -= cyc.main[op]; \
-    goto* kMain[op];        \
+  // Each instruction charges its cycle table entries (those of every stage it went
+  // through, constants here) when it ends; an unprefixed one then ends the pass and
+  // dispatches the next instruction itself (NEXT_PASS), so that each has an indirect jump
+  // of its own, predicted from its own history. The trap callback sees the charge made.
+#define DISPATCH_MAIN() \
+  do {                  \
+    op = FETCH();       \
+    goto* kMain[op];    \
+  } while (0)
+#define DISPATCH(table) \
+  do {                  \
+    op = FETCH();       \
+    goto* table[op];    \
   } while (0)
   // The maskable request is rare enough to test IFF1 only once it is raised.
 #define NEXT_PASS()                                                                          \
@@ -128,69 +133,80 @@ void Z80Cpu::RunWith(int64_t limit) {
     }                                                                                        \
     DISPATCH_MAIN();                                                                         \
   } while (0)
-#define DISPATCH(table, entries) \
-  do {                           \
-    op = FETCH();                \
-    budget -= cyc.entries[op];   \
-    goto* table[op];             \
-  } while (0)
+#define CHARGE(entries) budget -= (entries)
 
   DISPATCH_MAIN();
 
-#define Z80_OP(code, shape)      \
-  Z80_LABEL(Z80_TABLE, code) : { \
-    shape;                       \
-  }                              \
-  NEXT_PASS();
+  // kThisOp is the opcode within its table, for TRAP.
+#define Z80_OP(code, shape)                            \
+  Z80_LABEL(Z80_TABLE, code) : {                       \
+    [[maybe_unused]] constexpr uint8_t kThisOp = code; \
+    shape;                                             \
+  }                                                    \
+  STAGE_CHARGE(code);                                  \
+  Z80_NEXT;
+#define Z80_NEXT NEXT_PASS()
 #define Z80_TABLE main
+#define STAGE_CHARGE(code) CHARGE(cyc.main[code])
 #include "z80/z80_main_ops.inc"
+#undef STAGE_CHARGE
 #undef Z80_TABLE
-#undef Z80_OP
+#undef Z80_NEXT
 
-#define Z80_OP(code, shape)      \
-  Z80_LABEL(Z80_TABLE, code) : { \
-    shape;                       \
-  }                              \
-  goto passEnd;
+#define Z80_NEXT goto passEnd
 cbStage:
-  DISPATCH(kCb, cb);
+  DISPATCH(kCb);
 #define Z80_TABLE cb
+#define STAGE_CHARGE(code) CHARGE(cyc.main[0xCB] + cyc.cb[code])
 #include "z80/z80_cb_ops.inc"
+#undef STAGE_CHARGE
 #undef Z80_TABLE
 
 edStage:
-  DISPATCH(kEd, ed);
+  DISPATCH(kEd);
 #define Z80_TABLE ed
+#define STAGE_CHARGE(code) CHARGE(cyc.main[0xED] + cyc.ed[code])
 #include "z80/z80_ed_ops.inc"
+#undef STAGE_CHARGE
 #undef Z80_TABLE
 
+  static_assert(cyc.main[0xDD] == cyc.main[0xFD]);
+#define INDEX_CHARGE(code) CHARGE(cyc.main[0xDD] + cyc.index[code])
 ixStage:
-  DISPATCH(kIx, index);
+  DISPATCH(kIx);
 #define Z80_TABLE ix
 #define XY regs.ix
+#define STAGE_CHARGE(code) INDEX_CHARGE(code)
 #include "z80/z80_index_ops.inc"
+#undef STAGE_CHARGE
 #undef XY
 #undef Z80_TABLE
 
 iyStage:
-  DISPATCH(kIy, index);
+  DISPATCH(kIy);
 #define Z80_TABLE iy
 #define XY regs.iy
+#define STAGE_CHARGE(code) INDEX_CHARGE(code)
 #include "z80/z80_index_ops.inc"
+#undef STAGE_CHARGE
 #undef XY
 #undef Z80_TABLE
 
 indexCbStage:
-  DISPATCH(kIndexCb, indexCb);
+  DISPATCH(kIndexCb);
 #define Z80_TABLE xcb
+#define STAGE_CHARGE(code) CHARGE(cyc.main[0xDD] + cyc.index[0xCB] + cyc.indexCb[code])
 #include "z80/z80_index_cb_ops.inc"
+#undef STAGE_CHARGE
 #undef Z80_TABLE
+#undef Z80_NEXT
 #undef Z80_OP
 
 passEnd:
   NEXT_PASS();
 
-  // The trap callback may do anything to the CPU.
+  // The trap callback may do anything to the CPU. The trap's own pass is not counted in
+  // R yet, as for an instruction the callback interrupts.
 trap:
   if (trapCallback != nullptr) {
     STORE_STATE();
@@ -206,7 +222,6 @@ interrupt : {
   if (runBusByte) {
     // Mode 0: the device's byte runs as the next instruction, without a fetch.
     op = dataBusByte;
-    budget -= cyc.main[op];
     goto* kMain[op];
   }
   if (budget < 0) goto done;
