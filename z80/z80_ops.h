@@ -22,15 +22,15 @@
 #define GET8_A a
 // A memory read in `v` may store and reload the registers (SPILL_REGISTERS), so every
 // macro here takes its operands into a constant before it touches a register.
-#define SET8_HIGH(pair, v)                                      \
-  do {                                                          \
-    const auto set8_ = static_cast<uint8_t>(v);                 \
-    pair = static_cast<uint16_t>((pair & 0x00FF) | set8_ << 8); \
+#define SET8_HIGH(pair, v)                          \
+  do {                                              \
+    const auto set8_ = static_cast<uint8_t>(v);     \
+    pair = (pair & 0x00FFu) | uint32_t{set8_} << 8; \
   } while (0)
-#define SET8_LOW(pair, v)                                  \
-  do {                                                     \
-    const auto set8_ = static_cast<uint8_t>(v);            \
-    pair = static_cast<uint16_t>((pair & 0xFF00) | set8_); \
+#define SET8_LOW(pair, v)                       \
+  do {                                          \
+    const auto set8_ = static_cast<uint8_t>(v); \
+    pair = (pair & 0xFF00u) | set8_;            \
   } while (0)
 #define SET8_B(v) SET8_HIGH(bc, v)
 #define SET8_C(v) SET8_LOW(bc, v)
