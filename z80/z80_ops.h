@@ -1,14 +1,16 @@
-// Internal to the execution loop (z80_run.cpp): the instruction shapes the five opcode
-// tables are written in, one macro per operand shape (LD_r_n, ADD_HL_rr, BIT_b_XYd, ...).
+// Internal to the execution loop (z80_run.cpp): the shapes the five opcode tables are
+// written in, one macro per operand shape (LD_r_n, ADD_HL_rr, BIT_b_XYd, ...).
 //
 // They work on the loop's locals, not on the CPU's fields: a and f; the pairs bc, de, hl,
 // sp, pc (16-bit values in 32-bit locals); r; budget, the cycles left before the limit
 // (the run ends once it is below 0; the counter is limit - budget); cyc, the cycle tables
-// in force; and ea, the address of a DD CB / FD CB operand. IX and IY stay in their fields (XY).
-// Only code the loop calls out to (ports, memory handlers, the trap callback, interrupt acceptance)
-// sees the fields, which the loop writes first and reads back after where that code may change
-// them. Register names in the operands are the tokens B, C, D, E, H, L, A (bytes) and bc, de, hl,
-// sp (pairs); conditions NZ, Z, NC, C, PO, PE, P, M.
+// in force; ea, the address of a DD CB / FD CB operand. IX and IY stay in their fields
+// (XY). Code the loop calls out to (ports, memory handlers, the trap callback, interrupt
+// acceptance) finds the registers in the fields, which the loop writes before the call and
+// reads back after it. Register operands are the tokens B, C, D, E, H, L, A (bytes) and bc,
+// de, hl, sp (pairs); conditions NZ, Z, NC, C, PO, PE, P, M. The macros use two GNU
+// extensions that GCC and Clang share: statement expressions, and (in the loop) labels as
+// values.
 #pragma once
 
 // --- Registers ---
@@ -176,26 +178,14 @@
 
 #define STORE_STATE()                               \
   do {                                              \
-    regs.af.b.h = a;                                \
-    regs.af.b.l = f;                                \
-    regs.bc.w = bc;                                 \
-    regs.de.w = de;                                 \
-    regs.hl.w = hl;                                 \
-    regs.sp = sp;                                   \
-    regs.pc = pc;                                   \
+    SPILL_REGISTERS();                              \
     regs.r = static_cast<uint8_t>(r);               \
     cycles = static_cast<uint32_t>(limit - budget); \
   } while (0)
 // A field below the run's start has wrapped (or was reset): either way the run is over.
 #define LOAD_STATE()                                                              \
   do {                                                                            \
-    a = regs.af.b.h;                                                              \
-    f = regs.af.b.l;                                                              \
-    bc = regs.bc.w;                                                               \
-    de = regs.de.w;                                                               \
-    hl = regs.hl.w;                                                               \
-    sp = regs.sp;                                                                 \
-    pc = regs.pc;                                                                 \
+    FILL_REGISTERS();                                                             \
     r = regs.r;                                                                   \
     budget = limit - (int64_t{cycles} + (cycles < start ? int64_t{1} << 32 : 0)); \
   } while (0)

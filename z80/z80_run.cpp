@@ -1,15 +1,22 @@
-// The execution loop: one function holding the registers in locals and the five opcode
-// tables as the cases of its dispatch.
+// The execution loop: one function with the registers in locals and the five opcode tables
+// as its instructions (z80_ops.h has the shapes they are written in).
 //
-// Why it is shaped so (measured on the instruction exerciser against a core of one handler
-// function per opcode): the registers live in locals of this one loop, so that byte stores
-// into emulated memory (which may alias anything in memory) cannot force them to be stored
-// and reloaded around every instruction; they are written to the fields only where code
-// outside the loop may look at them or change them (the trap callback, interrupt
-// acceptance, the end of the run). Dispatch is a switch per table with no call per
-// instruction. Memory is read through the page map on every access, so a MapPage made by a
-// port device, a memory handler, the trap callback or an interrupt holds from the next
-// access on.
+// Why it is shaped so, measured on the instruction exerciser against a core of one handler
+// function per opcode (which took twice the time):
+// - The registers live in locals of this one loop, so that byte stores into emulated memory
+//   (which may alias anything in memory) cannot force them out to memory around every
+//   instruction. They go to the fields only around calls out of the loop; that also keeps
+//   them out of the few host registers a call preserves, which would leave the rest on the
+//   stack everywhere.
+// - Dispatch is a computed goto per table, and every unprefixed instruction ends with the
+//   end of a pass and the next dispatch, so that each has an indirect jump of its own,
+//   predicted from its own history.
+// - Each instruction charges its cycles as constants where it ends, and the loop counts a
+//   budget down to 0 rather than comparing the counter with the limit.
+// - Memory is read through the page map on every access (so that a MapPage made by a port
+//   device, a memory handler, the trap callback or an interrupt holds from the next access
+//   on), with the maps kept as bases to which the whole address is added; a word within a
+//   page is one host access.
 #include <algorithm>
 #include <bit>
 #include <cstring>
