@@ -37,6 +37,7 @@ ConsoleMachine::~ConsoleMachine() {
 int ConsoleMachine::Initialize() {
   if (initialized != 0) return initialized;
   if (!cpu.Initialize()) return 0;
+  cpu.SetM1WaitStates(true);  // the board adds one wait state to every opcode fetch
 
   if (video.Open() == 0) return 0;
   video.ConnectNmi(&cpu);

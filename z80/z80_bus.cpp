@@ -3,7 +3,6 @@
 #include <new>
 
 #include "z80/z80_cpu.h"
-#include "z80/z80_ops.h"
 
 namespace {
 constexpr uint32_t kInputRangeBit = 1u << 20;
@@ -73,6 +72,9 @@ int Z80Cpu::MapPage(int page, const uint8_t* read, uint8_t* write) {
   if (page < 0 || page >= kPageCount) return 0;
   readPages[page] = read;
   writePages[page] = write;
+  const uintptr_t first = static_cast<uintptr_t>(page) << kPageShift;
+  readBases[page] = read != nullptr ? reinterpret_cast<uintptr_t>(read) - first : 0;
+  writeBases[page] = write != nullptr ? reinterpret_cast<uintptr_t>(write) - first : 0;
   return 1;
 }
 
@@ -85,8 +87,16 @@ void Z80Cpu::MapFlat() {
 }
 
 int Z80Cpu::WriteMemory(uint32_t address, uint8_t value) {
-  Z80Ops::Write(*this, static_cast<uint16_t>(address), value);
+  WriteByte(static_cast<uint16_t>(address), value);
   return 1;
+}
+
+uint8_t Z80Cpu::ReadThroughHandler(uint16_t address) const {
+  return memoryHandler != nullptr ? memoryHandler->ReadMemory(address) : uint8_t{0xFF};
+}
+
+void Z80Cpu::WriteThroughHandler(uint16_t address, uint8_t value) {
+  if (memoryHandler != nullptr) memoryHandler->WriteMemory(address, value);
 }
 
 void Z80Cpu::FillMemory() {

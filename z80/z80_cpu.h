@@ -11,12 +11,15 @@
 // Interrupts: the NMI (raised by the video processor once per frame) and, for
 // completeness, the maskable interrupt in modes 0, 1 and 2 (no device of the console
 // raises it); taking either costs no cycles.
-// Timing is whole instructions from the documented T-state tables; the repeating block
-// instructions run all their iterations in one step (16 + 5 cycles per byte).
+// Timing is whole instructions from the documented T-state tables. A repeating block
+// instruction runs one step per pass and repeats by executing itself again (21 T-states per
+// repeated step, 16 for the last), so interrupts are taken between its steps. With the M1
+// wait states on (the console's board inserts one in every opcode fetch) each opcode byte
+// fetched costs one T-state more; off, the counts are a bare Z80's.
 // Deliberately not emulated: flag bits 5 and 3 (never computed, only cleared or kept),
-// MEMPTR, the EI delay, R's per-fetch counting (R counts once per instruction, in eight
-// bits), the undocumented index-half and duplicate forms (these are invalid sequences that
-// go to the trap callback), bus contention and wait states.
+// MEMPTR, the EI delay, R's per-fetch counting (R counts once per pass, in eight bits), the
+// undocumented index-half and duplicate forms (these are invalid sequences that go to the
+// trap callback), bus contention and any wait state other than the M1 one.
 #pragma once
 
 #include <array>
@@ -125,9 +128,12 @@ class Z80Cpu {
   void Reset();
   // Runs whole instructions until the counter has gone past start + cycles (or wrapped).
   void Execute(uint32_t cycles);
-  // Exactly one pass of Execute's loop: one instruction (or invalid sequence), then the
-  // interrupt check. For debuggers and tests.
+  // Exactly one pass of Execute's loop: one instruction (or invalid sequence, or one step
+  // of a repeating block instruction), then the interrupt check. For debuggers and tests.
   void Step();
+  // One wait state per opcode fetch (the console's timing); off after construction.
+  void SetM1WaitStates(bool on) { m1WaitStates = on; }
+  bool GetM1WaitStates() const { return m1WaitStates; }
   // Safe from any thread.
   void RaiseNmi() { nmiPending.store(1, std::memory_order_relaxed); }
   int SetTrapCallback(TrapCallback callback, void* context);
@@ -142,7 +148,7 @@ class Z80Cpu {
   uint8_t ReadMemory(uint16_t address) const {
     const uint8_t* page = readPages[address >> kPageShift];
     if (page != nullptr) return page[address & (kPageSize - 1)];
-    return memoryHandler != nullptr ? memoryHandler->ReadMemory(address) : uint8_t{0xFF};
+    return ReadThroughHandler(address);
   }
   uint8_t InputPort(uint8_t port);
   void OutputPort(uint8_t port, uint8_t value);
@@ -161,20 +167,55 @@ class Z80Cpu {
   uint32_t cycles = 0;
 
  private:
-  void AcceptInterrupt();
+  // The execution loop: passes until the counter (widened to 64 bits) is past `limit`.
+  void Run(int64_t limit);
+  template <bool kM1Wait>
+  void RunWith(int64_t limit);
+  // Takes a pending interrupt; true if the data-bus byte is then to run as an instruction
+  // (mode 0).
+  bool AcceptInterrupt();
   void LeaveHalt();
+  void CallTrap(uint32_t length);
+  [[gnu::always_inline]] uint8_t ReadByte(uint16_t address) {
+    const uint8_t* const page = readPages[address >> kPageShift];
+    if (page != nullptr) [[likely]] {
+      return page[address & (kPageSize - 1)];
+    }
+    return ReadThroughHandler(address);
+  }
+  [[gnu::always_inline]] void WriteByte(uint16_t address, uint8_t value) {
+    uint8_t* const page = writePages[address >> kPageShift];
+    if (page != nullptr) [[likely]] {
+      page[address & (kPageSize - 1)] = value;
+    } else {
+      WriteThroughHandler(address, value);
+    }
+  }
+  [[gnu::always_inline]] uint16_t Read16(uint16_t address) {
+    const uint8_t low = ReadByte(address);
+    return static_cast<uint16_t>(low | ReadByte(static_cast<uint16_t>(address + 1)) << 8);
+  }
+  [[gnu::always_inline]] void Write16(uint16_t address, uint16_t value) {
+    WriteByte(address, static_cast<uint8_t>(value));
+    WriteByte(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
+  }
+  uint8_t ReadThroughHandler(uint16_t address) const;
+  void WriteThroughHandler(uint16_t address, uint8_t value);
   uint32_t RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t first, uint32_t count,
                          PortDevice* device, uint32_t directionBit);
 
   std::unique_ptr<uint8_t[]> memory;
   std::array<const uint8_t*, kPageCount> readPages{};
   std::array<uint8_t*, kPageCount> writePages{};
+  // The same maps as addresses less the page's first address, so that the loop reaches a
+  // byte by adding the whole 16-bit address; 0 for a page of the memory handler.
+  std::array<uintptr_t, kPageCount> readBases{};
+  std::array<uintptr_t, kPageCount> writeBases{};
   MemoryHandler* memoryHandler = nullptr;
   std::array<int16_t, kPortCount> inputMap;
   std::array<int16_t, kPortCount> outputMap;
   std::array<PortDevice*, kDeviceTableSize> devices;
   TrapCallback trapCallback = nullptr;
   void* trapContext = nullptr;
-
-  friend struct Z80Ops;  // the instruction handlers
+  bool m1WaitStates = false;
 };

@@ -54,21 +54,35 @@ struct WordResult {
   uint8_t flags;
 };
 
+// H, P/V (overflow) and C of an 8-bit addition or subtraction, indexed by bits 4-8 of
+// a ^ x ^ result, with the result taken to 9 bits: bit 4 is the carry (borrow) into bit 4,
+// bit 7 the one into bit 7 and bit 8 the one out of it; overflow is a carry into bit 7
+// without one out of it, or the other way round. N is set in the subtraction table.
+constexpr std::array<uint8_t, 32> ArithmeticFlags(uint8_t n) {
+  std::array<uint8_t, 32> table{};
+  for (unsigned k = 0; k < 32; ++k) {
+    const unsigned into7 = (k >> 3) & 1;
+    const unsigned out7 = (k >> 4) & 1;
+    table[k] = static_cast<uint8_t>(((k & 1) != 0 ? kH : 0) | (into7 != out7 ? kPV : 0) |
+                                    (out7 != 0 ? kC : 0) | n);
+  }
+  return table;
+}
+inline constexpr std::array<uint8_t, 32> kAddFlags = ArithmeticFlags(0);
+inline constexpr std::array<uint8_t, 32> kSubFlags = ArithmeticFlags(kN);
+
 // ADD A,x and ADC A,x (carry = 0 or 1).
 constexpr ByteResult Add8(uint8_t a, uint8_t x, unsigned carry) {
   const unsigned sum = a + x + carry;
   const auto value = static_cast<uint8_t>(sum);
-  const unsigned overflow = ((a ^ value) & (x ^ value) & 0x80u) >> 5;
-  return {value, static_cast<uint8_t>(kSZ[value] | ((a ^ x ^ value) & kH) | overflow | (sum >> 8))};
+  return {value, static_cast<uint8_t>(kSZ[value] | kAddFlags[(a ^ x ^ sum) >> 4])};
 }
 
 // SUB x, SBC A,x and CP x; the borrow is C.
 constexpr ByteResult Sub8(uint8_t a, uint8_t x, unsigned carry) {
-  const unsigned diff = a - x - carry;
-  const auto value = static_cast<uint8_t>(diff);
-  const unsigned overflow = ((a ^ x) & (a ^ value) & 0x80u) >> 5;
-  return {value, static_cast<uint8_t>(kSZ[value] | ((a ^ x ^ value) & kH) | overflow | kN |
-                                      ((diff >> 8) & kC))};
+  const unsigned difference = (a - x - carry) & 0x1FFu;
+  const auto value = static_cast<uint8_t>(difference);
+  return {value, static_cast<uint8_t>(kSZ[value] | kSubFlags[(a ^ x ^ difference) >> 4])};
 }
 
 // INC: C is kept, everything else (bits 5, 3 included) is rewritten.

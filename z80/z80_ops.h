@@ -1,229 +1,747 @@
-// Internal to the CPU: the dispatch tables and the helpers every instruction group uses.
+// Internal to the execution loop (z80_run.cpp): the shapes the five opcode tables are
+// written in, one macro per operand shape (LD_r_n, ADD_HL_rr, BIT_b_XYd, ...).
+//
+// They work on the loop's locals, not on the CPU's fields: a and f; the pairs bc, de, hl,
+// sp, pc (16-bit values in 32-bit locals); r; budget, the cycles left before the limit
+// (the run ends once it is below 0; the counter is limit - budget); cyc, the cycle tables
+// in force; ea, the address of a DD CB / FD CB operand. IX and IY stay in their fields
+// (XY). Code the loop calls out to (ports, memory handlers, the trap callback, interrupt
+// acceptance) finds the registers in the fields, which the loop writes before the call and
+// reads back after it. Register operands are the tokens B, C, D, E, H, L, A (bytes) and bc,
+// de, hl, sp (pairs); conditions NZ, Z, NC, C, PO, PE, P, M. The macros use two GNU
+// extensions that GCC and Clang share: statement expressions, and (in the loop) labels as
+// values.
 #pragma once
 
-#include <array>
-#include <cstdint>
+// --- Registers ---
 
-#include "z80/z80_cpu.h"
-#include "z80/z80_flags.h"
-#include "z80/z80_tables.h"
+#define GET8_B static_cast<uint8_t>(bc >> 8)
+#define GET8_C static_cast<uint8_t>(bc)
+#define GET8_D static_cast<uint8_t>(de >> 8)
+#define GET8_E static_cast<uint8_t>(de)
+#define GET8_H static_cast<uint8_t>(hl >> 8)
+#define GET8_L static_cast<uint8_t>(hl)
+#define GET8_A a
+// A memory read in `v` may store and reload the registers (SPILL_REGISTERS), so every
+// macro here takes its operands into a constant before it touches a register.
+#define SET8_HIGH(pair, v)                          \
+  do {                                              \
+    const auto set8_ = static_cast<uint8_t>(v);     \
+    pair = (pair & 0x00FFu) | uint32_t{set8_} << 8; \
+  } while (0)
+#define SET8_LOW(pair, v)                       \
+  do {                                          \
+    const auto set8_ = static_cast<uint8_t>(v); \
+    pair = (pair & 0xFF00u) | set8_;            \
+  } while (0)
+#define SET8_B(v) SET8_HIGH(bc, v)
+#define SET8_C(v) SET8_LOW(bc, v)
+#define SET8_D(v) SET8_HIGH(de, v)
+#define SET8_E(v) SET8_LOW(de, v)
+#define SET8_H(v) SET8_HIGH(hl, v)
+#define SET8_L(v) SET8_LOW(hl, v)
+#define SET8_A(v) a = static_cast<uint8_t>(v)
+#define GET8(R) GET8_##R
+#define SET8(R, v) SET8_##R(v)
 
-namespace z80 {
+#define CC_NZ ((f & z80::kZ) == 0)
+#define CC_Z ((f & z80::kZ) != 0)
+#define CC_NC ((f & z80::kC) == 0)
+#define CC_C ((f & z80::kC) != 0)
+#define CC_PO ((f & z80::kPV) == 0)
+#define CC_PE ((f & z80::kPV) != 0)
+#define CC_P ((f & z80::kS) == 0)
+#define CC_M ((f & z80::kS) != 0)
 
-// A handler returns the cycles it adds to its table entry while it runs (taken branches,
-// repeated block instructions); most return 0. Two flags above the cycles tell the loop
-// more about the pass.
-using OpHandler = uint32_t (*)(Z80Cpu&);
-using IndexHandler = uint32_t (*)(Z80Cpu&, uint16_t& xy);
-using IndexCbHandler = uint32_t (*)(Z80Cpu&, uint16_t& xy, uint8_t d);
+#define WRAP16(v) static_cast<uint16_t>(v)
 
-// The handler changed R (LD R,A) or ran outside code (the trap callback, which may do
-// anything to the CPU): the loop takes its copies of the cycle counter and R back from the
-// fields.
-inline constexpr uint32_t kReloadLoopState = 1u << 31;
-// HALT: the loop may count a batch of the passes that follow at once.
-inline constexpr uint32_t kHaltPass = 1u << 30;
-// The cycle part of a handler's result.
-inline constexpr uint32_t kAddedCycles = kHaltPass - 1;
+// --- Memory, stack, the loop's state ---
 
-extern const std::array<OpHandler, 256> kMainOps;
-extern const std::array<OpHandler, 256> kCbOps;
-extern const std::array<OpHandler, 256> kEdOps;
-extern const std::array<IndexHandler, 256> kIndexOps;
-extern const std::array<IndexCbHandler, 256> kIndexCbOps;
+// The registers to their fields and back, around a call out of the loop. Besides letting
+// the callee see them, this leaves no register live across the call, so that the compiler
+// may keep them in any host register rather than in the few a call preserves.
+#define SPILL_REGISTERS() \
+  do {                    \
+    regs.af.b.h = a;      \
+    regs.af.b.l = f;      \
+    regs.bc.w = bc;       \
+    regs.de.w = de;       \
+    regs.hl.w = hl;       \
+    regs.sp = sp;         \
+    regs.pc = pc;         \
+  } while (0)
+#define FILL_REGISTERS() \
+  do {                   \
+    a = regs.af.b.h;     \
+    f = regs.af.b.l;     \
+    bc = regs.bc.w;      \
+    de = regs.de.w;      \
+    hl = regs.hl.w;      \
+    sp = regs.sp;        \
+    pc = regs.pc;        \
+  } while (0)
 
-// Operand field numbering of the opcode map: 0-7 = B, C, D, E, H, L, (HL), A.
-inline constexpr int kB = 0;
-inline constexpr int kC8 = 1;
-inline constexpr int kD = 2;
-inline constexpr int kE = 3;
-inline constexpr int kH8 = 4;
-inline constexpr int kL = 5;
-inline constexpr int kA = 7;
-// Pair field: 0-3 = BC, DE, HL, SP (AF in place of SP for PUSH and POP).
-inline constexpr int kBC = 0;
-inline constexpr int kDE = 1;
-inline constexpr int kHL = 2;
-inline constexpr int kSP = 3;
-inline constexpr int kAF = 3;
-// Condition field: NZ, Z, NC, C, PO, PE, P, M.
-inline constexpr int kNZ = 0;
-inline constexpr int kIfZ = 1;
-inline constexpr int kNC = 2;
-inline constexpr int kIfC = 3;
-inline constexpr int kPO = 4;
-inline constexpr int kPE = 5;
-inline constexpr int kP = 6;
-inline constexpr int kM = 7;
+// Memory through the page map; a null page goes to the memory handler.
+#define RD(address)                                                       \
+  ({                                                                      \
+    const uint32_t rdAddress_ = WRAP16(address);                          \
+    const uintptr_t rdBase_ = readBases[rdAddress_ >> kPageShift];        \
+    uint8_t rdValue_;                                                     \
+    if (rdBase_ != 0) [[likely]] {                                        \
+      rdValue_ = *reinterpret_cast<const uint8_t*>(rdBase_ + rdAddress_); \
+    } else {                                                              \
+      SPILL_REGISTERS();                                                  \
+      rdValue_ = ReadThroughHandler(static_cast<uint16_t>(rdAddress_));   \
+      FILL_REGISTERS();                                                   \
+    }                                                                     \
+    rdValue_;                                                             \
+  })
+#define WR(address, v)                                                  \
+  do {                                                                  \
+    const uint32_t wrAddress_ = WRAP16(address);                        \
+    const auto wrValue_ = static_cast<uint8_t>(v);                      \
+    const uintptr_t wrBase_ = writeBases[wrAddress_ >> kPageShift];     \
+    if (wrBase_ != 0) [[likely]] {                                      \
+      *reinterpret_cast<uint8_t*>(wrBase_ + wrAddress_) = wrValue_;     \
+    } else {                                                            \
+      SPILL_REGISTERS();                                                \
+      WriteThroughHandler(static_cast<uint16_t>(wrAddress_), wrValue_); \
+      FILL_REGISTERS();                                                 \
+    }                                                                   \
+  } while (0)
+// A word within one mapped page is one host access (and a word written so is forwarded
+// whole to the word read that follows, as PUSH and POP do); across pages or through the
+// handler it is two byte accesses, low byte first.
+#define WORD_IN_PAGE(address) (((address) & (kPageSize - 1)) != kPageSize - 1)
+#define RD16(address)                                                                    \
+  ({                                                                                     \
+    const uint32_t rd16Address_ = WRAP16(address);                                       \
+    const uintptr_t rd16Base_ = readBases[rd16Address_ >> kPageShift];                   \
+    uint16_t rd16Value_;                                                                 \
+    if (rd16Base_ != 0 && WORD_IN_PAGE(rd16Address_)) [[likely]] {                       \
+      rd16Value_ = LoadWord(reinterpret_cast<const uint8_t*>(rd16Base_ + rd16Address_)); \
+    } else {                                                                             \
+      SPILL_REGISTERS();                                                                 \
+      rd16Value_ = Read16(static_cast<uint16_t>(rd16Address_));                          \
+      FILL_REGISTERS();                                                                  \
+    }                                                                                    \
+    rd16Value_;                                                                          \
+  })
+#define WR16(address, v)                                                           \
+  do {                                                                             \
+    const uint32_t wr16Address_ = WRAP16(address);                                 \
+    const uint16_t wr16Value_ = WRAP16(v);                                         \
+    const uintptr_t wr16Base_ = writeBases[wr16Address_ >> kPageShift];            \
+    if (wr16Base_ != 0 && WORD_IN_PAGE(wr16Address_)) [[likely]] {                 \
+      StoreWord(reinterpret_cast<uint8_t*>(wr16Base_ + wr16Address_), wr16Value_); \
+    } else {                                                                       \
+      SPILL_REGISTERS();                                                           \
+      Write16(static_cast<uint16_t>(wr16Address_), wr16Value_);                    \
+      FILL_REGISTERS();                                                            \
+    }                                                                              \
+  } while (0)
+#define FETCH()                   \
+  ({                              \
+    const uint32_t fetchAt_ = pc; \
+    pc = WRAP16(pc + 1);          \
+    RD(fetchAt_);                 \
+  })
+#define FETCH16() (pc = WRAP16(pc + 2), RD16(pc - 2))
+#define PUSH(v)                   \
+  do {                            \
+    const uint16_t pushed_ = (v); \
+    sp = WRAP16(sp - 2);          \
+    WR16(sp, pushed_);            \
+  } while (0)
+#define POP() (sp = WRAP16(sp + 2), RD16(sp - 2))
 
-// The eight accumulator operations, in opcode order (bits 3-5 of 0x80-0xBF).
-enum class Alu { Add, Adc, Sub, Sbc, And, Xor, Or, Cp };
+// Port devices find the registers and the cycle counter (as it was when the instruction
+// began) in the fields.
+#define PORT_IN(port, target)                       \
+  do {                                              \
+    const uint8_t inPort_ = (port);                 \
+    SPILL_REGISTERS();                              \
+    cycles = static_cast<uint32_t>(limit - budget); \
+    const uint8_t inValue_ = InputPort(inPort_);    \
+    FILL_REGISTERS();                               \
+    target = inValue_;                              \
+  } while (0)
+#define PORT_OUT(port, v)                           \
+  do {                                              \
+    const uint8_t outPort_ = (port);                \
+    const uint8_t outValue_ = (v);                  \
+    SPILL_REGISTERS();                              \
+    cycles = static_cast<uint32_t>(limit - budget); \
+    OutputPort(outPort_, outValue_);                \
+    FILL_REGISTERS();                               \
+  } while (0)
 
-}  // namespace z80
+#define STORE_STATE()                               \
+  do {                                              \
+    SPILL_REGISTERS();                              \
+    regs.r = static_cast<uint8_t>(r);               \
+    cycles = static_cast<uint32_t>(limit - budget); \
+  } while (0)
+// A field below the run's start has wrapped (or was reset): either way the run is over.
+#define LOAD_STATE()                                                              \
+  do {                                                                            \
+    FILL_REGISTERS();                                                             \
+    r = regs.r;                                                                   \
+    budget = limit - (int64_t{cycles} + (cycles < start ? int64_t{1} << 32 : 0)); \
+  } while (0)
 
-// Friend of Z80Cpu: the only way into its memory, ports and trap callback.
-struct Z80Ops {
-  static uint8_t Read(Z80Cpu& c, uint16_t address) {
-    const uint8_t* const page = c.readPages[address >> Z80Cpu::kPageShift];
-    if (page != nullptr) [[likely]] {
-      return page[address & (Z80Cpu::kPageSize - 1)];
-    }
-    return c.memoryHandler != nullptr ? c.memoryHandler->ReadMemory(address) : uint8_t{0xFF};
-  }
-  static void Write(Z80Cpu& c, uint16_t address, uint8_t value) {
-    uint8_t* const page = c.writePages[address >> Z80Cpu::kPageShift];
-    if (page != nullptr) [[likely]] {
-      page[address & (Z80Cpu::kPageSize - 1)] = value;
-    } else if (c.memoryHandler != nullptr) {
-      c.memoryHandler->WriteMemory(address, value);
-    }
-  }
-  static uint16_t Read16(Z80Cpu& c, uint16_t address) {
-    return static_cast<uint16_t>(Read(c, address) | Read(c, static_cast<uint16_t>(address + 1))
-                                                        << 8);
-  }
-  static void Write16(Z80Cpu& c, uint16_t address, uint16_t value) {
-    Write(c, address, static_cast<uint8_t>(value));
-    Write(c, static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
-  }
-  static uint8_t Fetch(Z80Cpu& c) { return Read(c, c.regs.pc++); }
-  static uint16_t Fetch16(Z80Cpu& c) {
-    const uint16_t value = Read16(c, c.regs.pc);
-    c.regs.pc = static_cast<uint16_t>(c.regs.pc + 2);
-    return value;
-  }
-  // The signed displacement of an (IX+d) operand added to the index register.
-  static uint16_t Displaced(uint16_t xy, uint8_t d) {
-    return static_cast<uint16_t>(xy + static_cast<int8_t>(d));
-  }
-  static void Push(Z80Cpu& c, uint16_t value) {
-    const auto sp = static_cast<uint16_t>(c.regs.sp - 2);
-    c.regs.sp = sp;
-    Write16(c, sp, value);
-  }
-  static uint16_t Pop(Z80Cpu& c) {
-    const uint16_t value = Read16(c, c.regs.sp);
-    c.regs.sp = static_cast<uint16_t>(c.regs.sp + 2);
-    return value;
-  }
-  static uint8_t In(Z80Cpu& c, uint8_t port) { return c.InputPort(port); }
-  static void Out(Z80Cpu& c, uint8_t port, uint8_t value) { c.OutputPort(port, value); }
+// An invalid sequence of `length` bytes: to the loop's trap callback path, which ends the
+// pass.
+#define TRAP(length)       \
+  do {                     \
+    STAGE_CHARGE(kThisOp); \
+    trapLength = (length); \
+    goto trap;             \
+  } while (0)
 
-  template <int R>
-  static uint8_t& Reg(Z80Cpu& c) {
-    static_assert(R >= 0 && R <= 7 && R != 6, "(HL) is not a register");
-    if constexpr (R == 0) return c.regs.bc.b.h;
-    if constexpr (R == 1) return c.regs.bc.b.l;
-    if constexpr (R == 2) return c.regs.de.b.h;
-    if constexpr (R == 3) return c.regs.de.b.l;
-    if constexpr (R == 4) return c.regs.hl.b.h;
-    if constexpr (R == 5) return c.regs.hl.b.l;
-    if constexpr (R == 7) return c.regs.af.b.h;
-  }
-  static uint16_t AF(const Z80Cpu& c) { return c.regs.af.w; }
-  static uint16_t BC(const Z80Cpu& c) { return c.regs.bc.w; }
-  static uint16_t DE(const Z80Cpu& c) { return c.regs.de.w; }
-  static uint16_t HL(const Z80Cpu& c) { return c.regs.hl.w; }
-  // BC, DE, HL, SP.
-  template <int P>
-  static uint16_t Pair(const Z80Cpu& c) {
-    if constexpr (P == 0) return BC(c);
-    if constexpr (P == 1) return DE(c);
-    if constexpr (P == 2) return HL(c);
-    if constexpr (P == 3) return c.regs.sp;
-  }
-  template <int P>
-  static void SetPair(Z80Cpu& c, uint16_t value) {
-    if constexpr (P == 0) c.regs.bc.w = value;
-    if constexpr (P == 1) c.regs.de.w = value;
-    if constexpr (P == 2) c.regs.hl.w = value;
-    if constexpr (P == 3) c.regs.sp = value;
-  }
-  // BC, DE, HL, AF: the PUSH and POP numbering.
-  template <int P>
-  static uint16_t StackPair(const Z80Cpu& c) {
-    if constexpr (P == 3) {
-      return AF(c);
-    } else {
-      return Pair<P>(c);
-    }
-  }
-  template <int P>
-  static void SetStackPair(Z80Cpu& c, uint16_t value) {
-    if constexpr (P == 3) {
-      c.regs.af.w = value;
-    } else {
-      SetPair<P>(c, value);
-    }
-  }
-  template <int CC>
-  static bool Condition(const Z80Cpu& c) {
-    const uint8_t f = c.regs.af.b.l;
-    if constexpr (CC == 0) return (f & z80::kZ) == 0;
-    if constexpr (CC == 1) return (f & z80::kZ) != 0;
-    if constexpr (CC == 2) return (f & z80::kC) == 0;
-    if constexpr (CC == 3) return (f & z80::kC) != 0;
-    if constexpr (CC == 4) return (f & z80::kPV) == 0;
-    if constexpr (CC == 5) return (f & z80::kPV) != 0;
-    if constexpr (CC == 6) return (f & z80::kS) == 0;
-    if constexpr (CC == 7) return (f & z80::kS) != 0;
+// A repeating block instruction runs again while `condition` holds: PC back on it, and 5
+// T-states more for this step.
+#define REPEAT_IF(condition) \
+  if (condition) {           \
+    pc = WRAP16(pc - 2);     \
+    budget -= 5;             \
   }
 
-  // A op v with the flags of the operation.
-  template <z80::Alu Op>
-  static void Accumulate(Z80Cpu& c, uint8_t v) {
-    uint8_t& a = c.regs.af.b.h;
-    uint8_t& f = c.regs.af.b.l;
-    using z80::Alu;
-    if constexpr (Op == Alu::Add || Op == Alu::Adc) {
-      const auto r = z80::Add8(a, v, Op == Alu::Adc ? (f & z80::kC) : 0u);
-      a = r.value;
-      f = r.flags;
-    } else if constexpr (Op == Alu::Sub || Op == Alu::Sbc || Op == Alu::Cp) {
-      const auto r = z80::Sub8(a, v, Op == Alu::Sbc ? (f & z80::kC) : 0u);
-      if constexpr (Op != Alu::Cp) a = r.value;
-      f = r.flags;
-    } else if constexpr (Op == Alu::And) {
-      a &= v;
-      f = static_cast<uint8_t>(z80::kSZP[a] | z80::kH);
-    } else if constexpr (Op == Alu::Xor) {
-      a ^= v;
-      f = z80::kSZP[a];
-    } else {
-      a |= v;
-      f = z80::kSZP[a];
-    }
-  }
-  static uint8_t Inc(Z80Cpu& c, uint8_t v) {
-    c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & z80::kC) | z80::kIncFlags[v]);
-    return static_cast<uint8_t>(v + 1);
-  }
-  static uint8_t Dec(Z80Cpu& c, uint8_t v) {
-    c.regs.af.b.l = static_cast<uint8_t>((c.regs.af.b.l & z80::kC) | z80::kDecFlags[v]);
-    return static_cast<uint8_t>(v - 1);
-  }
-  static uint16_t Add16(Z80Cpu& c, uint16_t a, uint16_t b) {
-    const auto r = z80::Add16(a, b, c.regs.af.b.l);
-    c.regs.af.b.l = r.flags;
-    return r.value;
-  }
-  template <z80::Shift Op>
-  static uint8_t ShiftValue(Z80Cpu& c, uint8_t v) {
-    const auto r = z80::ShiftOp<Op>(v, c.regs.af.b.l);
-    c.regs.af.b.l = r.flags;
-    return r.value;
-  }
-  static void Bit(Z80Cpu& c, uint8_t v, int bit) {
-    c.regs.af.b.l = z80::BitFlags(v, bit, c.regs.af.b.l);
-  }
-  static void Call(Z80Cpu& c, uint16_t target) {
-    Push(c, c.regs.pc);
-    c.regs.pc = target;
-  }
-  // An invalid sequence of `length` bytes ends at PC: report its first address and last byte.
-  static void Trap(Z80Cpu& c, uint32_t length) {
-    if (c.trapCallback == nullptr) return;
-    const uint8_t last = Read(c, static_cast<uint16_t>(c.regs.pc - 1));
-    c.trapCallback(static_cast<uint16_t>(c.regs.pc - length), last, length, c.trapContext);
-  }
-};
+// --- 8-bit arithmetic and logic ---
+
+#define ALU_Add(v)                                   \
+  do {                                               \
+    const uint8_t operand_ = (v);                    \
+    const auto result_ = z80::Add8(a, operand_, 0u); \
+    a = result_.value;                               \
+    f = result_.flags;                               \
+  } while (0)
+#define ALU_Adc(v)                                            \
+  do {                                                        \
+    const uint8_t operand_ = (v);                             \
+    const auto result_ = z80::Add8(a, operand_, f & z80::kC); \
+    a = result_.value;                                        \
+    f = result_.flags;                                        \
+  } while (0)
+#define ALU_Sub(v)                                   \
+  do {                                               \
+    const uint8_t operand_ = (v);                    \
+    const auto result_ = z80::Sub8(a, operand_, 0u); \
+    a = result_.value;                               \
+    f = result_.flags;                               \
+  } while (0)
+#define ALU_Sbc(v)                                            \
+  do {                                                        \
+    const uint8_t operand_ = (v);                             \
+    const auto result_ = z80::Sub8(a, operand_, f & z80::kC); \
+    a = result_.value;                                        \
+    f = result_.flags;                                        \
+  } while (0)
+#define ALU_And(v)                                    \
+  do {                                                \
+    const uint8_t operand_ = (v);                     \
+    a &= operand_;                                    \
+    f = static_cast<uint8_t>(z80::kSZP[a] | z80::kH); \
+  } while (0)
+#define ALU_Xor(v)                \
+  do {                            \
+    const uint8_t operand_ = (v); \
+    a ^= operand_;                \
+    f = z80::kSZP[a];             \
+  } while (0)
+#define ALU_Or(v)                 \
+  do {                            \
+    const uint8_t operand_ = (v); \
+    a |= operand_;                \
+    f = z80::kSZP[a];             \
+  } while (0)
+#define ALU_Cp(v)                         \
+  do {                                    \
+    const uint8_t operand_ = (v);         \
+    f = z80::Sub8(a, operand_, 0u).flags; \
+  } while (0)
+
+#define INC_VALUE(v) static_cast<uint8_t>((f & z80::kC) | z80::kIncFlags[v])
+#define DEC_VALUE(v) static_cast<uint8_t>((f & z80::kC) | z80::kDecFlags[v])
+
+// --- Unprefixed shapes ---
+
+#define NOP()
+#define LD_r_r(D, S) SET8(D, GET8(S))
+#define LD_r_n(R) SET8(R, FETCH())
+#define LD_r_HLi(R) SET8(R, RD(hl))
+#define LD_HLi_r(R) WR(hl, GET8(R))
+#define LD_HLi_n() WR(hl, FETCH())
+#define LD_rr_nn(P) P = FETCH16()
+#define LD_rri_A(P) WR(P, a)
+#define LD_A_rri(P) a = RD(P)
+#define LD_nni_HL() WR16(FETCH16(), hl)
+#define LD_HL_nni() hl = RD16(FETCH16())
+#define LD_nni_A() WR(FETCH16(), a)
+#define LD_A_nni() a = RD(FETCH16())
+#define LD_SP_HL() sp = hl
+#define PUSH_rr(P) PUSH(P)
+#define POP_rr(P) P = POP()
+#define PUSH_AF() PUSH(WRAP16(a << 8 | f))
+#define POP_AF()                            \
+  do {                                      \
+    const uint16_t popped_ = POP();         \
+    a = static_cast<uint8_t>(popped_ >> 8); \
+    f = static_cast<uint8_t>(popped_);      \
+  } while (0)
+
+#define EX_AF_AF()                         \
+  do {                                     \
+    const uint16_t other_ = regs.af2;      \
+    regs.af2 = WRAP16(a << 8 | f);         \
+    a = static_cast<uint8_t>(other_ >> 8); \
+    f = static_cast<uint8_t>(other_);      \
+  } while (0)
+#define SWAP_WITH_FIELD(pair, field) \
+  do {                               \
+    const uint16_t other_ = field;   \
+    field = WRAP16(pair);            \
+    pair = other_;                   \
+  } while (0)
+#define EXX()                      \
+  do {                             \
+    SWAP_WITH_FIELD(bc, regs.bc2); \
+    SWAP_WITH_FIELD(de, regs.de2); \
+    SWAP_WITH_FIELD(hl, regs.hl2); \
+  } while (0)
+#define EX_DE_HL() std::swap(de, hl)
+#define EX_SPi_HL()                 \
+  do {                              \
+    const uint16_t top_ = RD16(sp); \
+    WR16(sp, hl);                   \
+    hl = top_;                      \
+  } while (0)
+
+#define ALU_r(OP, R) ALU_##OP(GET8(R))
+#define ALU_HLi(OP) ALU_##OP(RD(hl))
+#define ALU_n(OP) ALU_##OP(FETCH())
+#define INC_r(R)                \
+  do {                          \
+    const uint8_t v_ = GET8(R); \
+    f = INC_VALUE(v_);          \
+    SET8(R, v_ + 1);            \
+  } while (0)
+#define DEC_r(R)                \
+  do {                          \
+    const uint8_t v_ = GET8(R); \
+    f = DEC_VALUE(v_);          \
+    SET8(R, v_ - 1);            \
+  } while (0)
+#define INC_HLi()              \
+  do {                         \
+    const uint8_t v_ = RD(hl); \
+    f = INC_VALUE(v_);         \
+    WR(hl, v_ + 1);            \
+  } while (0)
+#define DEC_HLi()              \
+  do {                         \
+    const uint8_t v_ = RD(hl); \
+    f = DEC_VALUE(v_);         \
+    WR(hl, v_ - 1);            \
+  } while (0)
+
+#define KEEP_SZP (z80::kS | z80::kZ | z80::kPV | z80::kBits53)
+#define RLCA()                                           \
+  do {                                                   \
+    f = static_cast<uint8_t>((f & KEEP_SZP) | (a >> 7)); \
+    a = static_cast<uint8_t>(a << 1 | a >> 7);           \
+  } while (0)
+#define RRCA()                                                \
+  do {                                                        \
+    f = static_cast<uint8_t>((f & KEEP_SZP) | (a & z80::kC)); \
+    a = static_cast<uint8_t>(a >> 1 | a << 7);                \
+  } while (0)
+#define RLA()                                            \
+  do {                                                   \
+    const uint8_t carry_ = f & z80::kC;                  \
+    f = static_cast<uint8_t>((f & KEEP_SZP) | (a >> 7)); \
+    a = static_cast<uint8_t>(a << 1 | carry_);           \
+  } while (0)
+#define RRA()                                                 \
+  do {                                                        \
+    const uint8_t carry_ = f & z80::kC;                       \
+    f = static_cast<uint8_t>((f & KEEP_SZP) | (a & z80::kC)); \
+    a = static_cast<uint8_t>(a >> 1 | carry_ << 7);           \
+  } while (0)
+#define DAA()                            \
+  do {                                   \
+    const auto result_ = z80::Daa(a, f); \
+    a = result_.value;                   \
+    f = result_.flags;                   \
+  } while (0)
+#define CPL()                     \
+  do {                            \
+    a = static_cast<uint8_t>(~a); \
+    f |= z80::kH | z80::kN;       \
+  } while (0)
+#define SCF() f = static_cast<uint8_t>((f & KEEP_SZP) | z80::kC)
+// H takes the carry as it was before the inversion.
+#define CCF() \
+  f = static_cast<uint8_t>((f & KEEP_SZP) | ((f & z80::kC) << 4) | ((f & z80::kC) ^ z80::kC))
+
+#define INC_rr(P) P = WRAP16(P + 1)
+#define DEC_rr(P) P = WRAP16(P - 1)
+#define ADD_HL_rr(P)                           \
+  do {                                         \
+    const auto result_ = z80::Add16(hl, P, f); \
+    hl = result_.value;                        \
+    f = result_.flags;                         \
+  } while (0)
+
+#define JP_nn() pc = RD16(pc)
+#define JP_cc_nn(CC) pc = CC_##CC ? RD16(pc) : WRAP16(pc + 2)
+#define JP_HLi() pc = hl
+#define JUMP_RELATIVE()                               \
+  do {                                                \
+    const auto offset_ = static_cast<int8_t>(RD(pc)); \
+    pc = WRAP16(pc + 1 + offset_);                    \
+  } while (0)
+#define JR_e() JUMP_RELATIVE()
+#define JR_cc_e(CC)        \
+  do {                     \
+    if (CC_##CC) {         \
+      JUMP_RELATIVE();     \
+      budget -= 5;         \
+    } else {               \
+      pc = WRAP16(pc + 1); \
+    }                      \
+  } while (0)
+#define DJNZ_e()             \
+  do {                       \
+    bc = WRAP16(bc - 0x100); \
+    if ((bc >> 8) != 0) {    \
+      JUMP_RELATIVE();       \
+      budget -= 5;           \
+    } else {                 \
+      pc = WRAP16(pc + 1);   \
+    }                        \
+  } while (0)
+#define CALL_nn()                       \
+  do {                                  \
+    const uint16_t target_ = FETCH16(); \
+    PUSH(pc);                           \
+    pc = target_;                       \
+  } while (0)
+#define CALL_cc_nn(CC)     \
+  do {                     \
+    if (CC_##CC) {         \
+      CALL_nn();           \
+      budget -= 7;         \
+    } else {               \
+      pc = WRAP16(pc + 2); \
+    }                      \
+  } while (0)
+#define RET() pc = POP()
+#define RET_cc(CC) \
+  do {             \
+    if (CC_##CC) { \
+      pc = POP();  \
+      budget -= 6; \
+    }              \
+  } while (0)
+#define RST_p(target) \
+  do {                \
+    PUSH(pc);         \
+    pc = target;      \
+  } while (0)
+
+#define OUT_ni_A() PORT_OUT(FETCH(), a)
+#define IN_A_ni() PORT_IN(FETCH(), a)
+// PC goes back onto the HALT, which every following pass executes again. Unless an
+// interrupt is waiting, the passes that follow up to the limit are counted at once, in
+// batches short enough that an NMI raised from another thread is still taken within about
+// a millisecond. (The HALT's own pass is charged after this.)
+#define HALT()                                                                                     \
+  do {                                                                                             \
+    halted = 1;                                                                                    \
+    pc = WRAP16(pc - 1);                                                                           \
+    constexpr int64_t pass_ = cyc.main[0x76];                                                      \
+    if (budget >= pass_ && (nmiPending.load(std::memory_order_relaxed) | interruptRequest) == 0) { \
+      const int64_t passes_ = std::min<int64_t>(budget / pass_, kHaltBatch);                       \
+      budget -= pass_ * passes_;                                                                   \
+      r += static_cast<uint32_t>(passes_);                                                         \
+    }                                                                                              \
+  } while (0)
+// Both flip-flops: with IFF2 left set, LD A,I after DI would report interrupts enabled.
+#define DI()       \
+  do {             \
+    regs.iff1 = 0; \
+    regs.iff2 = 0; \
+  } while (0)
+#define EI()       \
+  do {             \
+    regs.iff1 = 1; \
+    regs.iff2 = 1; \
+  } while (0)
+
+#define PREFIX_CB() goto cbStage
+#define PREFIX_ED() goto edStage
+#define PREFIX_DD() goto ixStage
+#define PREFIX_FD() goto iyStage
+
+// --- CB shapes ---
+
+#define SHIFT_VALUE(OP, v, store)                                   \
+  do {                                                              \
+    const uint8_t operand_ = (v);                                   \
+    const auto result_ = z80::ShiftOp<z80::Shift::OP>(operand_, f); \
+    f = result_.flags;                                              \
+    store(result_.value);                                           \
+  } while (0)
+#define SHIFT_r(OP, R) SHIFT_VALUE(OP, GET8(R), SET8_##R)
+#define STORE_HL(v) WR(hl, v)
+#define SHIFT_HLi(OP) SHIFT_VALUE(OP, RD(hl), STORE_HL)
+#define BIT_VALUE(b, v)                \
+  do {                                 \
+    const uint8_t operand_ = (v);      \
+    f = z80::BitFlags(operand_, b, f); \
+  } while (0)
+#define BIT_b_r(b, R) BIT_VALUE(b, GET8(R))
+#define BIT_b_HLi(b) BIT_VALUE(b, RD(hl))
+#define RES_b_r(b, R) SET8(R, GET8(R) & ~(1u << (b)))
+#define SET_b_r(b, R) SET8(R, GET8(R) | 1u << (b))
+#define RES_b_HLi(b)           \
+  do {                         \
+    const uint8_t v_ = RD(hl); \
+    WR(hl, v_ & ~(1u << (b))); \
+  } while (0)
+#define SET_b_HLi(b)           \
+  do {                         \
+    const uint8_t v_ = RD(hl); \
+    WR(hl, v_ | 1u << (b));    \
+  } while (0)
+
+// --- ED shapes ---
+
+#define TRAP2() TRAP(2)
+// Port = C (8 bits; B is not part of the port number).
+#define IN_r_Ci(R)                                           \
+  do {                                                       \
+    uint8_t v_ = 0;                                          \
+    PORT_IN(GET8_C, v_);                                     \
+    SET8(R, v_);                                             \
+    f = static_cast<uint8_t>((f & z80::kC) | z80::kSZP[v_]); \
+  } while (0)
+#define OUT_Ci_r(R) PORT_OUT(GET8_C, GET8(R))
+#define SBC_HL_rr(P)                                     \
+  do {                                                   \
+    const auto result_ = z80::Sbc16(hl, P, f & z80::kC); \
+    hl = result_.value;                                  \
+    f = result_.flags;                                   \
+  } while (0)
+#define ADC_HL_rr(P)                                     \
+  do {                                                   \
+    const auto result_ = z80::Adc16(hl, P, f & z80::kC); \
+    hl = result_.value;                                  \
+    f = result_.flags;                                   \
+  } while (0)
+#define LD_nni_rr(P) WR16(FETCH16(), P)
+#define LD_rr_nni(P) P = RD16(FETCH16())
+#define NEG()                                 \
+  do {                                        \
+    const auto result_ = z80::Sub8(0, a, 0u); \
+    a = result_.value;                        \
+    f = result_.flags;                        \
+  } while (0)
+#define RETN()             \
+  do {                     \
+    pc = POP();            \
+    regs.iff1 = regs.iff2; \
+  } while (0)
+// The same operation as RET; IFF1 is left alone.
+#define RETI() pc = POP()
+#define IM_n(mode) regs.im = mode
+#define LD_I_A() regs.i = a
+// This pass's own increment of R follows the load.
+#define LD_R_A() r = a
+// P/V shows IFF2, the copy that survives an NMI, so a handler can tell whether to re-enable.
+#define LOAD_FROM_SPECIAL(v)                                                                 \
+  do {                                                                                       \
+    a = (v);                                                                                 \
+    f = static_cast<uint8_t>((f & z80::kC) | z80::kSZ[a] | (regs.iff2 != 0 ? z80::kPV : 0)); \
+  } while (0)
+#define LD_A_I() LOAD_FROM_SPECIAL(regs.i)
+// R as counted before this pass's increment.
+#define LD_A_R() LOAD_FROM_SPECIAL(static_cast<uint8_t>(r))
+#define RRD()                                               \
+  do {                                                      \
+    const uint8_t v_ = RD(hl);                              \
+    WR(hl, a << 4 | v_ >> 4);                               \
+    a = static_cast<uint8_t>((a & 0xF0) | (v_ & 0x0F));     \
+    f = static_cast<uint8_t>((f & z80::kC) | z80::kSZP[a]); \
+  } while (0)
+#define RLD()                                               \
+  do {                                                      \
+    const uint8_t v_ = RD(hl);                              \
+    WR(hl, v_ << 4 | (a & 0x0F));                           \
+    a = static_cast<uint8_t>((a & 0xF0) | v_ >> 4);         \
+    f = static_cast<uint8_t>((f & z80::kC) | z80::kSZP[a]); \
+  } while (0)
+
+// Block instructions: one step each pass; the repeating forms then go again (REPEAT_IF).
+// BC = 0 (B = 0 for the I/O forms) at the start therefore means 65,536 (256) steps.
+#define KEEP_SZC (z80::kS | z80::kZ | z80::kC | z80::kBits53)
+#define LOAD_STEP(step)                                                  \
+  do {                                                                   \
+    WR(de, RD(hl));                                                      \
+    hl = WRAP16(hl + (step));                                            \
+    de = WRAP16(de + (step));                                            \
+    bc = WRAP16(bc - 1);                                                 \
+    f = static_cast<uint8_t>((f & KEEP_SZC) | (bc != 0 ? z80::kPV : 0)); \
+  } while (0)
+#define COMPARE_STEP(step)                                                                   \
+  do {                                                                                       \
+    const uint8_t v_ = RD(hl);                                                               \
+    const auto difference_ = static_cast<uint8_t>(a - v_);                                   \
+    hl = WRAP16(hl + (step));                                                                \
+    bc = WRAP16(bc - 1);                                                                     \
+    f = static_cast<uint8_t>((f & z80::kC) | z80::kSZ[difference_] |                         \
+                             ((a ^ v_ ^ difference_) & z80::kH) | (bc != 0 ? z80::kPV : 0) | \
+                             z80::kN);                                                       \
+  } while (0)
+#define BLOCK_IO_FLAGS() f = static_cast<uint8_t>(z80::kN | ((bc >> 8) == 0 ? z80::kZ : 0))
+#define IN_STEP(step)         \
+  do {                        \
+    uint8_t v_ = 0;           \
+    PORT_IN(GET8_C, v_);      \
+    WR(hl, v_);               \
+    hl = WRAP16(hl + (step)); \
+    bc = WRAP16(bc - 0x100);  \
+    BLOCK_IO_FLAGS();         \
+  } while (0)
+#define OUT_STEP(step)         \
+  do {                         \
+    const uint8_t v_ = RD(hl); \
+    bc = WRAP16(bc - 0x100);   \
+    PORT_OUT(GET8_C, v_);      \
+    hl = WRAP16(hl + (step));  \
+    BLOCK_IO_FLAGS();          \
+  } while (0)
+#define LDI() LOAD_STEP(1)
+#define LDD() LOAD_STEP(-1)
+#define CPI() COMPARE_STEP(1)
+#define CPD() COMPARE_STEP(-1)
+#define INI() IN_STEP(1)
+#define IND() IN_STEP(-1)
+#define OUTI() OUT_STEP(1)
+#define OUTD() OUT_STEP(-1)
+#define LDIR()          \
+  do {                  \
+    LOAD_STEP(1);       \
+    REPEAT_IF(bc != 0); \
+  } while (0)
+#define LDDR()          \
+  do {                  \
+    LOAD_STEP(-1);      \
+    REPEAT_IF(bc != 0); \
+  } while (0)
+// Until BC runs out or a byte equals A (Z set).
+#define CPIR()                                \
+  do {                                        \
+    COMPARE_STEP(1);                          \
+    REPEAT_IF(bc != 0 && (f & z80::kZ) == 0); \
+  } while (0)
+#define CPDR()                                \
+  do {                                        \
+    COMPARE_STEP(-1);                         \
+    REPEAT_IF(bc != 0 && (f & z80::kZ) == 0); \
+  } while (0)
+#define INIR()                 \
+  do {                         \
+    IN_STEP(1);                \
+    REPEAT_IF((bc >> 8) != 0); \
+  } while (0)
+#define INDR()                 \
+  do {                         \
+    IN_STEP(-1);               \
+    REPEAT_IF((bc >> 8) != 0); \
+  } while (0)
+#define OTIR()                 \
+  do {                         \
+    OUT_STEP(1);               \
+    REPEAT_IF((bc >> 8) != 0); \
+  } while (0)
+#define OTDR()                 \
+  do {                         \
+    OUT_STEP(-1);              \
+    REPEAT_IF((bc >> 8) != 0); \
+  } while (0)
+
+// --- Index shapes (XY is the field of IX after DD, of IY after FD) ---
+
+#define TRAP_INDEX() TRAP(2)
+// The address of an (X+d) operand; d is the next instruction byte.
+#define XYD() WRAP16(XY + static_cast<int8_t>(FETCH()))
+#define ADD_XY_rr(P)                           \
+  do {                                         \
+    const auto result_ = z80::Add16(XY, P, f); \
+    XY = result_.value;                        \
+    f = result_.flags;                         \
+  } while (0)
+#define LD_XY_nn() XY = FETCH16()
+#define LD_nni_XY() WR16(FETCH16(), XY)
+#define LD_XY_nni() XY = RD16(FETCH16())
+#define INC_XY() XY = WRAP16(XY + 1)
+#define DEC_XY() XY = WRAP16(XY - 1)
+#define INC_XYd()                    \
+  do {                               \
+    const uint16_t address_ = XYD(); \
+    const uint8_t v_ = RD(address_); \
+    f = INC_VALUE(v_);               \
+    WR(address_, v_ + 1);            \
+  } while (0)
+#define DEC_XYd()                    \
+  do {                               \
+    const uint16_t address_ = XYD(); \
+    const uint8_t v_ = RD(address_); \
+    f = DEC_VALUE(v_);               \
+    WR(address_, v_ - 1);            \
+  } while (0)
+// d comes first, then n.
+#define LD_XYd_n()                   \
+  do {                               \
+    const uint16_t address_ = XYD(); \
+    WR(address_, FETCH());           \
+  } while (0)
+// H and L here are the real H and L.
+#define LD_r_XYd(R) SET8(R, RD(XYD()))
+#define LD_XYd_r(R) WR(XYD(), GET8(R))
+#define ALU_XYd(OP) ALU_##OP(RD(XYD()))
+#define POP_XY() XY = POP()
+#define PUSH_XY() PUSH(XY)
+#define EX_SPi_XY()                 \
+  do {                              \
+    const uint16_t top_ = RD16(sp); \
+    WR16(sp, XY);                   \
+    XY = top_;                      \
+  } while (0)
+#define JP_XYi() pc = XY
+#define LD_SP_XY() sp = XY
+// DD CB d op: the displacement comes before the operation byte.
+#define PREFIX_XYCB()                               \
+  do {                                              \
+    ea = WRAP16(XY + static_cast<int8_t>(FETCH())); \
+    goto indexCbStage;                              \
+  } while (0)
+
+// --- Index-CB shapes (ea = X + d) ---
+
+#define TRAP4() TRAP(4)
+#define STORE_EA(v) WR(ea, v)
+#define SHIFT_XYd(OP) SHIFT_VALUE(OP, RD(ea), STORE_EA)
+#define BIT_b_XYd(b) BIT_VALUE(b, RD(ea))
+#define RES_b_XYd(b)           \
+  do {                         \
+    const uint8_t v_ = RD(ea); \
+    WR(ea, v_ & ~(1u << (b))); \
+  } while (0)
+#define SET_b_XYd(b)           \
+  do {                         \
+    const uint8_t v_ = RD(ea); \
+    WR(ea, v_ | 1u << (b));    \
+  } while (0)

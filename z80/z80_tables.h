@@ -1,9 +1,11 @@
-// T-state tables, one per dispatch stage. Each stage adds its own entry after its handler
-// returns; prefix entries are 0 so that a prefixed instruction costs the entry of its last
-// stage. Conditional instructions hold the not-taken count and add the rest when taken.
+// T-state tables, one per dispatch stage. Each stage adds its own entry after its
+// instruction has run; prefix entries are 0 so that a prefixed instruction costs the entry
+// of its last stage. Conditional instructions hold the not-taken count and add the rest when
+// taken; a repeating block instruction adds 5 to its step each time it repeats.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace z80 {
@@ -109,5 +111,30 @@ inline constexpr std::array<uint8_t, 256> kIndexCbCycles = {
    0,  0,  0,  0,  0,  0, 23,  0,  0,  0,  0,  0,  0,  0, 23,  0,  // 0xF0
 };
 // clang-format on
+
+// The five tables of one timing.
+struct CycleTables {
+  std::array<uint8_t, 256> main;
+  std::array<uint8_t, 256> cb;
+  std::array<uint8_t, 256> ed;
+  std::array<uint8_t, 256> index;
+  std::array<uint8_t, 256> indexCb;
+};
+
+constexpr std::array<uint8_t, 256> PlusOne(const std::array<uint8_t, 256>& table) {
+  std::array<uint8_t, 256> plus{};
+  for (size_t k = 0; k < table.size(); ++k) plus[k] = static_cast<uint8_t>(table[k] + 1);
+  return plus;
+}
+
+// A bare Z80, as the instruction vectors count.
+inline constexpr CycleTables kBareCycles{kMainCycles, kCbCycles, kEdCycles, kIndexCycles,
+                                         kIndexCbCycles};
+// One wait state in every opcode fetch (M1): each of the first four stages fetches one
+// opcode byte, so an unprefixed instruction costs 1 more and a prefixed one 2 more (the
+// displacement and operation bytes of DD CB d op are plain reads).
+inline constexpr CycleTables kM1WaitCycles{PlusOne(kMainCycles), PlusOne(kCbCycles),
+                                           PlusOne(kEdCycles), PlusOne(kIndexCycles),
+                                           kIndexCbCycles};
 
 }  // namespace z80

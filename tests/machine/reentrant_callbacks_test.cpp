@@ -3,6 +3,8 @@
 // must work in every speed-control mode, without deadlock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,16 @@ class ReentrantCallbacks : public testing::TestWithParam<Case> {
     ASSERT_EQ(machine.Initialize(), 1);
     FillWithNops(machine);
     if (GetParam().action == Action::ResetInTrap) {
-      // An invalid sequence in RAM, reached in the second period after 24,576 NOPs.
+      // A boot ROM that counts HL down from 3000 (30 cycles a turn, 26 without the wait
+      // states) and jumps to an invalid sequence in RAM: reached in the second period.
+      std::vector<uint8_t> bios(0x2000, 0x00);
+      const uint8_t program[] = {0x21, 0xB8, 0x0B,   // LD HL,3000
+                                 0x2B,               // DEC HL
+                                 0x7C, 0xB5,         // LD A,H; OR L
+                                 0x20, 0xFB,         // JR NZ,DEC HL
+                                 0xC3, 0x00, 0x60};  // JP 6000h
+      std::copy(std::begin(program), std::end(program), bios.begin());
+      ASSERT_NE(machine.LoadBiosData(bios.data(), static_cast<uint32_t>(bios.size())), 0u);
       machine.GetCpu().WriteMemory(0x6000, 0xED);
       machine.GetCpu().WriteMemory(0x6001, 0x00);
       machine.GetCpu().SetTrapCallback(&ReentrantCallbacks::OnTrap, this);

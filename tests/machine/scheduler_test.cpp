@@ -9,6 +9,10 @@
 
 namespace {
 
+// Memory full of NOPs: every instruction costs the same, so boundaries are easy to follow.
+// A NOP on the console is its 4 T-states and the wait state of its opcode fetch.
+constexpr uint32_t kNop = 5;
+
 class SchedulerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -55,10 +59,10 @@ TEST_P(FixedMode, BoundariesEveryPeriod) {
   EXPECT_EQ(boundaries.size(), expected);
   for (size_t i = 1; i < boundaries.size(); ++i) {
     // The scheduler counts the cycles it asked for; each Execute (at most three per period
-    // here) overshoots its limit by one to four cycles.
+    // here) overshoots its limit by up to one NOP.
     const int64_t gap = static_cast<int64_t>(boundaries[i]) - boundaries[i - 1];
     EXPECT_GE(gap, c.period) << i;
-    EXPECT_LE(gap, c.period + 12) << i;
+    EXPECT_LE(gap, c.period + 3 * kNop) << i;
   }
   const uint64_t afterLast = total - 59666 - (boundaries.size() - 1) * uint64_t{c.period};
   EXPECT_EQ(machine.GetCyclesLeft(), c.period - afterLast);
@@ -75,7 +79,7 @@ TEST_F(SchedulerTest, SlicesSplitAtTheBoundary) {
   EXPECT_EQ(machine.GetCyclesLeft(), 23866u);
   machine.Run(35800);
   ASSERT_EQ(boundaries.size(), 1u);
-  EXPECT_NEAR(static_cast<double>(boundaries[0]), 59666.0, 8.0);
+  EXPECT_NEAR(static_cast<double>(boundaries[0]), 59666.0, 2.0 * kNop);
   EXPECT_EQ(machine.GetCyclesLeft(), 59666u - 11934u);
 }
 
@@ -87,14 +91,14 @@ TEST_F(SchedulerTest, SliceThatUsesUpThePeriodLeavesTheBoundaryToTheNextCall) {
   machine.Run(100);
   ASSERT_EQ(boundaries.size(), 1u);
   // Exactly one instruction ran before the boundary.
-  EXPECT_EQ(boundaries[0], before + 4);
+  EXPECT_EQ(boundaries[0], before + kNop);
   EXPECT_EQ(machine.GetCyclesLeft(), 59666u - 100u);
 }
 
 TEST_F(SchedulerTest, RunReturnsTheCycleCounter) {
   const uint32_t result = machine.Run(1000);
   EXPECT_EQ(result, machine.GetCpu().GetCycleCounter());
-  EXPECT_EQ(result, 1004u);
+  EXPECT_EQ(result, 1000u + kNop);
 }
 
 // The tick count wraps modulo 2^32: the deadline must be judged by the signed difference,
@@ -129,7 +133,7 @@ TEST_P(DynamicFastHost, MeasuresAfterOneSecond) {
   machine.Run(machine.GetCyclesLeft() + 3 * machine.GetCyclesPerPeriod() + 10);
   ASSERT_EQ(boundaries.size(), count + 4);
   EXPECT_NEAR(static_cast<double>(boundaries[count + 3] - boundaries[count + 2]),
-              machine.GetCyclesPerPeriod(), 8.0);
+              machine.GetCyclesPerPeriod(), 2.0 * kNop);
 }
 
 INSTANTIATE_TEST_SUITE_P(TickCounts, DynamicFastHost,
@@ -190,7 +194,7 @@ TEST_F(SchedulerTest, TimerModeBoundariesComeOnlyFromTheTimer) {
   EXPECT_TRUE(boundaries.empty());
   EXPECT_EQ(machine.GetCyclesLeft(), left);
   EXPECT_GT(machine.GetCpu().GetCycleCounter(), 358000u);
-  EXPECT_LE(machine.GetCpu().GetCycleCounter(), 358000u + 10 * 4);
+  EXPECT_LE(machine.GetCpu().GetCycleCounter(), 358000u + 10 * kNop);
 
   // A tick marks a boundary that the next Run takes before its first instruction; ticks
   // that come while no Run is in progress make one boundary.

@@ -107,9 +107,12 @@ TEST_F(Loop, RCountsOncePerInstructionInEightBits) {
   EXPECT_EQ(cpu.regs.r, 0x00);
   cpu.Step();
   EXPECT_EQ(cpu.regs.r, 0x01);
-  cpu.Step();  // a repeating block instruction is one pass
-  EXPECT_EQ(cpu.regs.bc.w, 0);
+  cpu.Step();  // each step of a repeating block instruction is a pass
+  EXPECT_EQ(cpu.regs.bc.w, 1);
   EXPECT_EQ(cpu.regs.r, 0x02);
+  cpu.Step();
+  EXPECT_EQ(cpu.regs.bc.w, 0);
+  EXPECT_EQ(cpu.regs.r, 0x03);
 }
 
 TEST_F(Loop, HaltRepeatsUntilAnNmi) {

@@ -469,7 +469,8 @@ void Fill(TestCpu& c, uint16_t at, const std::vector<uint8_t>& bytes) {
 }
 
 const Case kBlock[] = {
-    {"LdirCopiesAndCounts16Plus5PerByte",
+    // Each step is a pass of its own: 21 cycles while it repeats, 16 for the last.
+    {"LdirCopiesAndCounts21PerRepeatAnd16ForTheLast",
      {0xED, 0xB0},
      [](TestCpu& c) {
        R(c).hl.w = 0x9000, R(c).de.w = 0xA000, R(c).bc.w = 3, R(c).af.w = S | Z | PV | C | H;
@@ -485,7 +486,24 @@ const Case kBlock[] = {
        EXPECT_EQ(t.cpu.regs.pc, 0x0102);
        EXPECT_EQ(F(t), S | Z | C);
      },
-     31},
+     21 + 21 + 16,
+     3},
+    // After one step PC is back on the LDIR, with P/V showing that BC has not run out.
+    {"LdirStepRepeatsItself",
+     {0xED, 0xB0},
+     [](TestCpu& c) {
+       R(c).hl.w = 0x9000, R(c).de.w = 0xA000, R(c).bc.w = 3, R(c).af.w = H | N;
+       Fill(c, 0x9000, {1, 2, 3});
+     },
+     [](TestCpu& t) {
+       EXPECT_EQ(t.cpu.ReadMemory(0xA000), 1);
+       EXPECT_EQ(t.cpu.ReadMemory(0xA001), 0xFF);
+       EXPECT_EQ(t.cpu.regs.bc.w, 2);
+       EXPECT_EQ(t.cpu.regs.pc, 0x0100);
+       EXPECT_EQ(t.cpu.regs.r, 1);
+       EXPECT_EQ(F(t), PV);
+     },
+     21},
     // BC = 0: 65,536 bytes, here the whole image onto itself.
     {"LdirFromZeroCopies65536",
      {0xED, 0xB0},
@@ -495,8 +513,10 @@ const Case kBlock[] = {
        EXPECT_EQ(t.cpu.regs.hl.w, 0x4000);
        EXPECT_EQ(t.cpu.regs.de.w, 0x4000);
        EXPECT_EQ(t.cpu.ReadMemory(0x0100), 0xED);
+       EXPECT_EQ(t.cpu.regs.pc, 0x0102);
      },
-     16 + 5 * 65536},
+     65535 * 21 + 16,
+     65536},
     // Overlapping forward copy replicates the first byte.
     {"LdirOverlapFills",
      {0xED, 0xB0},
@@ -505,7 +525,8 @@ const Case kBlock[] = {
        Fill(c, 0x9000, {0x5A});
      },
      [](TestCpu& t) { EXPECT_EQ(t.cpu.ReadMemory(0x9004), 0x5A); },
-     36},
+     3 * 21 + 16,
+     4},
     {"LddrGoesDown",
      {0xED, 0xB8},
      [](TestCpu& c) {
@@ -517,7 +538,8 @@ const Case kBlock[] = {
        EXPECT_EQ(t.cpu.ReadMemory(0xA001), 8);
        EXPECT_EQ(t.cpu.regs.hl.w, 0x8FFF);
      },
-     26},
+     21 + 16,
+     2},
     {"LdiSetsPVWhileBCRemains",
      {0xED, 0xA0},
      [](TestCpu& c) { R(c).hl.w = 0x9000, R(c).de.w = 0xA000, R(c).bc.w = 2, R(c).af.w = H | N; },
@@ -536,8 +558,9 @@ const Case kBlock[] = {
        EXPECT_EQ(t.cpu.regs.bc.w, 4);
        EXPECT_EQ(t.cpu.regs.hl.w, 0x9001);
        EXPECT_EQ(F(t), Z | PV | N);
+       EXPECT_EQ(t.cpu.regs.pc, 0x0102);
      },
-     21},
+     16},
     {"CpirWithoutMatchRunsOut",
      {0xED, 0xB1},
      [](TestCpu& c) {
@@ -549,7 +572,8 @@ const Case kBlock[] = {
        EXPECT_EQ(t.cpu.regs.hl.w, 0x9003);
        EXPECT_EQ(F(t), N | C);  // 0x42 - 0x30: no borrow anywhere; C kept
      },
-     31},
+     21 + 21 + 16,
+     3},
     {"CpdrMatchOnThirdByte",
      {0xED, 0xB9},
      [](TestCpu& c) {
@@ -561,7 +585,8 @@ const Case kBlock[] = {
        EXPECT_EQ(t.cpu.regs.hl.w, 0x8FFF);
        EXPECT_EQ(F(t), Z | N);
      },
-     31},
+     21 + 21 + 16,
+     3},
     {"InirTwoBytes",
      {0xED, 0xB2},
      [](TestCpu& c) {
@@ -576,7 +601,8 @@ const Case kBlock[] = {
        EXPECT_EQ(t.cpu.regs.bc.b.h, 0);
        EXPECT_EQ(F(t), 0x42);
      },
-     26},
+     21 + 16,
+     2},
     {"OtirFromZeroWrites256",
      {0xED, 0xB3},
      [](TestCpu& c) { R(c).hl.w = 0x9000, R(c).bc.w = 0x0010; },
@@ -586,7 +612,8 @@ const Case kBlock[] = {
        EXPECT_EQ(t.cpu.regs.hl.w, 0x9100);
        EXPECT_EQ(F(t), 0x42);
      },
-     16 + 5 * 256},
+     255 * 21 + 16,
+     256},
     {"IniLastByteSetsZ",
      {0xED, 0xA2},
      [](TestCpu& c) {

@@ -41,9 +41,9 @@ int CheckTrap(uint32_t address, uint32_t opcode, uint32_t length, void* context)
   return 0;
 }
 
-// The longest single pass: LDIR over 65,536 bytes, and a mode 0 interrupt whose bus byte
-// starts another one.
-constexpr uint32_t kLongestPass = 2 * (16 + 5 * 65536) + 64;
+// The longest single pass: a 23-cycle instruction with its two M1 wait states, and a mode 0
+// interrupt whose bus byte starts another one.
+constexpr uint32_t kLongestPass = 2 * 25;
 
 TEST(Soak, RandomProgramsKeepTheLoopRules) {
   Z80Cpu cpu;
@@ -72,8 +72,10 @@ TEST(Soak, RandomProgramsKeepTheLoopRules) {
     cpu.regs.sp = static_cast<uint16_t>(rng());
     cpu.regs.pc = static_cast<uint16_t>(rng());
     cpu.regs.im = static_cast<uint8_t>(rng() % 3);
-    // Every eighth image starts just below the counter's wrap-around.
+    // Every eighth image starts just below the counter's wrap-around; every other one runs
+    // with the M1 wait states.
     if (image % 8 == 0) cpu.cycles = 0xFFFFFFFFu - rng() % 200000;
+    cpu.SetM1WaitStates(image % 2 == 1);
 
     uint64_t imageCycles = 0;
     while (imageCycles < 1'000'000) {

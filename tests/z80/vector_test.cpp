@@ -15,19 +15,14 @@
 // - INI, IND, OUTI, OUTD and their repeating forms: only Z compared; here F is N plus Z
 //   (0x42 after the repeating forms), silicon derives S, H, P/V, N and C from the data.
 // - R: silicon counts every opcode fetch (a prefixed instruction adds 2) in 7 bits; here R
-//   counts once per instruction in 8 bits. Compared as: low 7 bits of (our R + fetches - 1)
-//   against the vector's low 7 bits, for vectors that run one instruction. Not compared for
-//   LD R,A (ED 4F: here the instruction's own increment follows the load), for repeating
-//   block instructions and for FUSE vectors that run several instructions.
+//   counts once per pass in 8 bits. Compared as: low 7 bits of (our R + fetches - 1)
+//   against the vector's low 7 bits, for vectors that run one pass. Not compared for
+//   LD R,A (ED 4F: here the instruction's own increment follows the load) and for FUSE
+//   vectors that run several passes.
 // - LD A,R (ED 5F): A and its S and Z not compared; A receives R as counted before this
 //   instruction's increment, silicon's R already includes both fetches.
 // - RETI (ED 4D): IFF1 not compared; here RETI is a plain return, silicon also copies IFF2.
 // - MEMPTR/WZ, q, p and ei: not modelled, never compared.
-// - Repeating block instructions (LDIR, LDDR, CPIR, CPDR, INIR, INDR, OTIR, OTDR): here all
-//   iterations run in one step and count 16 + 5 per byte, so cycles are not compared.
-//   SingleStepTests run one iteration and some FUSE vectors stop after one or a few on
-//   their budget: only the vectors where silicon finished the instruction (PC past it) are
-//   compared, the others are skipped. Most FUSE block vectors run to completion.
 // - HALT: here PC stays on the HALT (FUSE's convention); SingleStepTests expect PC past it,
 //   so its expected PC is taken minus 1 and halted is expected set.
 // - Invalid sequences (ED xx outside the 58 documented bytes, DD/FD xx outside the 40
@@ -36,8 +31,10 @@
 //   one callback with the first byte's address, the last byte and the length (2 or 4), PC
 //   advanced by the length, cycles 0 (12 for ED 70, 19 for DD/FD 76, 20 for 4-byte
 //   sequences ending in 0x40-0x7F), R + 1, every other register and all memory unchanged.
-// - FUSE vectors with a budget above one T-state run instructions until the budget is
-//   reached, as FUSE does; the repeating block instructions run one step.
+// - FUSE vectors with a budget above one T-state run passes until the budget is reached,
+//   as FUSE does. A repeating block instruction (LDIR, CPIR, INIR, OTIR and their
+//   decrementing forms) is one pass per step here as on silicon, so a SingleStepTests vector
+//   (one step) and a FUSE vector (steps up to its budget) are compared like any other.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -83,7 +80,6 @@ struct Shape {
   uint8_t last = 0;     // its last byte
   uint32_t trapCycles = 0;
   int fetches = 1;  // opcode fetches on silicon
-  bool repeat = false;
   bool halt = false;
   uint8_t flagMask = 0xFF & ~0x28;
   bool compareA = true;
@@ -108,7 +104,6 @@ Shape Classify(const uint8_t* mem, uint16_t pc) {
       s.last = b1;
       s.trapCycles = b1 == 0x70 ? 12 : 0;
     }
-    s.repeat = b1 >= 0xB0 && (b1 & 0x04) == 0;
     if ((b1 & 0xE2) == 0xA2 && (b1 & 0x04) == 0) s.flagMask = 0x40;  // block I/O: Z only
     if (b1 == 0x5F) {
       s.compareA = false;
@@ -137,7 +132,6 @@ Shape Classify(const uint8_t* mem, uint16_t pc) {
       }
     }
   }
-  if (s.repeat) s.compareR = false;
   return s;
 }
 
@@ -164,10 +158,10 @@ struct Vector {
   std::vector<PortEvent> ports;
   uint32_t budget = 1;
   uint32_t cycles = 0;
-  bool singleStepConventions = false;  // HALT PC past the opcode; one iteration of a repeat
+  bool singleStepConventions = false;  // HALT: PC past the opcode
 };
 
-enum class Outcome { Passed, Failed, Skipped };
+enum class Outcome { Passed, Failed };
 
 class VectorRunner {
  public:
@@ -206,11 +200,7 @@ class VectorRunner {
       cpu.Step();
       CheckTrap(v, shape, out);
     } else {
-      if (shape.repeat && v.after.pc != static_cast<uint16_t>(v.before.pc + 2)) {
-        PutBackMemory(v);
-        return Outcome::Skipped;
-      }
-      const bool several = !shape.repeat && v.budget > 1;
+      const bool several = v.budget > 1;
       do {
         cpu.Step();
       } while (several && cpu.cycles < v.budget);
@@ -350,7 +340,7 @@ class VectorRunner {
             static_cast<uint8_t>((t.cpu.regs.r + shape.fetches - 1) & 0x7F),
             static_cast<uint8_t>(want.r & 0x7F));
     }
-    if (!shape.repeat) Check(out, "cycles", t.cpu.cycles, v.cycles);
+    Check(out, "cycles", t.cpu.cycles, v.cycles);
 
     for (const auto& [address, value] : v.ramAfter) expected[address] = value;
     CheckMemory(v, out);
@@ -380,12 +370,11 @@ class VectorRunner {
 };
 
 // Runs a batch, reporting the first few failures in full and the count of all of them.
-void RunAll(VectorRunner& runner, const std::vector<Vector>& vectors, int* skipped = nullptr) {
+void RunAll(VectorRunner& runner, const std::vector<Vector>& vectors) {
   int failures = 0;
   for (const Vector& v : vectors) {
     std::string why;
     const Outcome outcome = runner.Run(v, why);
-    if (outcome == Outcome::Skipped && skipped != nullptr) ++*skipped;
     if (outcome != Outcome::Failed) continue;
     if (++failures <= 10) ADD_FAILURE() << v.name << ":" << why;
   }
@@ -675,7 +664,6 @@ class SingleStepVectors : public testing::TestWithParam<Chunk> {};
 
 TEST_P(SingleStepVectors, EveryTestMatchesUnderThePolicy) {
   VectorRunner runner;
-  int skipped = 0;
   for (const std::string& name : ChunkFiles(GetParam())) {
     std::vector<Vector> vectors;
     const fs::path file = kVectorDir / "singlestep" / "v1" / name;
@@ -684,9 +672,8 @@ TEST_P(SingleStepVectors, EveryTestMatchesUnderThePolicy) {
       continue;
     }
     EXPECT_EQ(vectors.size(), 100u) << name;
-    RunAll(runner, vectors, &skipped);
+    RunAll(runner, vectors);
   }
-  RecordProperty("skipped", skipped);
 }
 
 std::string ChunkName(const testing::TestParamInfo<Chunk>& info) {
