@@ -54,8 +54,7 @@ void TimeControls::Clear() {
 
 bool TimeControls::ShowFrame(std::chrono::steady_clock::time_point now) {
   if (!FastForwarding()) return true;
-  // Slightly under the period, so that a frame due on the dot is not dropped.
-  constexpr auto kPeriod = std::chrono::microseconds(1'000'000 / kFastForwardFps - 500);
+  constexpr auto kPeriod = std::chrono::microseconds(1'000'000 / kFastForwardFps);
   if (now - lastShown < kPeriod) return false;
   lastShown = now;
   return true;

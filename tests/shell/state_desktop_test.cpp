@@ -181,7 +181,7 @@ TEST_F(StateDesktop, FastForwardRunsFasterShowsSixtyFramesASecondAndReturnsWitho
   Key(window, TimeControls::kFastForwardKey, false);
   EXPECT_FALSE(window.SoundMuted());
   EXPECT_GE(fastFrames, 3u * 60) << "several times real time";
-  EXPECT_LE(fastShown, 62u) << "at most 60 frames shown a second";
+  EXPECT_LE(fastShown, 61u) << "at most 60 frames shown a second";
   EXPECT_GE(fastShown, 20u);
   // Back at real time at once: no burst of frames to catch up, no deadline missed.
   const auto [frames, shown] = measure(1000);
