@@ -209,34 +209,18 @@
 
 // --- 8-bit arithmetic and logic ---
 
-#define ALU_Add(v)                                   \
-  do {                                               \
-    const uint8_t operand_ = (v);                    \
-    const auto result_ = z80::Add8(a, operand_, 0u); \
-    a = result_.value;                               \
-    f = result_.flags;                               \
+// A op v through one of the flag functions, with the carry it takes in.
+#define ALU_Arith(op, v, carry)                       \
+  do {                                                \
+    const uint8_t operand_ = (v);                     \
+    const auto result_ = z80::op(a, operand_, carry); \
+    a = result_.value;                                \
+    f = result_.flags;                                \
   } while (0)
-#define ALU_Adc(v)                                            \
-  do {                                                        \
-    const uint8_t operand_ = (v);                             \
-    const auto result_ = z80::Add8(a, operand_, f & z80::kC); \
-    a = result_.value;                                        \
-    f = result_.flags;                                        \
-  } while (0)
-#define ALU_Sub(v)                                   \
-  do {                                               \
-    const uint8_t operand_ = (v);                    \
-    const auto result_ = z80::Sub8(a, operand_, 0u); \
-    a = result_.value;                               \
-    f = result_.flags;                               \
-  } while (0)
-#define ALU_Sbc(v)                                            \
-  do {                                                        \
-    const uint8_t operand_ = (v);                             \
-    const auto result_ = z80::Sub8(a, operand_, f & z80::kC); \
-    a = result_.value;                                        \
-    f = result_.flags;                                        \
-  } while (0)
+#define ALU_Add(v) ALU_Arith(Add8, v, 0u)
+#define ALU_Adc(v) ALU_Arith(Add8, v, f& z80::kC)
+#define ALU_Sub(v) ALU_Arith(Sub8, v, 0u)
+#define ALU_Sbc(v) ALU_Arith(Sub8, v, f& z80::kC)
 #define ALU_And(v)                                    \
   do {                                                \
     const uint8_t operand_ = (v);                     \
