@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <new>
 
+#include "machine/image_file.h"
+
 namespace {
 
 bool HasHeader(const uint8_t* at) {
@@ -24,8 +26,7 @@ std::string Problem(const uint8_t* data, uint32_t length, CartridgeType& type) {
   if (data == nullptr || length == 0) return "the image is empty";
   if (length < 2) return "it has no cartridge header: it is 1 byte long";
   if (length > CartridgeImage::kMaxMegaCartLength) {
-    return "it is " + size + ", more than the " +
-           std::to_string(CartridgeImage::kMaxMegaCartLength) + " such an image can have";
+    return TooLongClause(length, CartridgeImage::kMaxMegaCartLength);
   }
   if (length <= CartridgeImage::kMaxStandardLength) {
     if (!HasHeader(data)) {

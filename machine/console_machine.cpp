@@ -20,11 +20,6 @@ class NoTimerServices : public TimerServices {
 
 NoTimerServices noTimerServices;
 
-std::string TooLong(uint32_t length, uint32_t maxLength) {
-  return "it is " + std::to_string(length) + " bytes long, more than the " +
-         std::to_string(maxLength) + " such an image can have";
-}
-
 }  // namespace
 
 ConsoleMachine::ConsoleMachine(TimerServices* services)
@@ -94,7 +89,7 @@ uint32_t ConsoleMachine::LoadBiosData(const uint8_t* data, uint32_t length) {
     return 0;
   }
   if (length > kMaxBiosLength) {
-    loadProblem = TooLong(length, kMaxBiosLength);
+    loadProblem = TooLongClause(length, kMaxBiosLength);
     return 0;
   }
   biosImage.reset(new (std::nothrow) uint8_t[ConsoleMemory::kBiosSize]);

@@ -17,6 +17,11 @@ std::string Because(const char* what) {
 
 }  // namespace
 
+std::string TooLongClause(uint64_t length, uint64_t maxLength) {
+  return "it is " + std::to_string(length) + " bytes long, more than the " +
+         std::to_string(maxLength) + " such an image can have";
+}
+
 ImageFile ReadImageFile(const char* path, uint32_t maxLength) {
   ImageFile result;
   if (path == nullptr || *path == '\0') {
@@ -40,8 +45,7 @@ ImageFile ReadImageFile(const char* path, uint32_t maxLength) {
   } else if (info.st_size == 0) {
     result.problem = "the file is empty";
   } else if (static_cast<uint64_t>(info.st_size) > maxLength) {
-    result.problem = "it is " + std::to_string(info.st_size) + " bytes long, more than the " +
-                     std::to_string(maxLength) + " such an image can have";
+    result.problem = TooLongClause(static_cast<uint64_t>(info.st_size), maxLength);
   }
   if (!result.problem.empty()) {
     ::close(fd);

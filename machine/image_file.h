@@ -17,5 +17,8 @@ struct ImageFile {
 // Reads a whole regular file of 1 to `maxLength` bytes.
 ImageFile ReadImageFile(const char* path, uint32_t maxLength);
 
+// The clause of an image longer than its kind allows.
+std::string TooLongClause(uint64_t length, uint64_t maxLength);
+
 // A refusal's clause as the sentence that follows message 25: "It is ... ."
 std::string ProblemSentence(std::string clause);
