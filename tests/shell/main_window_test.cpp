@@ -404,11 +404,15 @@ TEST_F(ShellTest, WorkerRunsAboutOneHundredSlicesASecondWhileActive) {
   window.OnActivateApp(true);
   const uint32_t startCycles =
       Locked(window, [](ConsoleMachine& m) { return m.GetCpu().GetCycleCounter(); });
+  // Per second of the time that really passed: a loaded host may return from the wait late.
+  const auto startTime = std::chrono::steady_clock::now();
   const uint64_t startSlices = window.SlicesRun();
   QTest::qWait(1000);
-  const uint64_t slices = window.SlicesRun() - startSlices;
-  EXPECT_GE(slices, 80u);
-  EXPECT_LE(slices, 110u);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
+  const double perSecond = static_cast<double>(window.SlicesRun() - startSlices) / seconds;
+  EXPECT_GE(perSecond, 80.0);
+  EXPECT_LE(perSecond, 110.0);
   EXPECT_NE(Locked(window, [](ConsoleMachine& m) { return m.GetCpu().GetCycleCounter(); }),
             startCycles);
   // Inactive: no slice runs.

@@ -184,26 +184,32 @@ TEST_F(StateDesktop, FastForwardRunsFasterShowsSixtyFramesASecondAndReturnsWitho
   QTest::qWait(300);
   ASSERT_FALSE(window.SoundMuted());
   const uint64_t behind = window.SlicesBehind();
+  // Frames run and shown in a second of the time that really passed (a loaded host may
+  // return from the wait late).
   const auto measure = [&](int ms) {
+    const auto start = std::chrono::steady_clock::now();
     const uint64_t frames = window.FramesRun();
     const uint64_t shown = window.FramesPresented();
     QTest::qWait(ms);
-    return std::pair{window.FramesRun() - frames, window.FramesPresented() - shown};
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::pair{static_cast<double>(window.FramesRun() - frames) / seconds,
+                     static_cast<double>(window.FramesPresented() - shown) / seconds};
   };
   Key(window, TimeControls::kFastForwardKey, true);
   EXPECT_TRUE(window.SoundMuted());
   const auto [fastFrames, fastShown] = measure(1000);
   Key(window, TimeControls::kFastForwardKey, false);
   EXPECT_FALSE(window.SoundMuted());
-  EXPECT_GE(fastFrames, 3u * 60) << "several times real time";
-  EXPECT_LE(fastShown, 61u) << "at most 60 frames shown a second";
-  EXPECT_GE(fastShown, 20u);
+  EXPECT_GE(fastFrames, 3.0 * 60) << "several times real time";
+  EXPECT_LE(fastShown, 61.0) << "at most 60 frames shown a second";
+  EXPECT_GE(fastShown, 20.0);
   // Back at real time at once: no burst of frames to catch up, no deadline missed.
   const auto [frames, shown] = measure(1000);
-  EXPECT_GE(frames, 45u);
-  EXPECT_LE(frames, 70u);
+  EXPECT_GE(frames, 45.0);
+  EXPECT_LE(frames, 70.0);
   EXPECT_EQ(window.SlicesBehind(), behind);
-  EXPECT_LE(shown, 70u);
+  EXPECT_LE(shown, 70.0);
 }
 
 TEST_F(StateDesktop, RewindStepsBackShowingEachStateAndResumesFromThere) {
