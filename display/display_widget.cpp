@@ -13,18 +13,19 @@ DisplayWidget::DisplayWidget(HostDisplay& display, std::recursive_mutex& display
   setAutoFillBackground(false);
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
+  connect(this, &DisplayWidget::RepaintRequested, this, &DisplayWidget::RepaintNow,
+          Qt::QueuedConnection);
 }
 
 void DisplayWidget::RequestRepaint() {
   if (repaintPending.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        repaintPending.store(false);
-        ownRepaint = true;
-        update();
-      },
-      Qt::QueuedConnection);
+  Q_EMIT RepaintRequested();
+}
+
+void DisplayWidget::RepaintNow() {
+  repaintPending.store(false);
+  ownRepaint = true;
+  update();
 }
 
 void DisplayWidget::paintEvent(QPaintEvent*) {

@@ -25,6 +25,12 @@ class DisplayWidget : public QWidget {
   std::function<void()> onExpose;
   std::function<void(int width, int height)> onResize;
 
+ Q_SIGNALS:
+  // Emitted by RequestRepaint on any thread; a queued connection made on the user-interface
+  // thread serves it, so that no object of ours crosses threads inside Qt's event queue
+  // (which the thread checker cannot see).
+  void RepaintRequested();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -34,4 +40,6 @@ class DisplayWidget : public QWidget {
   std::recursive_mutex& displayLock;
   std::atomic<bool> repaintPending{false};
   bool ownRepaint = false;
+
+  void RepaintNow();
 };

@@ -320,8 +320,7 @@ int MainWindow::AskTrapOnUiThread(const std::string& text) {
   if (KeepRunning.load() == 0) return kButtonOk;
   pendingTrap = std::make_unique<TrapRequest>();
   pendingTrap->text = text;
-  QMetaObject::invokeMethod(
-      this, [this] { ServePendingTrap(); }, Qt::QueuedConnection);
+  Q_EMIT TrapPosted();
   while (!pendingTrap->answered && KeepRunning.load() != 0) {
     trapAnswered.wait_for(lock, kStopPoll);
   }

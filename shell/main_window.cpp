@@ -40,6 +40,7 @@ MainWindow::MainWindow()
   machine.GetSoundGenerator().SetAudioOutput(&audio);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
+  connect(this, &MainWindow::TrapPosted, this, &MainWindow::ServePendingTrap, Qt::QueuedConnection);
 }
 
 MainWindow::~MainWindow() {

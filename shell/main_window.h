@@ -262,6 +262,14 @@ class MainWindow : public QMainWindow {
   bool SleepUntil(std::chrono::steady_clock::time_point deadline);
   void ServePendingTrap();
   int AskTrapOnUiThread(const std::string& text);
+
+ Q_SIGNALS:
+  // Emitted by the worker for a pending trap box; served through a queued connection made
+  // on the user-interface thread, so that no object of ours crosses threads inside Qt's
+  // event queue (which the thread checker cannot see).
+  void TrapPosted();
+
+ private:
   void ApplyStoredWindowMode();
   void ShowAgain();
   void OnIdleTimer();
