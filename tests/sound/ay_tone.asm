@@ -1,20 +1,11 @@
 ; A cartridge that plays the Super Game Module's sound chip: channel A at period 448
 ; (1,789,772.5 / (16 x 448) = 249.7 Hz), step 12, tone only, then nothing else.
-; Header 0x55 0xAA: the boot ROM starts it at once. The video processor's interrupt stays
-; off, so the NMI entry only returns.
+; It starts at once, its interrupt off (cartridge_start.inc).
 
 AY_ADDRESS:     equ 0x50
 AY_WRITE:       equ 0x51
 
-                org 0x8000
-                db 0x55, 0xAA
-                dw 0, 0, 0, 0
-                dw start
-                ds 0x8021 - $, 0xC9
-                retn
-
-start:          di
-                ld sp, 0x7400
+                include "cartridge_start.inc"
                 ld hl, registers
                 ld b, 0
 next:           ld a, b

@@ -2,21 +2,13 @@
 ; trips: every pass of its loop (about 2,700 cycles) gives tone A a new period, tone B
 ; follows it an octave and a bit lower, channel C plays noise with a drifting period, B
 ; takes its level from the envelope, and every 64th pass restarts the envelope with another
-; shape. The video processor's interrupt stays off, so the NMI entry only returns.
+; shape. It starts at once, its interrupt off (cartridge_start.inc).
 
 AY_ADDRESS:     equ 0x50
 AY_WRITE:       equ 0x51
 counter:        equ 0x7000
 
-                org 0x8000
-                db 0x55, 0xAA
-                dw 0, 0, 0, 0
-                dw start
-                ds 0x8021 - $, 0xC9
-                retn
-
-start:          di
-                ld sp, 0x7400
+                include "cartridge_start.inc"
                 ld hl, 0
                 ld (counter), hl
                 ld b, 7                 ; mixer: tones A and B, noise C
