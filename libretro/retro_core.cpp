@@ -11,6 +11,7 @@
 #include "libretro/pad_input.h"
 #include "libretro/palettes.h"
 #include "machine/image_file.h"
+#include "machine/state_stream.h"
 #include "resources/string_table.h"
 #include "video/video_display.h"
 
@@ -245,10 +246,10 @@ void RetroCore::MixAudio(uint32_t cycles) {
 std::vector<uint8_t> RetroCore::SaveState() {
   std::vector<uint8_t> blob;
   if (!SaveMachineState(machine, blob) || blob.empty()) return {};
-  for (const uint64_t value : {cyclesRun, samplesMixed}) {
-    for (int shift = 0; shift < 64; shift += 8)
-      blob.push_back(static_cast<uint8_t>(value >> shift));
-  }
+  StateWriter clock(kAudioClockBytes);
+  clock.U64(cyclesRun);
+  clock.U64(samplesMixed);
+  blob.insert(blob.end(), clock.Data().begin(), clock.Data().end());
   return blob;
 }
 
@@ -257,14 +258,9 @@ bool RetroCore::LoadState(const uint8_t* data, size_t size) {
   if (size < kAudioClockBytes) {
     problem = "it is " + std::to_string(size) + " bytes long, too short for a state";
   } else if (LoadMachineState(machine, data, size - kAudioClockBytes, problem)) {
-    const uint8_t* clock = data + size - kAudioClockBytes;
-    const auto read = [](const uint8_t* bytes) {
-      uint64_t value = 0;
-      for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
-      return value;
-    };
-    cyclesRun = read(clock);
-    samplesMixed = read(clock + 8);
+    StateReader clock(data + size - kAudioClockBytes, kAudioClockBytes, true);
+    cyclesRun = clock.U64();
+    samplesMixed = clock.U64();
     return true;
   }
   frontEnd.Log(RETRO_LOG_WARN, "The state cannot be loaded: " + problem + ".");
