@@ -40,10 +40,6 @@ uint32_t Checksum(const uint8_t* image, size_t payloadLength) {
   return static_cast<uint32_t>(crc);
 }
 
-std::string Because(const std::string& what) {
-  return what + ": " + std::strerror(errno);
-}
-
 // The first bytes of a digest, enough to tell two cartridges apart in a message.
 std::string ShortDigest(const CartridgeDigest& digest) {
   return DigestHex(digest).substr(0, 16) + "...";
@@ -174,9 +170,9 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return refuse(Because("cannot create a file in " + directory));
+  if (fd < 0) return refuse(ErrnoClause("cannot create a file in " + directory));
   const auto fail = [&](const std::string& what) {
-    const std::string why = Because(what);
+    const std::string why = ErrnoClause(what);
     ::close(fd);
     ::unlink(temporary.c_str());
     return refuse(why);
@@ -190,12 +186,12 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
   }
   if (::fsync(fd) != 0) return fail("cannot flush " + temporary + " to the disk");
   if (::close(fd) != 0) {
-    const std::string why = Because("cannot write " + temporary);
+    const std::string why = ErrnoClause("cannot write " + temporary);
     ::unlink(temporary.c_str());
     return refuse(why);
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = Because("cannot rename " + temporary + " to " + path);
+    const std::string why = ErrnoClause("cannot rename " + temporary + " to " + path);
     ::unlink(temporary.c_str());
     return refuse(why);
   }

@@ -9,13 +9,9 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-std::string Because(const char* what) {
-  return std::string(what) + ": " + std::strerror(errno);
+std::string ErrnoClause(const std::string& what) {
+  return what + ": " + std::strerror(errno);
 }
-
-}  // namespace
 
 std::string TooLongClause(uint64_t length, uint64_t maxLength) {
   return "it is " + std::to_string(length) + " bytes long, more than the " +
@@ -31,13 +27,14 @@ ImageFile ReadImageFile(const char* path, uint32_t maxLength) {
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    result.problem = (errno == ENOENT || errno == ENOTDIR) ? std::string("the file does not exist")
-                                                           : Because("the file cannot be opened");
+    result.problem = (errno == ENOENT || errno == ENOTDIR)
+                         ? std::string("the file does not exist")
+                         : ErrnoClause("the file cannot be opened");
     return result;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    result.problem = Because("the file cannot be examined");
+    result.problem = ErrnoClause("the file cannot be examined");
   } else if (S_ISDIR(info.st_mode)) {
     result.problem = "it is a directory, not a regular file";
   } else if (!S_ISREG(info.st_mode)) {
@@ -63,7 +60,7 @@ ImageFile ReadImageFile(const char* path, uint32_t maxLength) {
     const ssize_t got = ::read(fd, buffer.get() + done, size - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      result.problem = Because("the file cannot be read");
+      result.problem = ErrnoClause("the file cannot be read");
       break;
     }
     if (got == 0) {

@@ -17,6 +17,9 @@ struct ImageFile {
 // Reads a whole regular file of 1 to `maxLength` bytes.
 ImageFile ReadImageFile(const char* path, uint32_t maxLength);
 
+// `what` followed by the reason errno gives ("the file cannot be opened: Permission denied").
+std::string ErrnoClause(const std::string& what);
+
 // The clause of an image longer than its kind allows.
 std::string TooLongClause(uint64_t length, uint64_t maxLength);
 
