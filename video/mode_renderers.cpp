@@ -1,5 +1,8 @@
 #include "video/mode_renderers.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "video/pixel_writers.h"
 #include "video/sprite_renderer.h"
 
@@ -44,6 +47,23 @@ void FillBorder(const VideoProcessor& video, const W& writer, uint8_t* frame, in
 inline const uint8_t* Vram8(const VideoProcessor& video, uint32_t address) {
   return video.GetVram().data() + (address & VideoProcessor::kAddressMask);
 }
+
+// A cell's eight bytes of one table. At 16 and 32 bits they are read as one word: the
+// loads of a cell's rows bind those depths, and this halves them; at 8 and 24 bits the
+// shifts that take the word apart cost more than they save.
+template <class W>
+struct CellBytes {
+  static constexpr bool kAsWord = W::kBytes == 2 || W::kBytes == 4;
+  explicit CellBytes(const uint8_t* first) : bytes(first) {
+    if constexpr (kAsWord) std::memcpy(&word, first, sizeof word);
+  }
+  uint8_t operator[](int l) const {
+    if constexpr (kAsWord) return static_cast<uint8_t>(word >> (8 * l));
+    return bytes[l];
+  }
+  const uint8_t* bytes;
+  uint64_t word = 0;
+};
 
 // Start of the 8 x 8 cell at character row y, column x of the graphics picture.
 template <class W>
@@ -120,10 +140,12 @@ void RenderGraphics2(const VideoProcessor& video, uint8_t* frame, int32_t pitch)
       // The bases are multiples of 8, so a cell's eight bytes never straddle the wrap.
       const uint8_t* colour = Vram8(video, colors + (cell & colorMask));
       const uint8_t* pattern = Vram8(video, patterns + (cell & patternMask));
+      const CellBytes<W> colourRows(colour);
+      const CellBytes<W> patternRows(pattern);
       uint8_t* out = CellAt<W>(frame, pitch, y, x);
 #pragma GCC unroll 8
       for (int l = 0; l < 8; ++l, out += pitch) {
-        W::template PutPair<8>(out, pattern[l], colours[colour[l]]);
+        W::template PutPair<8>(out, patternRows[l], colours[colourRows[l]]);
       }
     }
   }
