@@ -218,9 +218,9 @@
     f = result_.flags;                                \
   } while (0)
 #define ALU_Add(v) ALU_Arith(Add8, v, 0u)
-#define ALU_Adc(v) ALU_Arith(Add8, v, f& z80::kC)
+#define ALU_Adc(v) ALU_Arith(Add8, v, (f & z80::kC))
 #define ALU_Sub(v) ALU_Arith(Sub8, v, 0u)
-#define ALU_Sbc(v) ALU_Arith(Sub8, v, f& z80::kC)
+#define ALU_Sbc(v) ALU_Arith(Sub8, v, (f & z80::kC))
 #define ALU_And(v)                                    \
   do {                                                \
     const uint8_t operand_ = (v);                     \
