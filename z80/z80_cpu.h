@@ -176,6 +176,20 @@ class Z80Cpu {
   bool AcceptInterrupt();
   void LeaveHalt();
   void CallTrap(uint32_t length);
+  // An interrupt the next check point would take.
+  bool InterruptWaiting() const {
+    return (nmiPending.load(std::memory_order_relaxed) | (interruptRequest & regs.iff1)) != 0;
+  }
+  // The loop's calls out to the memory handler and the port devices (z80_run.cpp): the value
+  // read in the low 16 bits, and above them what the loop takes off its budget to reach a
+  // check point at once when the call left an interrupt waiting.
+  uint64_t CheckAfterCall() const;
+  uint64_t LoopRead(uint16_t address);
+  uint64_t LoopRead16(uint16_t address);
+  uint64_t LoopWrite(uint16_t address, uint8_t value);
+  uint64_t LoopWrite16(uint16_t address, uint16_t value);
+  uint64_t LoopInput(uint8_t port);
+  uint64_t LoopOutput(uint8_t port, uint8_t value);
   [[gnu::always_inline]] uint8_t ReadByte(uint16_t address) {
     const uint8_t* const page = readPages[address >> kPageShift];
     if (page != nullptr) [[likely]] {
@@ -215,6 +229,9 @@ class Z80Cpu {
   std::array<int16_t, kPortCount> inputMap;
   std::array<int16_t, kPortCount> outputMap;
   std::array<PortDevice*, kDeviceTableSize> devices;
+  // The counter value at the execution loop's next check point, which its budget counts down
+  // to; a field rather than a local, so that it takes no host register from the loop.
+  int64_t checkLimit = 0;
   TrapCallback trapCallback = nullptr;
   void* trapContext = nullptr;
   bool m1WaitStates = false;

@@ -2,15 +2,16 @@
 // written in, one macro per operand shape (LD_r_n, ADD_HL_rr, BIT_b_XYd, ...).
 //
 // They work on the loop's locals, not on the CPU's fields: a and f; the pairs bc, de, hl,
-// sp, pc (16-bit values in 32-bit locals); r; budget, the cycles left before the limit
-// (the run ends once it is below 0; the counter is limit - budget); cyc, the cycle tables
-// in force; ea, the address of a DD CB / FD CB operand. IX and IY stay in their fields
-// (XY). Code the loop calls out to (ports, memory handlers, the trap callback, interrupt
-// acceptance) finds the registers in the fields, which the loop writes before the call and
-// reads back after it. Register operands are the tokens B, C, D, E, H, L, A (bytes) and bc,
-// de, hl, sp (pairs); conditions NZ, Z, NC, C, PO, PE, P, M. The macros use two GNU
-// extensions that GCC and Clang share: statement expressions, and (in the loop) labels as
-// values.
+// sp, pc (16-bit values in 32-bit locals); budget, which holds both the cycles left before
+// the next check point (CYCLES_LEFT; the pass that takes them below 0 ends at the check
+// point, where interrupts are taken and the run may end; the counter is checkLimit -
+// CYCLES_LEFT) and R (its low byte); cyc, the cycle tables in force; ea, the address of a
+// DD CB / FD CB operand. IX and IY stay in their fields (XY). Code the loop calls out to
+// (ports, memory handlers, the trap callback, interrupt acceptance) finds the registers in
+// the fields, which the loop writes before the call and reads back after it.
+// Register operands are the tokens B, C, D, E, H, L, A (bytes) and bc, de, hl, sp (pairs);
+// conditions NZ, Z, NC, C, PO, PE, P, M. The macros use two GNU extensions that GCC and Clang
+// share: statement expressions, and (in the loop) labels as values.
 #pragma once
 
 // --- Registers ---
@@ -81,6 +82,28 @@
     pc = regs.pc;        \
   } while (0)
 
+// Interrupts are looked at only at check points, not after every instruction: one that can
+// be taken (an NMI, or a request with IFF1 set) can only arise in a call out of the loop,
+// from EI or RETN, or from another thread (RaiseNmi), which the poll period covers. Whatever
+// may have left one waiting moves the check point to the end of this pass: it takes
+// kCheckNow off the budget, which leaves the counter's 32 bits as they are and which the
+// check point adds back.
+#define CHECK_NOW() budget -= CYCLES(kCheckNow)
+#define CHECK_IF_WAITING()               \
+  do {                                   \
+    if (InterruptWaiting()) CHECK_NOW(); \
+  } while (0)
+// A call out of the loop (the Loop* functions) with the registers in their fields around
+// it: the result's low 16 bits are the value read, the bits above kCheckNow or 0.
+#define CALL_OUT(call)                                            \
+  ({                                                              \
+    SPILL_REGISTERS();                                            \
+    const uint64_t callOut_ = (call);                             \
+    FILL_REGISTERS();                                             \
+    budget -= static_cast<int64_t>(callOut_ & ~uint64_t{0xFFFF}); \
+    callOut_;                                                     \
+  })
+
 // Memory through the page map; a null page goes to the memory handler.
 #define RD(address)                                                       \
   ({                                                                      \
@@ -90,24 +113,20 @@
     if (rdBase_ != 0) [[likely]] {                                        \
       rdValue_ = *reinterpret_cast<const uint8_t*>(rdBase_ + rdAddress_); \
     } else {                                                              \
-      SPILL_REGISTERS();                                                  \
-      rdValue_ = ReadThroughHandler(static_cast<uint16_t>(rdAddress_));   \
-      FILL_REGISTERS();                                                   \
+      rdValue_ = static_cast<uint8_t>(CALL_OUT(LoopRead(rdAddress_)));    \
     }                                                                     \
     rdValue_;                                                             \
   })
-#define WR(address, v)                                                  \
-  do {                                                                  \
-    const uint32_t wrAddress_ = WRAP16(address);                        \
-    const auto wrValue_ = static_cast<uint8_t>(v);                      \
-    const uintptr_t wrBase_ = writeBases[wrAddress_ >> kPageShift];     \
-    if (wrBase_ != 0) [[likely]] {                                      \
-      *reinterpret_cast<uint8_t*>(wrBase_ + wrAddress_) = wrValue_;     \
-    } else {                                                            \
-      SPILL_REGISTERS();                                                \
-      WriteThroughHandler(static_cast<uint16_t>(wrAddress_), wrValue_); \
-      FILL_REGISTERS();                                                 \
-    }                                                                   \
+#define WR(address, v)                                              \
+  do {                                                              \
+    const uint32_t wrAddress_ = WRAP16(address);                    \
+    const auto wrValue_ = static_cast<uint8_t>(v);                  \
+    const uintptr_t wrBase_ = writeBases[wrAddress_ >> kPageShift]; \
+    if (wrBase_ != 0) [[likely]] {                                  \
+      *reinterpret_cast<uint8_t*>(wrBase_ + wrAddress_) = wrValue_; \
+    } else {                                                        \
+      CALL_OUT(LoopWrite(wrAddress_, wrValue_));                    \
+    }                                                               \
   } while (0)
 // A word within one mapped page is one host access (and a word written so is forwarded
 // whole to the word read that follows, as PUSH and POP do); across pages or through the
@@ -121,9 +140,7 @@
     if (rd16Base_ != 0 && WORD_IN_PAGE(rd16Address_)) [[likely]] {                       \
       rd16Value_ = LoadWord(reinterpret_cast<const uint8_t*>(rd16Base_ + rd16Address_)); \
     } else {                                                                             \
-      SPILL_REGISTERS();                                                                 \
-      rd16Value_ = Read16(static_cast<uint16_t>(rd16Address_));                          \
-      FILL_REGISTERS();                                                                  \
+      rd16Value_ = static_cast<uint16_t>(CALL_OUT(LoopRead16(rd16Address_)));            \
     }                                                                                    \
     rd16Value_;                                                                          \
   })
@@ -135,9 +152,7 @@
     if (wr16Base_ != 0 && WORD_IN_PAGE(wr16Address_)) [[likely]] {                 \
       StoreWord(reinterpret_cast<uint8_t*>(wr16Base_ + wr16Address_), wr16Value_); \
     } else {                                                                       \
-      SPILL_REGISTERS();                                                           \
-      Write16(static_cast<uint16_t>(wr16Address_), wr16Value_);                    \
-      FILL_REGISTERS();                                                            \
+      CALL_OUT(LoopWrite16(wr16Address_, wr16Value_));                             \
     }                                                                              \
   } while (0)
 #define FETCH()                   \
@@ -157,37 +172,32 @@
 
 // Port devices find the registers and the cycle counter (as it was when the instruction
 // began) in the fields.
-#define PORT_IN(port, target)                       \
-  do {                                              \
-    const uint8_t inPort_ = (port);                 \
-    SPILL_REGISTERS();                              \
-    cycles = static_cast<uint32_t>(limit - budget); \
-    const uint8_t inValue_ = InputPort(inPort_);    \
-    FILL_REGISTERS();                               \
-    target = inValue_;                              \
+#define PORT_IN(port, target)                                    \
+  do {                                                           \
+    const uint8_t inPort_ = (port);                              \
+    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT());  \
+    target = static_cast<uint8_t>(CALL_OUT(LoopInput(inPort_))); \
   } while (0)
-#define PORT_OUT(port, v)                           \
-  do {                                              \
-    const uint8_t outPort_ = (port);                \
-    const uint8_t outValue_ = (v);                  \
-    SPILL_REGISTERS();                              \
-    cycles = static_cast<uint32_t>(limit - budget); \
-    OutputPort(outPort_, outValue_);                \
-    FILL_REGISTERS();                               \
+#define PORT_OUT(port, v)                                       \
+  do {                                                          \
+    const uint8_t outPort_ = (port);                            \
+    const uint8_t outValue_ = (v);                              \
+    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT()); \
+    CALL_OUT(LoopOutput(outPort_, outValue_));                  \
   } while (0)
 
-#define STORE_STATE()                               \
-  do {                                              \
-    SPILL_REGISTERS();                              \
-    regs.r = static_cast<uint8_t>(r);               \
-    cycles = static_cast<uint32_t>(limit - budget); \
+#define STORE_STATE()                                           \
+  do {                                                          \
+    SPILL_REGISTERS();                                          \
+    regs.r = static_cast<uint8_t>(budget);                      \
+    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT()); \
   } while (0)
 // A field below the run's start has wrapped (or was reset): either way the run is over.
-#define LOAD_STATE()                                                              \
-  do {                                                                            \
-    FILL_REGISTERS();                                                             \
-    r = regs.r;                                                                   \
-    budget = limit - (int64_t{cycles} + (cycles < start ? int64_t{1} << 32 : 0)); \
+#define LOAD_STATE()                                                                               \
+  do {                                                                                             \
+    FILL_REGISTERS();                                                                              \
+    budget =                                                                                       \
+        CYCLES(checkLimit - (int64_t{cycles} + (cycles < start ? int64_t{1} << 32 : 0))) | regs.r; \
   } while (0)
 
 // An invalid sequence of `length` bytes: to the loop's trap callback path, which ends the
@@ -195,6 +205,7 @@
 #define TRAP(length)       \
   do {                     \
     STAGE_CHARGE(kThisOp); \
+    budget -= 1;           \
     trapLength = (length); \
     goto trap;             \
   } while (0)
@@ -204,7 +215,7 @@
 #define REPEAT_IF(condition) \
   if (condition) {           \
     pc = WRAP16(pc - 2);     \
-    budget -= 5;             \
+    budget -= CYCLES(5);     \
   }
 
 // --- 8-bit arithmetic and logic ---
@@ -390,7 +401,7 @@
   do {                     \
     if (CC_##CC) {         \
       JUMP_RELATIVE();     \
-      budget -= 5;         \
+      budget -= CYCLES(5); \
     } else {               \
       pc = WRAP16(pc + 1); \
     }                      \
@@ -400,7 +411,7 @@
     bc = WRAP16(bc - 0x100); \
     if ((bc >> 8) != 0) {    \
       JUMP_RELATIVE();       \
-      budget -= 5;           \
+      budget -= CYCLES(5);   \
     } else {                 \
       pc = WRAP16(pc + 1);   \
     }                        \
@@ -415,18 +426,18 @@
   do {                     \
     if (CC_##CC) {         \
       CALL_nn();           \
-      budget -= 7;         \
+      budget -= CYCLES(7); \
     } else {               \
       pc = WRAP16(pc + 2); \
     }                      \
   } while (0)
 #define RET() pc = POP()
-#define RET_cc(CC) \
-  do {             \
-    if (CC_##CC) { \
-      pc = POP();  \
-      budget -= 6; \
-    }              \
+#define RET_cc(CC)         \
+  do {                     \
+    if (CC_##CC) {         \
+      pc = POP();          \
+      budget -= CYCLES(6); \
+    }                      \
   } while (0)
 #define RST_p(target) \
   do {                \
@@ -437,19 +448,17 @@
 #define OUT_ni_A() PORT_OUT(FETCH(), a)
 #define IN_A_ni() PORT_IN(FETCH(), a)
 // PC goes back onto the HALT, which every following pass executes again. Unless an
-// interrupt is waiting, the passes that follow up to the limit are counted at once, in
-// batches short enough that an NMI raised from another thread is still taken within about
-// a millisecond. (The HALT's own pass is charged after this.)
-#define HALT()                                                                                     \
-  do {                                                                                             \
-    halted = 1;                                                                                    \
-    pc = WRAP16(pc - 1);                                                                           \
-    constexpr int64_t pass_ = cyc.main[0x76];                                                      \
-    if (budget >= pass_ && (nmiPending.load(std::memory_order_relaxed) | interruptRequest) == 0) { \
-      const int64_t passes_ = std::min<int64_t>(budget / pass_, kHaltBatch);                       \
-      budget -= pass_ * passes_;                                                                   \
-      r += static_cast<uint32_t>(passes_);                                                         \
-    }                                                                                              \
+// interrupt is waiting, the passes that follow up to the check point are counted at once.
+// (The HALT's own pass is charged after this.)
+#define HALT()                                           \
+  do {                                                   \
+    halted = 1;                                          \
+    pc = WRAP16(pc - 1);                                 \
+    constexpr int64_t pass_ = cyc.main[0x76];            \
+    if (CYCLES_LEFT() >= pass_ && !InterruptWaiting()) { \
+      const int64_t passes_ = CYCLES_LEFT() / pass_;     \
+      budget -= passes_ * (CYCLES(pass_) - 1);           \
+    }                                                    \
   } while (0)
 // Both flip-flops: with IFF2 left set, LD A,I after DI would report interrupts enabled.
 #define DI()       \
@@ -457,10 +466,11 @@
     regs.iff1 = 0; \
     regs.iff2 = 0; \
   } while (0)
-#define EI()       \
-  do {             \
-    regs.iff1 = 1; \
-    regs.iff2 = 1; \
+#define EI()            \
+  do {                  \
+    regs.iff1 = 1;      \
+    regs.iff2 = 1;      \
+    CHECK_IF_WAITING(); \
   } while (0)
 
 #define PREFIX_CB() goto cbStage
@@ -536,13 +546,14 @@
   do {                     \
     pc = POP();            \
     regs.iff1 = regs.iff2; \
+    CHECK_IF_WAITING();    \
   } while (0)
 // The same operation as RET; IFF1 is left alone.
 #define RETI() pc = POP()
 #define IM_n(mode) regs.im = mode
 #define LD_I_A() regs.i = a
 // This pass's own increment of R follows the load.
-#define LD_R_A() r = a
+#define LD_R_A() budget = (budget & ~int64_t{0xFFFF}) | a
 // P/V shows IFF2, the copy that survives an NMI, so a handler can tell whether to re-enable.
 #define LOAD_FROM_SPECIAL(v)                                                                 \
   do {                                                                                       \
@@ -551,7 +562,7 @@
   } while (0)
 #define LD_A_I() LOAD_FROM_SPECIAL(regs.i)
 // R as counted before this pass's increment.
-#define LD_A_R() LOAD_FROM_SPECIAL(static_cast<uint8_t>(r))
+#define LD_A_R() LOAD_FROM_SPECIAL(static_cast<uint8_t>(budget))
 #define RRD()                                               \
   do {                                                      \
     const uint8_t v_ = RD(hl);                              \

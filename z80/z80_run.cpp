@@ -29,8 +29,30 @@
 
 namespace {
 
-// Longest run of HALT passes counted at once: about 1 ms of emulated time.
-constexpr int64_t kHaltBatch = 1024;
+// The loop's budget holds the cycles left before the next check point in its bits 16 and
+// up and R's count in the low 16 bits, so that one subtraction of a constant charges an
+// instruction's cycles and counts its pass, and the budget is below 0 exactly when the
+// cycles left are. The count stays below 2^16: a check point leaves only R's byte there,
+// and no stretch between two holds that many passes.
+constexpr int kCycleShift = 16;
+#define CYCLES(n) (static_cast<int64_t>(n) * (int64_t{1} << kCycleShift))
+#define CYCLES_LEFT() (budget >> kCycleShift)
+
+// The longest stretch between two check points, in cycles: about 1 ms of emulated time, so
+// that an NMI raised from another thread is taken within that.
+constexpr int64_t kPollPeriod = 4096;
+
+// Cycles taken off the budget to end the pass at a check point (CHECK_NOW): a multiple of
+// 2^32, so that the counter's 32 bits stay as they are, and far above any budget a run has.
+constexpr int64_t kCheckNow = int64_t{1} << 40;
+
+// The budget without the kCheckNow (any number of times) taken off it.
+int64_t WithoutCheckNow(int64_t budget) {
+  constexpr uint64_t kModulus = uint64_t{CYCLES(kCheckNow)};
+  constexpr uint64_t kHalf = kModulus / 2;
+  return static_cast<int64_t>((static_cast<uint64_t>(budget) + kHalf) & (kModulus - 1)) -
+         static_cast<int64_t>(kHalf);
+}
 
 // A little-endian word in emulated memory.
 [[gnu::always_inline]] inline uint16_t LoadWord(const uint8_t* bytes) {
@@ -47,6 +69,31 @@ constexpr int64_t kHaltBatch = 1024;
 }
 
 }  // namespace
+
+uint64_t Z80Cpu::CheckAfterCall() const {
+  return InterruptWaiting() ? uint64_t{CYCLES(kCheckNow)} : 0;
+}
+uint64_t Z80Cpu::LoopRead(uint16_t address) {
+  return ReadThroughHandler(address) | CheckAfterCall();
+}
+uint64_t Z80Cpu::LoopRead16(uint16_t address) {
+  return Read16(address) | CheckAfterCall();
+}
+uint64_t Z80Cpu::LoopWrite(uint16_t address, uint8_t value) {
+  WriteThroughHandler(address, value);
+  return CheckAfterCall();
+}
+uint64_t Z80Cpu::LoopWrite16(uint16_t address, uint16_t value) {
+  Write16(address, value);
+  return CheckAfterCall();
+}
+uint64_t Z80Cpu::LoopInput(uint8_t port) {
+  return InputPort(port) | CheckAfterCall();
+}
+uint64_t Z80Cpu::LoopOutput(uint8_t port, uint8_t value) {
+  OutputPort(port, value);
+  return CheckAfterCall();
+}
 
 void Z80Cpu::Run(int64_t limit) {
   if (m1WaitStates) {
@@ -100,6 +147,7 @@ void Z80Cpu::RunWith(int64_t limit) {
 #undef Z80_OP
 
   const uint32_t start = cycles;
+  checkLimit = std::min(limit, int64_t{start} + kPollPeriod);
   int64_t budget = 0;
   uint8_t a = 0;
   uint8_t f = 0;
@@ -108,11 +156,12 @@ void Z80Cpu::RunWith(int64_t limit) {
   uint32_t hl = 0;
   uint32_t sp = 0;
   uint32_t pc = 0;
-  uint32_t r = 0;
   uint32_t ea = 0;  // the operand address of DD CB d op / FD CB d op
   uint8_t op = 0;
   uint32_t trapLength = 0;
   LOAD_STATE();
+  // An interrupt waiting already is taken after the first instruction.
+  CHECK_IF_WAITING();
 
   // Each instruction charges its cycle table entries (those of every stage it went
   // through, constants here) when it ends; an unprefixed one then ends the pass and
@@ -128,19 +177,14 @@ void Z80Cpu::RunWith(int64_t limit) {
     op = FETCH();       \
     goto* table[op];    \
   } while (0)
-  // The maskable request is rare enough to test IFF1 only once it is raised.
-#define NEXT_PASS()                                                                          \
-  do {                                                                                       \
-    ++r;                                                                                     \
-    if ((nmiPending.load(std::memory_order_relaxed) | interruptRequest) != 0) [[unlikely]] { \
-      goto interrupt;                                                                        \
-    }                                                                                        \
-    if (budget < 0) [[unlikely]] {                                                           \
-      goto done;                                                                             \
-    }                                                                                        \
-    DISPATCH_MAIN();                                                                         \
+#define NEXT_PASS()              \
+  do {                           \
+    if (budget < 0) [[unlikely]] \
+      goto checkPoint;           \
+    DISPATCH_MAIN();             \
   } while (0)
-#define CHARGE(entries) budget -= (entries)
+  // The cycles, and the pass in R.
+#define CHARGE(entries) budget -= CYCLES(entries) - 1
 
   DISPATCH_MAIN();
 
@@ -213,25 +257,39 @@ passEnd:
   NEXT_PASS();
 
   // The trap callback may do anything to the CPU. The trap's own pass is not counted in
-  // R yet, as for an instruction the callback interrupts.
+  // R yet (TRAP takes it back), as for an instruction the callback interrupts. What the
+  // callback did is then looked at by a check point.
 trap:
   if (trapCallback != nullptr) {
     STORE_STATE();
     CallTrap(trapLength);
     LOAD_STATE();
+    CHECK_NOW();
   }
+  budget += 1;
   NEXT_PASS();
 
-interrupt : {
-  STORE_STATE();
-  const bool runBusByte = AcceptInterrupt();
-  LOAD_STATE();
+  // The end of a pass past the check point: a waiting interrupt is taken, then the run ends
+  // if the counter is past the limit, or goes on to the next check point.
+checkPoint : {
+  budget = WithoutCheckNow(budget);
+  bool runBusByte = false;
+  if (InterruptWaiting()) {
+    STORE_STATE();
+    runBusByte = AcceptInterrupt();
+    LOAD_STATE();
+  }
+  const int64_t counter = checkLimit - CYCLES_LEFT();
+  if (!runBusByte && counter > limit) goto done;
+  checkLimit = std::min(limit, counter + kPollPeriod);
+  budget = CYCLES(checkLimit - counter) | (budget & 0xFF);
+  // Another may be waiting: an NMI raised meanwhile, or a request once IFF1 is set again.
+  CHECK_IF_WAITING();
   if (runBusByte) {
     // Mode 0: the device's byte runs as the next instruction, without a fetch.
     op = dataBusByte;
     goto* kMain[op];
   }
-  if (budget < 0) goto done;
   DISPATCH_MAIN();
 }
 

@@ -342,3 +342,116 @@ TEST_F(Loop, ValidIndexCbFormIsNotATrap) {
 }
 
 }  // namespace
+
+// An interrupt that a device, a memory handler or EI makes ready in the middle of a long run
+// is taken at the end of that instruction, wherever the run stands.
+enum class Source { kPortWrite, kPortRead, kMemoryRead, kEnable, kEnableAfterLongWait };
+
+struct RaiseCase {
+  const char* name;
+  Source source;
+  std::vector<uint8_t> program;  // at 0x0100
+  uint16_t wantReturn;           // the return address the interrupt pushed
+  uint16_t wantHandler;          // 0x0066 for the NMI, 0x0038 for a mode-1 request
+};
+
+void PrintTo(const RaiseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Raiser : public PortDevice, public MemoryHandler {
+ public:
+  Raiser(Z80Cpu& cpu, Source source) : cpu(cpu), source(source) {}
+  int Attach(int) override { return 1; }
+  uint8_t ReadPort(int) override {
+    if (source == Source::kPortRead) cpu.interruptRequest = 1;
+    return 0;
+  }
+  void WritePort(int, uint8_t) override {
+    if (source == Source::kPortWrite) cpu.RaiseNmi();
+  }
+  void Reset() override {}
+  uint8_t ReadMemory(uint16_t) override {
+    cpu.RaiseNmi();
+    return 0;
+  }
+  void WriteMemory(uint16_t, uint8_t) override {}
+
+ private:
+  Z80Cpu& cpu;
+  Source source;
+};
+
+class RaisedMidRun : public testing::TestWithParam<RaiseCase> {};
+
+TEST_P(RaisedMidRun, IsTakenAfterTheInstructionThatRaisedIt) {
+  const RaiseCase& c = GetParam();
+  Z80Cpu cpu;
+  cpu.Initialize();
+  Raiser raiser(cpu, c.source);
+  cpu.RegisterInputPorts(0, 128, &raiser);
+  cpu.RegisterOutputPorts(0, 128, &raiser);
+  cpu.SetMemoryHandler(&raiser);
+  cpu.MapPage(0x4000 >> Z80Cpu::kPageShift, nullptr, nullptr);
+  for (uint32_t a = 0; a < 0x4000; ++a) cpu.WriteMemory(a, 0x00);
+  for (size_t k = 0; k < c.program.size(); ++k) {
+    cpu.WriteMemory(0x0100 + k, c.program[k]);
+  }
+  cpu.WriteMemory(0x0038, 0x76);  // HALT in both handlers
+  cpu.WriteMemory(0x0066, 0x76);
+  cpu.regs.pc = 0x0100;
+  cpu.regs.sp = 0x8000;
+  cpu.regs.im = 1;
+  cpu.regs.iff1 = cpu.regs.iff2 = c.source == Source::kPortRead ? 1 : 0;
+  if (c.source == Source::kEnable || c.source == Source::kEnableAfterLongWait) {
+    cpu.interruptRequest = 1;
+  }
+  cpu.Execute(100'000);
+  EXPECT_EQ(cpu.regs.pc, c.wantHandler);
+  EXPECT_EQ(cpu.halted, 1);
+  EXPECT_EQ(cpu.regs.sp, 0x7FFE);
+  EXPECT_EQ(cpu.ReadMemory(0x7FFE) | cpu.ReadMemory(0x7FFF) << 8, c.wantReturn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RaisedMidRun,
+    testing::Values(
+        // Some NOPs first, so that the raise falls inside the run, not at its start.
+        RaiseCase{
+            "NmiFromAPortWrite", Source::kPortWrite, {0, 0, 0, 0xD3, 0x10, 0, 0}, 0x0105, 0x0066},
+        RaiseCase{
+            "RequestFromAPortRead", Source::kPortRead, {0, 0, 0xDB, 0x10, 0, 0}, 0x0104, 0x0038},
+        RaiseCase{"NmiFromTheMemoryHandler",
+                  Source::kMemoryRead,
+                  {0, 0x3A, 0x00, 0x40, 0, 0},  // LD A,(4000h)
+                  0x0104,
+                  0x0066},
+        RaiseCase{"RequestWaitingForEi", Source::kEnable, {0, 0, 0xFB, 0, 0}, 0x0103, 0x0038},
+        // DJNZ $ twice over (more than 6,000 cycles) with the request waiting, then EI.
+        RaiseCase{"RequestWaitingLongForEi",
+                  Source::kEnableAfterLongWait,
+                  {0x06, 0x00, 0x10, 0xFE, 0x10, 0xFE, 0xFB, 0, 0},
+                  0x0107,
+                  0x0038}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Long runs count every cycle and every pass in R, NOPs one by one and HALT in batches.
+TEST_F(Loop, LongRunsCountEveryCycleAndEveryPass) {
+  struct Case {
+    const char* name;
+    uint8_t fill;
+    uint32_t request;
+  };
+  for (const Case& c : {Case{"Nops", 0x00, 1'000'000}, Case{"Halt", 0x76, 1'000'000},
+                        Case{"NopsNotAMultiple", 0x00, 777'777}}) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t a = 0; a < 0x10000; ++a) cpu.WriteMemory(a, c.fill);
+    cpu.Reset();
+    cpu.regs.r = 0x35;
+    cpu.Execute(c.request);
+    const uint32_t passes = c.request / 4 + 1;  // the pass that goes past the limit ends it
+    EXPECT_EQ(cpu.GetCycleCounter(), 4 * passes);
+    EXPECT_EQ(cpu.regs.r, static_cast<uint8_t>(0x35 + passes));
+    EXPECT_EQ(cpu.regs.pc, c.fill == 0x00 ? (passes & 0xFFFF) : 0);
+  }
+}
