@@ -74,6 +74,9 @@ int Z80Cpu::MapPage(int page, const uint8_t* read, uint8_t* write) {
   writePages[page] = write;
   const uintptr_t first = static_cast<uintptr_t>(page) << kPageShift;
   readBases[page] = read != nullptr ? reinterpret_cast<uintptr_t>(read) - first : 0;
+  if (page < kFetchPastTopPages) {
+    readBases[kPageCount + page] = read != nullptr ? readBases[page] - kMemorySize : 0;
+  }
   writeBases[page] = write != nullptr ? reinterpret_cast<uintptr_t>(write) - first : 0;
   return 1;
 }

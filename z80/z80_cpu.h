@@ -222,8 +222,11 @@ class Z80Cpu {
   std::array<const uint8_t*, kPageCount> readPages{};
   std::array<uint8_t*, kPageCount> writePages{};
   // The same maps as addresses less the page's first address, so that the loop reaches a
-  // byte by adding the whole 16-bit address; 0 for a page of the memory handler.
-  std::array<uintptr_t, kPageCount> readBases{};
+  // byte by adding the whole 16-bit address; 0 for a page of the memory handler. The loop
+  // lets PC run past 0xFFFF by up to a few hundred bytes between two check points (which
+  // take it back to 16 bits), so the read map goes on past the top with pages 0 and 1 again.
+  static constexpr int kFetchPastTopPages = 2;
+  std::array<uintptr_t, kPageCount + kFetchPastTopPages> readBases{};
   std::array<uintptr_t, kPageCount> writeBases{};
   MemoryHandler* memoryHandler = nullptr;
   std::array<int16_t, kPortCount> inputMap;

@@ -155,11 +155,20 @@
       CALL_OUT(LoopWrite16(wr16Address_, wr16Value_));                             \
     }                                                                              \
   } while (0)
-#define FETCH()                   \
-  ({                              \
-    const uint32_t fetchAt_ = pc; \
-    pc = WRAP16(pc + 1);          \
-    RD(fetchAt_);                 \
+// PC is not wrapped here: past 0xFFFF the read map's pages beyond the top are pages 0 and 1
+// again, and a check point takes PC back to 16 bits before it gets beyond them. Every other
+// use of PC wraps it (or stores it into 16 bits).
+#define FETCH()                                                              \
+  ({                                                                         \
+    const uint32_t fetchAt_ = pc++;                                          \
+    const uintptr_t fetchBase_ = readBases[fetchAt_ >> kPageShift];          \
+    uint8_t fetched_;                                                        \
+    if (fetchBase_ != 0) [[likely]] {                                        \
+      fetched_ = *reinterpret_cast<const uint8_t*>(fetchBase_ + fetchAt_);   \
+    } else {                                                                 \
+      fetched_ = static_cast<uint8_t>(CALL_OUT(LoopRead(WRAP16(fetchAt_)))); \
+    }                                                                        \
+    fetched_;                                                                \
   })
 #define FETCH16() (pc = WRAP16(pc + 2), RD16(pc - 2))
 #define PUSH(v)                   \

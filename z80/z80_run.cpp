@@ -266,6 +266,8 @@ trap:
     LOAD_STATE();
     CHECK_NOW();
   }
+  // Invalid sequences may cost no cycles, so a run of them could take PC any distance.
+  pc = WRAP16(pc);
   budget += 1;
   NEXT_PASS();
 
@@ -273,6 +275,7 @@ trap:
   // if the counter is past the limit, or goes on to the next check point.
 checkPoint : {
   budget = WithoutCheckNow(budget);
+  pc = WRAP16(pc);
   bool runBusByte = false;
   if (InterruptWaiting()) {
     STORE_STATE();

@@ -176,4 +176,36 @@ TEST_F(MemoryMap, TheTrapCallbackMayRemap) {
   EXPECT_EQ(cpu.regs.af.b.h, 0x99);
 }
 
+// Code running on past 0xFFFF: the first two pages are reached through the map as it
+// stands (a block of their own, the handler at the wrapped address) within one run.
+TEST_F(MemoryMap, CodeRunsOnPastTheTopIntoTheMappedFirstPages) {
+  struct Case {
+    const char* name;
+    bool handlerPage;
+  };
+  for (const Case& c : {Case{"Block", false}, Case{"Handler", true}}) {
+    SCOPED_TRACE(c.name);
+    handler.accesses.clear();
+    // NOP at 0xFFFF, then LD A,0 over all of page 0 (3,584 cycles, less than one stretch
+    // between two check points), then page 1: INC A from the block or from the handler
+    // (whose byte for 0x0400 is 0x3C), where the run ends.
+    t.Load(0xFFFF, {0x00});
+    for (uint16_t a = 0; a < Z80Cpu::kPageSize; a += 2) t.Load(a, {0x3E, 0x00});
+    readBlock[0] = 0x3C;
+    handler.offset = 0x3C;
+    cpu.MapPage(Page(0x0400), c.handlerPage ? nullptr : readBlock.data(), writeBlock.data());
+    cpu.regs.pc = 0xFFFF;
+    cpu.cycles = 0;
+    cpu.Execute(4 + 3584 + 1);
+    EXPECT_EQ(cpu.regs.af.b.h, 0x01);
+    EXPECT_EQ(cpu.regs.pc, 0x0401);
+    EXPECT_EQ(cpu.GetCycleCounter(), 4u + 3584 + 4);
+    if (c.handlerPage) {
+      EXPECT_EQ(handler.accesses, (std::vector<RecordingHandler::Access>{{0x0400, 0x3C, false}}));
+    } else {
+      EXPECT_TRUE(handler.accesses.empty());
+    }
+  }
+}
+
 }  // namespace
