@@ -155,22 +155,41 @@
       CALL_OUT(LoopWrite16(wr16Address_, wr16Value_));                             \
     }                                                                              \
   } while (0)
-// PC is not wrapped here: past 0xFFFF the read map's pages beyond the top are pages 0 and 1
-// again, and a check point takes PC back to 16 bits before it gets beyond them. Every other
-// use of PC wraps it (or stores it into 16 bits).
-#define FETCH()                                                              \
-  ({                                                                         \
-    const uint32_t fetchAt_ = pc++;                                          \
-    const uintptr_t fetchBase_ = readBases[fetchAt_ >> kPageShift];          \
-    uint8_t fetched_;                                                        \
-    if (fetchBase_ != 0) [[likely]] {                                        \
-      fetched_ = *reinterpret_cast<const uint8_t*>(fetchBase_ + fetchAt_);   \
-    } else {                                                                 \
-      fetched_ = static_cast<uint8_t>(CALL_OUT(LoopRead(WRAP16(fetchAt_)))); \
-    }                                                                        \
-    fetched_;                                                                \
+// Code reads: at PC, which the fetches and the jumps that skip their operand do not wrap.
+// Past 0xFFFF the read map's pages beyond the top are pages 0 and 1 again, and a check
+// point takes PC back to 16 bits before it gets beyond them. Every other use of PC wraps it
+// (or stores it into 16 bits).
+#define RD_CODE(address)                                                           \
+  ({                                                                               \
+    const uint32_t codeAddress_ = (address);                                       \
+    const uintptr_t codeBase_ = readBases[codeAddress_ >> kPageShift];             \
+    uint8_t codeValue_;                                                            \
+    if (codeBase_ != 0) [[likely]] {                                               \
+      codeValue_ = *reinterpret_cast<const uint8_t*>(codeBase_ + codeAddress_);    \
+    } else {                                                                       \
+      codeValue_ = static_cast<uint8_t>(CALL_OUT(LoopRead(WRAP16(codeAddress_)))); \
+    }                                                                              \
+    codeValue_;                                                                    \
   })
-#define FETCH16() (pc = WRAP16(pc + 2), RD16(pc - 2))
+#define RD16_CODE(address)                                                                     \
+  ({                                                                                           \
+    const uint32_t code16Address_ = (address);                                                 \
+    const uintptr_t code16Base_ = readBases[code16Address_ >> kPageShift];                     \
+    uint16_t code16Value_;                                                                     \
+    if (code16Base_ != 0 && WORD_IN_PAGE(code16Address_)) [[likely]] {                         \
+      code16Value_ = LoadWord(reinterpret_cast<const uint8_t*>(code16Base_ + code16Address_)); \
+    } else {                                                                                   \
+      code16Value_ = static_cast<uint16_t>(CALL_OUT(LoopRead16(WRAP16(code16Address_))));      \
+    }                                                                                          \
+    code16Value_;                                                                              \
+  })
+#define FETCH() RD_CODE(pc++)
+#define FETCH16()                 \
+  ({                              \
+    const uint32_t fetchAt_ = pc; \
+    pc += 2;                      \
+    RD16_CODE(fetchAt_);          \
+  })
 #define PUSH(v)                   \
   do {                            \
     const uint16_t pushed_ = (v); \
@@ -397,13 +416,13 @@
     f = result_.flags;                         \
   } while (0)
 
-#define JP_nn() pc = RD16(pc)
-#define JP_cc_nn(CC) pc = CC_##CC ? RD16(pc) : WRAP16(pc + 2)
+#define JP_nn() pc = RD16_CODE(pc)
+#define JP_cc_nn(CC) pc = CC_##CC ? RD16_CODE(pc) : pc + 2
 #define JP_HLi() pc = hl
-#define JUMP_RELATIVE()                               \
-  do {                                                \
-    const auto offset_ = static_cast<int8_t>(RD(pc)); \
-    pc = WRAP16(pc + 1 + offset_);                    \
+#define JUMP_RELATIVE()                                \
+  do {                                                 \
+    const auto offset_ = static_cast<int8_t>(FETCH()); \
+    pc = WRAP16(pc + offset_);                         \
   } while (0)
 #define JR_e() JUMP_RELATIVE()
 #define JR_cc_e(CC)        \
@@ -412,7 +431,7 @@
       JUMP_RELATIVE();     \
       budget -= CYCLES(5); \
     } else {               \
-      pc = WRAP16(pc + 1); \
+      pc += 1;             \
     }                      \
   } while (0)
 #define DJNZ_e()             \
@@ -422,7 +441,7 @@
       JUMP_RELATIVE();       \
       budget -= CYCLES(5);   \
     } else {                 \
-      pc = WRAP16(pc + 1);   \
+      pc += 1;               \
     }                        \
   } while (0)
 #define CALL_nn()                       \
@@ -437,7 +456,7 @@
       CALL_nn();           \
       budget -= CYCLES(7); \
     } else {               \
-      pc = WRAP16(pc + 2); \
+      pc += 2;             \
     }                      \
   } while (0)
 #define RET() pc = POP()
