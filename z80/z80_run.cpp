@@ -12,7 +12,13 @@
 //   end of a pass and the next dispatch, so that each has an indirect jump of its own,
 //   predicted from its own history.
 // - Each instruction charges its cycles as constants where it ends, and the loop counts a
-//   budget down to 0 rather than comparing the counter with the limit.
+//   budget down to 0 rather than comparing the counter with the limit. The same
+//   subtraction counts the pass in R, which the budget carries in its low bits.
+// - Interrupts are looked at in check points, which the budget's running out reaches,
+//   rather than after every instruction: whatever may make one ready moves the check point
+//   to the end of its pass, and the poll period bounds the wait for another thread's NMI.
+// - Fetches leave PC unwrapped (the read map goes on past the top), which a check point
+//   takes back to 16 bits.
 // - Memory is read through the page map on every access (so that a MapPage made by a port
 //   device, a memory handler, the trap callback or an interrupt holds from the next access
 //   on), with the maps kept as bases to which the whole address is added; a word within a
