@@ -345,7 +345,7 @@ TEST_F(Loop, ValidIndexCbFormIsNotATrap) {
 
 // An interrupt that a device, a memory handler or EI makes ready in the middle of a long run
 // is taken at the end of that instruction, wherever the run stands.
-enum class Source { kPortWrite, kPortRead, kMemoryRead, kEnable, kEnableAfterLongWait };
+enum class Source { kPortWrite, kPortRead, kMemoryRead, kEnable, kEnableAfterLongWait, kRetn };
 
 struct RaiseCase {
   const char* name;
@@ -403,8 +403,16 @@ TEST_P(RaisedMidRun, IsTakenAfterTheInstructionThatRaisedIt) {
   cpu.regs.sp = 0x8000;
   cpu.regs.im = 1;
   cpu.regs.iff1 = cpu.regs.iff2 = c.source == Source::kPortRead ? 1 : 0;
-  if (c.source == Source::kEnable || c.source == Source::kEnableAfterLongWait) {
+  if (c.source == Source::kEnable || c.source == Source::kEnableAfterLongWait ||
+      c.source == Source::kRetn) {
     cpu.interruptRequest = 1;
+  }
+  if (c.source == Source::kRetn) {
+    // As in an NMI handler entered with interrupts on: IFF2 set, 0x0200 to return to.
+    cpu.regs.iff2 = 1;
+    cpu.regs.sp = 0x7FFE;
+    cpu.WriteMemory(0x7FFE, 0x00);
+    cpu.WriteMemory(0x7FFF, 0x02);
   }
   cpu.Execute(100'000);
   EXPECT_EQ(cpu.regs.pc, c.wantHandler);
@@ -432,7 +440,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Source::kEnableAfterLongWait,
                   {0x06, 0x00, 0x10, 0xFE, 0x10, 0xFE, 0xFB, 0, 0},
                   0x0107,
-                  0x0038}),
+                  0x0038},
+        // RETN sets IFF1 from IFF2: the request is taken at the address it returns to.
+        RaiseCase{"RequestWaitingForRetn", Source::kRetn, {0, 0xED, 0x45}, 0x0200, 0x0038}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Long runs count every cycle and every pass in R, NOPs one by one and HALT in batches.
