@@ -131,7 +131,7 @@
 // A word within one mapped page is one host access (and a word written so is forwarded
 // whole to the word read that follows, as PUSH and POP do); across pages or through the
 // handler it is two byte accesses, low byte first.
-#define WORD_IN_PAGE(address) (((address) & (kPageSize - 1)) != kPageSize - 1)
+#define WORD_IN_PAGE(address) ((((address) + 1) & (kPageSize - 1)) != 0)
 #define RD16(address)                                                                    \
   ({                                                                                     \
     const uint32_t rd16Address_ = WRAP16(address);                                       \
