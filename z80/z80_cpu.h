@@ -223,7 +223,7 @@ class Z80Cpu {
   std::array<uint8_t*, kPageCount> writePages{};
   // The same maps as addresses less the page's first address, so that the loop reaches a
   // byte by adding the whole 16-bit address; 0 for a page of the memory handler. The loop
-  // lets PC run past 0xFFFF by up to a few hundred bytes between two check points (which
+  // lets PC run past 0xFFFF by up to about 1,200 bytes between two check points (which
   // take it back to 16 bits), so the read map goes on past the top with pages 0 and 1 again.
   static constexpr int kFetchPastTopPages = 2;
   std::array<uintptr_t, kPageCount + kFetchPastTopPages> readBases{};

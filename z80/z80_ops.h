@@ -2,13 +2,14 @@
 // written in, one macro per operand shape (LD_r_n, ADD_HL_rr, BIT_b_XYd, ...).
 //
 // They work on the loop's locals, not on the CPU's fields: a and f; the pairs bc, de, hl,
-// sp, pc (16-bit values in 32-bit locals); budget, which holds both the cycles left before
-// the next check point (CYCLES_LEFT; the pass that takes them below 0 ends at the check
-// point, where interrupts are taken and the run may end; the counter is checkLimit -
-// CYCLES_LEFT) and R (its low byte); cyc, the cycle tables in force; ea, the address of a
-// DD CB / FD CB operand. IX and IY stay in their fields (XY). Code the loop calls out to
-// (ports, memory handlers, the trap callback, interrupt acceptance) finds the registers in
-// the fields, which the loop writes before the call and reads back after it.
+// sp, pc (16-bit values in 32-bit locals; PC may run past 0xFFFF, see READ_AT); budget,
+// which holds both the cycles left before the next check point (CYCLES_LEFT; the pass that
+// takes them below 0 ends at the check point, where interrupts are taken and the run may
+// end; the counter is checkLimit - CYCLES_LEFT) and R (its low byte); cyc, the cycle tables
+// in force; ea, the address of a DD CB / FD CB operand. IX and IY stay in their fields
+// (XY). Code the loop calls out to (ports, memory handlers, the trap callback, interrupt
+// acceptance) finds the registers in the fields, which the loop writes before the call and
+// reads back after it.
 // Register operands are the tokens B, C, D, E, H, L, A (bytes) and bc, de, hl, sp (pairs);
 // conditions NZ, Z, NC, C, PO, PE, P, M. The macros use two GNU extensions that GCC and Clang
 // share: statement expressions, and (in the loop) labels as values.
@@ -104,19 +105,24 @@
     callOut_;                                                     \
   })
 
-// Memory through the page map; a null page goes to the memory handler.
-#define RD(address)                                                       \
-  ({                                                                      \
-    const uint32_t rdAddress_ = WRAP16(address);                          \
-    const uintptr_t rdBase_ = readBases[rdAddress_ >> kPageShift];        \
-    uint8_t rdValue_;                                                     \
-    if (rdBase_ != 0) [[likely]] {                                        \
-      rdValue_ = *reinterpret_cast<const uint8_t*>(rdBase_ + rdAddress_); \
-    } else {                                                              \
-      rdValue_ = static_cast<uint8_t>(CALL_OUT(LoopRead(rdAddress_)));    \
-    }                                                                     \
-    rdValue_;                                                             \
+// Memory through the page map; a null page goes to the memory handler. READ_AT takes an
+// address of up to 17 bits: the fetches, and the jumps that skip their operand, leave PC
+// unwrapped, and past 0xFFFF the read map's pages beyond the top are pages 0 and 1 again; a
+// check point takes PC back to 16 bits before it gets beyond them. Every other use of PC
+// wraps it (or stores it into 16 bits), and RD wraps its address.
+#define READ_AT(address)                                                       \
+  ({                                                                           \
+    const uint32_t rdAddress_ = (address);                                     \
+    const uintptr_t rdBase_ = readBases[rdAddress_ >> kPageShift];             \
+    uint8_t rdValue_;                                                          \
+    if (rdBase_ != 0) [[likely]] {                                             \
+      rdValue_ = *reinterpret_cast<const uint8_t*>(rdBase_ + rdAddress_);      \
+    } else {                                                                   \
+      rdValue_ = static_cast<uint8_t>(CALL_OUT(LoopRead(WRAP16(rdAddress_)))); \
+    }                                                                          \
+    rdValue_;                                                                  \
   })
+#define RD(address) READ_AT(WRAP16(address))
 #define WR(address, v)                                              \
   do {                                                              \
     const uint32_t wrAddress_ = WRAP16(address);                    \
@@ -132,18 +138,19 @@
 // whole to the word read that follows, as PUSH and POP do); across pages or through the
 // handler it is two byte accesses, low byte first.
 #define WORD_IN_PAGE(address) ((((address) + 1) & (kPageSize - 1)) != 0)
-#define RD16(address)                                                                    \
+#define READ16_AT(address)                                                               \
   ({                                                                                     \
-    const uint32_t rd16Address_ = WRAP16(address);                                       \
+    const uint32_t rd16Address_ = (address);                                             \
     const uintptr_t rd16Base_ = readBases[rd16Address_ >> kPageShift];                   \
     uint16_t rd16Value_;                                                                 \
     if (rd16Base_ != 0 && WORD_IN_PAGE(rd16Address_)) [[likely]] {                       \
       rd16Value_ = LoadWord(reinterpret_cast<const uint8_t*>(rd16Base_ + rd16Address_)); \
     } else {                                                                             \
-      rd16Value_ = static_cast<uint16_t>(CALL_OUT(LoopRead16(rd16Address_)));            \
+      rd16Value_ = static_cast<uint16_t>(CALL_OUT(LoopRead16(WRAP16(rd16Address_))));    \
     }                                                                                    \
     rd16Value_;                                                                          \
   })
+#define RD16(address) READ16_AT(WRAP16(address))
 #define WR16(address, v)                                                           \
   do {                                                                             \
     const uint32_t wr16Address_ = WRAP16(address);                                 \
@@ -155,40 +162,12 @@
       CALL_OUT(LoopWrite16(wr16Address_, wr16Value_));                             \
     }                                                                              \
   } while (0)
-// Code reads: at PC, which the fetches and the jumps that skip their operand do not wrap.
-// Past 0xFFFF the read map's pages beyond the top are pages 0 and 1 again, and a check
-// point takes PC back to 16 bits before it gets beyond them. Every other use of PC wraps it
-// (or stores it into 16 bits).
-#define RD_CODE(address)                                                           \
-  ({                                                                               \
-    const uint32_t codeAddress_ = (address);                                       \
-    const uintptr_t codeBase_ = readBases[codeAddress_ >> kPageShift];             \
-    uint8_t codeValue_;                                                            \
-    if (codeBase_ != 0) [[likely]] {                                               \
-      codeValue_ = *reinterpret_cast<const uint8_t*>(codeBase_ + codeAddress_);    \
-    } else {                                                                       \
-      codeValue_ = static_cast<uint8_t>(CALL_OUT(LoopRead(WRAP16(codeAddress_)))); \
-    }                                                                              \
-    codeValue_;                                                                    \
-  })
-#define RD16_CODE(address)                                                                     \
-  ({                                                                                           \
-    const uint32_t code16Address_ = (address);                                                 \
-    const uintptr_t code16Base_ = readBases[code16Address_ >> kPageShift];                     \
-    uint16_t code16Value_;                                                                     \
-    if (code16Base_ != 0 && WORD_IN_PAGE(code16Address_)) [[likely]] {                         \
-      code16Value_ = LoadWord(reinterpret_cast<const uint8_t*>(code16Base_ + code16Address_)); \
-    } else {                                                                                   \
-      code16Value_ = static_cast<uint16_t>(CALL_OUT(LoopRead16(WRAP16(code16Address_))));      \
-    }                                                                                          \
-    code16Value_;                                                                              \
-  })
-#define FETCH() RD_CODE(pc++)
+#define FETCH() READ_AT(pc++)
 #define FETCH16()                 \
   ({                              \
     const uint32_t fetchAt_ = pc; \
     pc += 2;                      \
-    RD16_CODE(fetchAt_);          \
+    READ16_AT(fetchAt_);          \
   })
 #define PUSH(v)                   \
   do {                            \
@@ -416,8 +395,8 @@
     f = result_.flags;                         \
   } while (0)
 
-#define JP_nn() pc = RD16_CODE(pc)
-#define JP_cc_nn(CC) pc = CC_##CC ? RD16_CODE(pc) : pc + 2
+#define JP_nn() pc = READ16_AT(pc)
+#define JP_cc_nn(CC) pc = CC_##CC ? READ16_AT(pc) : pc + 2
 #define JP_HLi() pc = hl
 #define JUMP_RELATIVE()                                \
   do {                                                 \
