@@ -1,5 +1,6 @@
 #include "video/mode_renderers.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -58,7 +59,11 @@ struct CellBytes {
     if constexpr (kAsWord) std::memcpy(&word, first, sizeof word);
   }
   uint8_t operator[](int l) const {
-    if constexpr (kAsWord) return static_cast<uint8_t>(word >> (8 * l));
+    if constexpr (kAsWord) {
+      // Byte l of memory is the word's low byte l on a little-endian host.
+      const int shift = std::endian::native == std::endian::little ? 8 * l : 8 * (7 - l);
+      return static_cast<uint8_t>(word >> shift);
+    }
     return bytes[l];
   }
   const uint8_t* bytes;
