@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "host/user_paths.h"
-#include "tools/headless/headless_runner.h"
+#include "frontends/headless/headless_runner.h"
+#include "host/files/user_paths.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "sound/ay8910.h"
-#include "sound/mixer.h"
-#include "sound/sound_generator.h"
+#include "core/sound/ay8910.h"
+#include "core/sound/mixer.h"
+#include "core/sound/sound_generator.h"
 
 int main() {
   constexpr int kRate = 48000;

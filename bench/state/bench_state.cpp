@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/rewind_ring.h"
-#include "host/state_file.h"
-#include "host/user_paths.h"
-#include "machine/console_machine.h"
+#include "core/machine/console_machine.h"
+#include "host/files/image_file.h"
+#include "host/files/user_paths.h"
+#include "host/state/rewind_ring.h"
+#include "host/state/state_file.h"
 
 namespace {
 
@@ -18,8 +19,9 @@ const std::string kRoms = std::string(ZW_TESTDATA_DIR) + "/roms/";
 
 bool Start(ConsoleMachine& machine, const std::string& cartridge, uint32_t frames) {
   if (machine.Initialize() == 0 ||
-      machine.LoadBios((ExecutableDirectory() + "COLECO.ROM").c_str()) == 0 ||
-      machine.LoadCartridge(cartridge.c_str()) == 0) {
+      machine.LoadBios(ReadImageFile((ExecutableDirectory() + "COLECO.ROM"),
+                                     ConsoleMachine::kMaxBiosLength)) == 0 ||
+      machine.LoadCartridge(ReadImageFile(cartridge, ConsoleMachine::kMaxCartridgeLength)) == 0) {
     std::fprintf(stderr, "bench_state: %s: %s\n", cartridge.c_str(),
                  machine.GetLoadProblem().c_str());
     return false;

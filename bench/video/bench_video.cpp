@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "video/video_processor.h"
+#include "core/video/video_processor.h"
 
 namespace {
 

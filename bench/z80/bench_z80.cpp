@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/z80/zex_harness.h"
+#include "tools/zex/zex_harness.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/console_machine.h"
+#include "core/machine/console_machine.h"
+#include "host/files/image_file.h"
 #include "tests/resources/rom_images.h"
 #include "tests/support/temp_dir.h"
 
@@ -70,15 +71,18 @@ class BootMachine : public testing::Test {
     for (const uint8_t port : {ConsoleMemory::kUpperRamPort, ConsoleMemory::kLowerRamPort}) {
       ASSERT_NE(cpu.RegisterOutputPorts(port, 1, &machine.GetMemoryMap()), 0u);
     }
-    ASSERT_EQ(machine.LoadBios(kBiosPath.c_str()), 0x2000u) << kBiosPath << " missing";
+    ASSERT_EQ(machine.LoadBios(ReadImageFile(kBiosPath, ConsoleMachine::kMaxBiosLength)), 0x2000u)
+        << kBiosPath << " missing";
   }
   void Insert(const std::vector<uint8_t>& image) {
     const std::string path = temp.Write("cart.rom", image);
-    ASSERT_EQ(machine.LoadCartridge(path.c_str()), image.size());
+    ASSERT_EQ(machine.LoadCartridge(ReadImageFile(path, ConsoleMachine::kMaxCartridgeLength)),
+              image.size());
     machine.Reset();
   }
   void InsertFile(const std::string& path) {
-    ASSERT_NE(machine.LoadCartridge(path.c_str()), 0u) << path;
+    ASSERT_NE(machine.LoadCartridge(ReadImageFile(path, ConsoleMachine::kMaxCartridgeLength)), 0u)
+        << path;
     machine.Reset();
   }
 

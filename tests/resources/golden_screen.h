@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/headless/frame_capture.h"
-#include "tools/headless/media_files.h"
-#include "video/video_display.h"
+#include "core/video/video_display.h"
+#include "frontends/headless/frame_capture.h"
+#include "frontends/headless/media_files.h"
 
 inline bool Rebaselining() {
   const char* flag = std::getenv("ZW_REBASELINE");

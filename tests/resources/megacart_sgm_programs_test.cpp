@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/headless_runner.h"
 #include "tests/resources/golden_screen.h"
 #include "tests/resources/rom_images.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_file.h"
-#include "tools/headless/headless_runner.h"
 
 namespace {
 

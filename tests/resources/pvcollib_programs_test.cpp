@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/frame_capture.h"
+#include "frontends/headless/headless_runner.h"
+#include "frontends/headless/media_files.h"
 #include "tests/resources/boot_machine.h"
 #include "tests/resources/golden_screen.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_file.h"
-#include "tools/headless/frame_capture.h"
-#include "tools/headless/headless_runner.h"
-#include "tools/headless/media_files.h"
 
 namespace {
 

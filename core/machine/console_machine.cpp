@@ -1,0 +1,269 @@
+#include "core/machine/console_machine.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// Without host services there is no clock and no timer: Timer mode cannot start and
+// Dynamic mode never measures.
+class NoTimerServices : public TimerServices {
+ public:
+  uint32_t GetTickCount() override { return 0; }
+  bool BeginPeriod() override { return false; }
+  void EndPeriod() override {}
+  uint32_t StartPeriodicTimer(uint32_t, TimerTick, void*) override { return 0; }
+  void KillTimer(uint32_t) override {}
+};
+
+NoTimerServices noTimerServices;
+
+}  // namespace
+
+ConsoleMachine::ConsoleMachine(TimerServices* services)
+    : timerServices(services != nullptr ? services : &noTimerServices) {}
+
+ConsoleMachine::~ConsoleMachine() {
+  StopTimer();
+}
+
+int ConsoleMachine::Initialize() {
+  if (initialized != 0) return initialized;
+  if (!cpu.Initialize()) return 0;
+  cpu.SetM1WaitStates(true);  // the board adds one wait state to every opcode fetch
+
+  if (video.Open() == 0) return 0;
+  video.ConnectNmi(&cpu);
+  if (cpu.RegisterInputPorts(0xA0, 32, &video) == 0) return 0;
+  if (cpu.RegisterOutputPorts(0xA0, 32, &video) == 0) return 0;
+
+  if (controllers.Open() == 0) return 0;
+  if (cpu.RegisterInputPorts(0xE0, 32, &controllers) == 0) return 0;
+  if (cpu.RegisterOutputPorts(0xC0, 32, &controllers) == 0) return 0;
+  if (cpu.RegisterOutputPorts(0x80, 32, &controllers) == 0) return 0;
+
+  if (sound.Open() == 0) return 0;
+  if (cpu.RegisterOutputPorts(0xE0, 32, &sound) == 0) return 0;
+
+  if (cpu.RegisterOutputPorts(ConsoleMemory::kUpperRamPort, 1, &memory) == 0) return 0;
+  if (cpu.RegisterOutputPorts(ConsoleMemory::kLowerRamPort, 1, &memory) == 0) return 0;
+  ay.Open(sound.GetAudioOutput());
+  if (cpu.RegisterOutputPorts(Ay8910::kAddressPort, 2, &ay) == 0) return 0;
+  if (cpu.RegisterInputPorts(Ay8910::kReadPort, 1, &ay) == 0) return 0;
+  AttachModule();
+  memory.MapInto();
+  memory.Reset();
+
+  initialized = 1;
+  return 1;
+}
+
+void ConsoleMachine::AttachModule() {
+  memory.SetModulePresent(moduleWanted);
+  ay.SetPresent(moduleWanted);
+}
+
+void ConsoleMachine::DropBios() {
+  memory.SetBios(nullptr);
+  biosImage.reset();
+  biosLength = 0;
+}
+
+uint32_t ConsoleMachine::LoadBios(const ImageData& image) {
+  if (!image.data) {
+    DropBios();
+    loadProblem = image.problem;
+    return 0;
+  }
+  return LoadBiosData(image.data.get(), image.length);
+}
+
+uint32_t ConsoleMachine::LoadBiosData(const uint8_t* data, uint32_t length) {
+  DropBios();
+  loadProblem.clear();
+  if (data == nullptr || length == 0) {
+    loadProblem = "the image is empty";
+    return 0;
+  }
+  if (length > kMaxBiosLength) {
+    loadProblem = TooLongClause(length, kMaxBiosLength);
+    return 0;
+  }
+  biosImage.reset(new (std::nothrow) uint8_t[ConsoleMemory::kBiosSize]);
+  if (!biosImage) {
+    loadProblem = "there is not enough memory for it";
+    return 0;
+  }
+  std::copy_n(data, length, biosImage.get());
+  std::fill(biosImage.get() + length, biosImage.get() + ConsoleMemory::kBiosSize, uint8_t{0xFF});
+  biosLength = length;
+  memory.SetBios(biosImage.get());
+  return InPlace(biosLength);
+}
+
+uint32_t ConsoleMachine::LoadCartridge(const ImageData& image) {
+  if (!image.data) {
+    loadProblem = image.problem;
+    return 0;
+  }
+  return LoadCartridgeData(image.data.get(), image.length);
+}
+
+uint32_t ConsoleMachine::LoadCartridgeData(const uint8_t* data, uint32_t length) {
+  CartridgeImage image = MakeCartridgeImage(data, length);
+  loadProblem = image.problem;
+  if (!image.rom) return 0;
+  // The old ROM goes only once the new one is mapped.
+  std::swap(cartridge, image);
+  memory.SetCartridge(cartridge.type, cartridge.rom.get(), cartridge.banks, cartridge.fixedBank);
+  return InPlace(cartridge.length);
+}
+
+void ConsoleMachine::Reset() {
+  // Before Initialize there is no memory image to reset.
+  if (cpu.GetMemory() == nullptr) return;
+  AttachModule();
+  cpu.HardReset();
+  measurementBase = 0;
+  // Also when the ports are not attached (a test's own port map).
+  memory.Reset();
+}
+
+void ConsoleMachine::PeriodBoundary() {
+  static_cast<FrameHook&>(video).EndOfFrame(cpu);
+  if (frameCallback != nullptr) frameCallback(frameContext);
+}
+
+uint32_t ConsoleMachine::Run(uint32_t n) {
+  if (firstRun) {
+    firstRun = false;
+    measurementDeadline = timerServices->GetTickCount() + kMeasurementIntervalMs;
+  }
+
+  if (mode.load(std::memory_order_relaxed) == NmiControlType::Timer) {
+    RunTimed(n);
+    return cpu.GetCycleCounter();
+  }
+
+  while (n > cyclesLeft) {
+    cpu.Execute(cyclesLeft);
+    n -= cyclesLeft;
+    PeriodBoundary();
+    cyclesLeft = NextPeriodLength();
+  }
+  if (n > 0) {
+    cpu.Execute(n);
+    cyclesLeft -= n;
+  }
+  return cpu.GetCycleCounter();
+}
+
+uint32_t ConsoleMachine::NextPeriodLength() {
+  if (mode.load(std::memory_order_relaxed) != NmiControlType::Dynamic) {
+    return std::max<uint32_t>(kCpuClock / nmiFrequency, 1);
+  }
+  const uint32_t now = timerServices->GetTickCount();
+  // The tick count wraps: the deadline has passed when the signed distance to it has.
+  if (static_cast<int32_t>(now - measurementDeadline) >= 0) {
+    const uint32_t counter = cpu.GetCycleCounter();
+    const uint32_t elapsed = counter - measurementBase;
+    if (elapsed >= kCpuClock) {
+      cyclesPerPeriod = std::max<uint32_t>(elapsed / nmiFrequency, 1);
+      measurementDeadline = now + kMeasurementIntervalMs;
+      measurementBase = counter;
+    }
+  }
+  return cyclesPerPeriod;
+}
+
+// Boundaries come from the timer; a due one is taken before each piece. Execute's own rule
+// (stop past the limit) holds for the slice as a whole; a counter that leaves the slice's
+// range (a reset from a callback) ends it.
+void ConsoleMachine::RunTimed(uint32_t n) {
+  const uint32_t start = cpu.GetCycleCounter();
+  const uint32_t limit = start + n;
+  const auto takeDueBoundary = [this] {
+    if (boundaryDue.exchange(false, std::memory_order_acquire)) PeriodBoundary();
+  };
+  if (limit < start) {
+    takeDueBoundary();
+    cpu.Execute(n);
+    return;
+  }
+  for (;;) {
+    takeDueBoundary();
+    const uint32_t now = cpu.GetCycleCounter();
+    if (!(start <= now && now <= limit)) return;
+    const uint32_t remaining = limit - now;
+    cpu.Execute(remaining > kTimerPieceCycles ? kTimerPieceCycles : remaining);
+    const uint32_t after = cpu.GetCycleCounter();
+    if (!(start <= after && after <= limit)) return;
+  }
+}
+
+void ConsoleMachine::OnTimerTick(void* context) {
+  static_cast<ConsoleMachine*>(context)->boundaryDue.store(true, std::memory_order_release);
+}
+
+void ConsoleMachine::StopTimer() {
+  if (mode.load(std::memory_order_relaxed) != NmiControlType::Timer) return;
+  if (timer != 0) timerServices->KillTimer(timer);
+  timer = 0;
+  boundaryDue.store(false, std::memory_order_relaxed);
+  if (periodRequested) timerServices->EndPeriod();
+  periodRequested = false;
+}
+
+uint32_t ConsoleMachine::SetSpeedControl(uint8_t newMode, uint32_t frequency) {
+  if (newMode > static_cast<uint8_t>(NmiControlType::Dynamic)) return 0;
+  return SetSpeedControl(static_cast<NmiControlType>(newMode), frequency);
+}
+
+uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t frequency) {
+  // Both period formulas divide by the frequency; above the clock a period has no cycles.
+  if (frequency == 0 || frequency > kCpuClock) return 0;
+  const NmiControlType previousMode = mode.load(std::memory_order_relaxed);
+  const uint32_t previousFrequency = nmiFrequency;
+
+  switch (newMode) {
+    case NmiControlType::Fixed:
+    case NmiControlType::Dynamic:
+      nmiFrequency = frequency;
+      if (newMode == previousMode) return previousFrequency;
+      StopTimer();
+      mode.store(newMode, std::memory_order_relaxed);
+      return previousFrequency;
+
+    case NmiControlType::Timer: {
+      nmiFrequency = frequency;
+      if (previousMode == NmiControlType::Timer) {
+        if (timer != 0) timerServices->KillTimer(timer);
+        timer = 0;
+      } else if (!timerServices->BeginPeriod()) {
+        return 0;
+      } else {
+        periodRequested = true;
+      }
+      const uint32_t periodMs = std::max<uint32_t>(1000 / frequency, 1);
+      timer = timerServices->StartPeriodicTimer(periodMs, &ConsoleMachine::OnTimerTick, this);
+      if (timer == 0) {
+        // Already in Timer mode, the machine stays there without a timer: no boundaries
+        // until the mode changes. The resolution request is released once only.
+        if (periodRequested) timerServices->EndPeriod();
+        periodRequested = false;
+        return 0;
+      }
+      boundaryDue.store(false, std::memory_order_relaxed);
+      mode.store(NmiControlType::Timer, std::memory_order_relaxed);
+      return previousFrequency;
+    }
+  }
+  nmiFrequency = previousFrequency;
+  return 0;
+}
+
+int ConsoleMachine::SetFrameCallback(FrameCallback callback, void* context) {
+  frameCallback = callback;
+  frameContext = callback != nullptr ? context : nullptr;
+  return 1;
+}

@@ -1,0 +1,174 @@
+// The emulated console as one object: the Z80 with the console's memory map and I/O bus,
+// the video processor, the controllers and the sound generator, the BIOS and cartridge
+// images, the Super Game Module, and the cycle scheduler that cuts emulated time into NMI
+// periods.
+//
+// Ports: video processor in/out 0xA0-0xBF; controllers in 0xE0-0xFF, out 0x80-0x9F and
+// 0xC0-0xDF; sound generator out 0xE0-0xFF; the module's memory ports out 0x53 and 0x7F,
+// its sound chip out 0x50-0x51 and in 0x52. Memory: see ConsoleMemory (boot ROM and
+// cartridge read-only, the 1 KB RAM mirrored, MegaCart banks, the module's RAM). The images
+// are shown where they are kept, not copied.
+//
+// Threads. The machine has one owner at a time, the same in every speed-control mode:
+// - Run, Reset, LoadBios, LoadCartridge, SetSpeedControl, SetFrameCallback, Initialize and
+//   the accessors of the chips are called by one thread at a time; the caller serialises
+//   them (the desktop program's EmulationLock: the emulation thread holds it for Run, the
+//   user-interface thread for Reset, LoadCartridge, SetSpeedControl, SetFrameCallback).
+// - The frame hook, the frame callback and the CPU's trap callback always run on the thread
+//   inside Run. From inside them any operation but Run and the destructor may be called:
+//   Reset, LoadCartridge, SetFrameCallback (also replacing the running callback) and
+//   SetSpeedControl (also stopping the timer) take effect when the callback returns.
+// - Timer mode: the timer's thread only marks a period boundary as due. The thread in Run
+//   runs it (frame hook, then frame callback) before its next piece of at most
+//   kTimerPieceCycles, so it comes within about half a millisecond of emulated time while a
+//   slice runs; ticks that come while no Run is in progress (the emulation paused, or
+//   waiting between slices) wait for the next Run, several of them as one boundary.
+// - Any thread, at any time: GetSpeedControlMode and Z80Cpu::RaiseNmi.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/bus/image_data.h"
+#include "core/bus/timer_services.h"
+#include "core/cartridge/cartridge_image.h"
+#include "core/controllers/controller_device.h"
+#include "core/machine/console_memory.h"
+#include "core/sound/ay8910.h"
+#include "core/sound/sound_controls.h"
+#include "core/sound/sound_generator.h"
+#include "core/video/video_processor.h"
+#include "core/z80/z80_cpu.h"
+
+class StateReader;
+
+enum class NmiControlType : uint8_t { Fixed = 0, Timer = 1, Dynamic = 2 };
+
+using FrameCallback = void (*)(void* context);
+
+class ConsoleMachine {
+ public:
+  static constexpr uint32_t kCpuClock = 3'580'000;
+  static constexpr uint32_t kDefaultNmiFrequency = 60;
+  static constexpr uint32_t kDefaultPeriodCycles = kCpuClock / kDefaultNmiFrequency;  // 59,666
+  static constexpr uint32_t kMeasurementIntervalMs = 1000;
+  // Longest stretch of Execute in Timer mode between two looks for a due boundary.
+  static constexpr uint32_t kTimerPieceCycles = 2048;
+  static constexpr uint16_t kBiosAddress = 0x0000;
+  static constexpr uint16_t kCartridgeAddress = 0x8000;
+  static constexpr uint32_t kMaxBiosLength = 0x2000;
+  static constexpr uint32_t kMaxCartridgeLength = CartridgeImage::kMaxMegaCartLength;
+
+  // `timerServices` supplies the tick count and the periodic timer (HostTimerServices on a
+  // real host); with null, Timer mode cannot start and Dynamic mode never re-measures.
+  explicit ConsoleMachine(TimerServices* timerServices = nullptr);
+  ~ConsoleMachine();
+  ConsoleMachine(const ConsoleMachine&) = delete;
+  ConsoleMachine& operator=(const ConsoleMachine&) = delete;
+
+  // 1 on success, also on every call after the first success; 0 on failure.
+  int Initialize();
+  // The image's length once it is in place; 0 on failure, and before Initialize (the image
+  // then shows from Initialize on).
+  // `image` is what the host read (ImageData): the bytes, or why there are none.
+  uint32_t LoadBios(const ImageData& image);
+  // The same; on failure the machine is unchanged. A MegaCart starts on bank 0.
+  uint32_t LoadCartridge(const ImageData& image);
+  // The same two from bytes in memory (copied; the caller keeps its buffer).
+  uint32_t LoadBiosData(const uint8_t* data, uint32_t length);
+  uint32_t LoadCartridgeData(const uint8_t* data, uint32_t length);
+  // Why the last LoadBios or LoadCartridge refused its file, as a clause ("the file is
+  // empty"); empty after a success.
+  const std::string& GetLoadProblem() const { return loadProblem; }
+  void Reset();
+  // Whether the Super Game Module is attached, from the next Reset on (from Initialize when
+  // set before it). Attached by default.
+  void SetSuperGameModule(bool attached) { moduleWanted = attached; }
+  bool IsSuperGameModulePresent() const { return memory.IsModulePresent(); }
+
+  Z80Cpu& GetCpu() { return cpu; }
+  ConsoleMemory& GetMemoryMap() { return memory; }
+  VideoDisplay& GetVideoDisplay() { return video; }
+  VideoProcessor& GetVideoProcessor() { return video; }
+  ControllerDevice& GetControllers() { return controllers; }
+  SoundControl& GetSoundControl() { return soundControls; }
+  SoundGenerator& GetSoundGenerator() { return sound; }
+  Ay8910& GetAy8910() { return ay; }
+  int EnableSound(int on) { return soundControls.SetSoundOn(on); }
+
+  // Runs `cycles` CPU cycles, processing the NMI-period boundaries they cross; returns the
+  // CPU's cycle counter.
+  uint32_t Run(uint32_t cycles);
+  // The previous NMI frequency, or 0 on failure. A frequency of 0, or one above the CPU
+  // clock (a period of no cycles), is refused.
+  uint32_t SetSpeedControl(NmiControlType mode, uint32_t frequency);
+  // The same for a raw stored mode value; values other than 0, 1, 2 are refused.
+  uint32_t SetSpeedControl(uint8_t mode, uint32_t frequency);
+  int SetFrameCallback(FrameCallback callback, void* context);
+
+  // The machine's state as one payload (machine_state.cpp): the CPU, memory, the chips and
+  // the scheduler's place in the NMI period; empty before Initialize. Between slices only,
+  // by the thread that may call Run.
+  std::vector<uint8_t> SaveState() const;
+  // Applies a payload SaveState wrote, after checking all of it: on a refusal (false,
+  // `problem` says why, as a clause) nothing has changed.
+  bool LoadState(const uint8_t* data, size_t size, std::string* problem = nullptr);
+
+  NmiControlType GetSpeedControlMode() const { return mode.load(std::memory_order_relaxed); }
+  uint32_t GetNmiFrequency() const { return nmiFrequency; }
+  uint32_t GetCyclesLeft() const { return cyclesLeft; }
+  uint32_t GetCyclesPerPeriod() const { return cyclesPerPeriod; }
+  const uint8_t* GetBiosImage() const { return biosImage.get(); }
+  uint32_t GetBiosLength() const { return biosLength; }
+  // The cartridge's ROM as the cartridge area shows it (see CartridgeImage).
+  const uint8_t* GetCartridgeImage() const { return cartridge.rom.get(); }
+  uint32_t GetCartridgeLength() const { return cartridge.length; }
+  CartridgeType GetCartridgeType() const { return cartridge.type; }
+  uint32_t GetCartridgeBanks() const { return cartridge.banks; }
+
+ private:
+  static void OnTimerTick(void* context);
+  void PeriodBoundary();
+  void RunTimed(uint32_t cycles);
+  uint32_t NextPeriodLength();
+  uint32_t InPlace(uint32_t length) const { return cpu.GetMemory() != nullptr ? length : 0; }
+  void DropBios();
+  // The module setting taken: at Initialize and at each Reset.
+  void AttachModule();
+  void StopTimer();
+  bool ReadState(StateReader& in);
+
+  Z80Cpu cpu;
+  VideoProcessor video;
+  ControllerDevice controllers;
+  SoundGenerator sound;
+  Ay8910 ay;  // the Super Game Module's, on ports 0x50-0x52
+  SoundControls soundControls{sound, ay};
+  ConsoleMemory memory{cpu};
+  int initialized = 0;
+  std::unique_ptr<uint8_t[]> biosImage;  // ConsoleMemory::kBiosSize bytes, 0xFF after the file
+  uint32_t biosLength = 0;
+  CartridgeImage cartridge;
+  std::string loadProblem;
+  bool moduleWanted = true;
+
+  // Scheduler.
+  std::atomic<NmiControlType> mode{NmiControlType::Fixed};
+  uint32_t timer = 0;
+  bool periodRequested = false;
+  uint32_t nmiFrequency = kDefaultNmiFrequency;
+  uint32_t cyclesLeft = kDefaultPeriodCycles;
+  bool firstRun = true;
+  uint32_t cyclesPerPeriod = kDefaultPeriodCycles;
+  uint32_t measurementDeadline = 0;
+  uint32_t measurementBase = 0;
+  FrameCallback frameCallback = nullptr;
+  void* frameContext = nullptr;
+
+  TimerServices* timerServices;
+  // Set by the timer's thread, taken by the thread in Run: the only state they share.
+  std::atomic<bool> boundaryDue{false};
+};

@@ -1,0 +1,55 @@
+// The machine state: the CPU's, the memory map's and the chips' sections and the
+// scheduler's place in the NMI period, in that order.
+#include "core/bus/state_stream.h"
+#include "core/machine/console_machine.h"
+
+std::vector<uint8_t> ConsoleMachine::SaveState() const {
+  if (initialized == 0) return {};
+  // The RAMs and VRAM, and a little for everything else.
+  StateWriter out(ConsoleMemory::kRamSize + ConsoleMemory::kModuleLowerSize +
+                  ConsoleMemory::kModuleUpperSize + VideoProcessor::kVramSize + 1024);
+  cpu.SaveState(out);
+  memory.SaveState(out);
+  video.SaveState(out);
+  sound.SaveState(out);
+  ay.SaveState(out);
+  controllers.SaveState(out);
+  out.Begin("SCHD");
+  out.U32(cyclesLeft);
+  out.End();
+  return out.Take();
+}
+
+bool ConsoleMachine::ReadState(StateReader& in) {
+  cpu.LoadState(in);
+  memory.LoadState(in);
+  video.LoadState(in);
+  sound.LoadState(in);
+  ay.LoadState(in);
+  controllers.LoadState(in);
+  if (in.Begin("SCHD", "the scheduler's state")) {
+    const uint32_t left = in.U32();
+    in.Check(left <= kCpuClock, "the NMI period is longer than a second");
+    if (in.End() && in.Applying()) {
+      cyclesLeft = left;
+      // Dynamic mode measures the speed from here on.
+      measurementBase = cpu.GetCycleCounter();
+    }
+  }
+  if (in.Ok() && !in.AtEnd()) in.Fail("there are bytes after the state's last section");
+  return in.Ok();
+}
+
+bool ConsoleMachine::LoadState(const uint8_t* data, size_t size, std::string* problem) {
+  std::string why = initialized == 0 ? "the machine is not set up" : "";
+  if (why.empty()) {
+    StateReader check(data, size, false);
+    if (ReadState(check)) {
+      StateReader apply(data, size, true);
+      ReadState(apply);
+    }
+    why = check.Problem();
+  }
+  if (problem != nullptr) *problem = why;
+  return why.empty();
+}

@@ -1,0 +1,147 @@
+// The CPU's side of the device bus: memory image, port maps and device table.
+#include <algorithm>
+#include <new>
+
+#include "core/z80/z80_cpu.h"
+
+namespace {
+constexpr uint32_t kInputRangeBit = 1u << 20;
+constexpr uint32_t kOutputRangeBit = 1u << 21;
+}  // namespace
+
+Z80Cpu::Z80Cpu() {
+  inputMap.fill(-1);
+  outputMap.fill(-1);
+  devices.fill(nullptr);
+}
+
+Z80Cpu::~Z80Cpu() {
+  DetachAll();
+}
+
+uint32_t Z80Cpu::RegisterInputPorts(uint32_t first, uint32_t count, PortDevice* device) {
+  return RegisterPorts(inputMap, first, count, device, kInputRangeBit);
+}
+
+uint32_t Z80Cpu::RegisterOutputPorts(uint32_t first, uint32_t count, PortDevice* device) {
+  return RegisterPorts(outputMap, first, count, device, kOutputRangeBit);
+}
+
+uint32_t Z80Cpu::RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t first, uint32_t count,
+                               PortDevice* device, uint32_t directionBit) {
+  first &= 0xFF;
+  count &= 0xFF;
+  if (device == nullptr) return 0;
+  // A count of 0 would make the range end below its start; it names no port at all.
+  if (count == 0 || first + count - 1 > 0xFF) return 0;
+  for (uint32_t port = first; port < first + count; ++port) {
+    if (map[port] >= 0) return 0;
+  }
+
+  int index = -1;
+  int firstFree = -1;
+  for (int i = 0; i < kDeviceTableSize; ++i) {
+    if (devices[i] == device) {
+      index = i;
+      break;
+    }
+    if (devices[i] == nullptr && firstFree < 0) firstFree = i;
+  }
+  if (index < 0) {
+    if (firstFree < 0) return 0;
+    if (device->Attach(static_cast<int>(first)) == 0) return 0;
+    devices[firstFree] = device;
+    index = firstFree;
+  }
+
+  for (uint32_t port = first; port < first + count; ++port) {
+    map[port] = static_cast<int16_t>(index);
+  }
+  const auto unsignedIndex = static_cast<uint32_t>(index);
+  return (unsignedIndex & 0xFF) | (first << 8) | ((unsignedIndex >> 8 & 1) << 16) | directionBit |
+         (count << 24);
+}
+
+void Z80Cpu::ResetDevices() {
+  for (PortDevice* device : devices) {
+    if (device != nullptr) device->Reset();
+  }
+}
+
+int Z80Cpu::MapPage(int page, const uint8_t* read, uint8_t* write) {
+  if (page < 0 || page >= kPageCount) return 0;
+  readPages[page] = read;
+  writePages[page] = write;
+  const uintptr_t first = static_cast<uintptr_t>(page) << kPageShift;
+  readBases[page] = read != nullptr ? reinterpret_cast<uintptr_t>(read) - first : 0;
+  if (page < kFetchPastTopPages) {
+    readBases[kPageCount + page] = read != nullptr ? readBases[page] - kMemorySize : 0;
+  }
+  writeBases[page] = write != nullptr ? reinterpret_cast<uintptr_t>(write) - first : 0;
+  return 1;
+}
+
+void Z80Cpu::MapFlat() {
+  for (int page = 0; page < kPageCount; ++page) {
+    uint8_t* const block =
+        memory ? memory.get() + (static_cast<uint32_t>(page) << kPageShift) : nullptr;
+    MapPage(page, block, block);
+  }
+}
+
+int Z80Cpu::WriteMemory(uint32_t address, uint8_t value) {
+  WriteByte(static_cast<uint16_t>(address), value);
+  return 1;
+}
+
+uint8_t Z80Cpu::ReadThroughHandler(uint16_t address) const {
+  return memoryHandler != nullptr ? memoryHandler->ReadMemory(address) : uint8_t{0xFF};
+}
+
+void Z80Cpu::WriteThroughHandler(uint16_t address, uint8_t value) {
+  if (memoryHandler != nullptr) memoryHandler->WriteMemory(address, value);
+}
+
+void Z80Cpu::FillMemory() {
+  std::fill_n(memory.get(), kMemorySize, uint8_t{0xFF});
+}
+
+bool Z80Cpu::Initialize() {
+  if (!memory) {
+    memory.reset(new (std::nothrow) uint8_t[kMemorySize]);
+    if (!memory) return false;
+    MapFlat();
+  }
+  Reset();
+  FillMemory();
+  ResetDevices();
+  return true;
+}
+
+void Z80Cpu::HardReset() {
+  FillMemory();
+  ResetDevices();
+  Reset();
+}
+
+void Z80Cpu::DetachAll() {
+  devices.fill(nullptr);
+  inputMap.fill(-1);
+  outputMap.fill(-1);
+}
+
+uint8_t Z80Cpu::InputPort(uint8_t port) {
+  const int16_t entry = inputMap[port];
+  return entry < 0 ? uint8_t{0xFF} : devices[entry]->ReadPort(port);
+}
+
+void Z80Cpu::OutputPort(uint8_t port, uint8_t value) {
+  const int16_t entry = outputMap[port];
+  if (entry >= 0) devices[entry]->WritePort(port, value);
+}
+
+int Z80Cpu::SetTrapCallback(TrapCallback callback, void* context) {
+  trapCallback = callback;
+  trapContext = context;
+  return 1;
+}

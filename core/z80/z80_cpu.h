@@ -1,0 +1,241 @@
+// Z80 CPU at a nominal 3.58 MHz.
+//
+// Memory: the CPU sees 64 pages of 1 KB, each mapped for reading and for writing to a block
+// of kPageSize bytes or, where null, to a MemoryHandler (for accesses with side effects,
+// such as bank selects). Until something else is mapped every page reads and writes the
+// CPU's own flat 64 KB image, as the instruction tests and exercisers want.
+//
+// Ports: IN and OUT reach PortDevices through two 256-entry port maps into a 512-entry
+// device table; unmapped inputs read 0xFF, unmapped outputs ignore writes. The port number
+// is 8 bits (B is not part of it).
+// Interrupts: the NMI (raised by the video processor once per frame) and, for
+// completeness, the maskable interrupt in modes 0, 1 and 2 (no device of the console
+// raises it); taking either costs no cycles.
+// Timing is whole instructions from the documented T-state tables. A repeating block
+// instruction runs one step per pass and repeats by executing itself again (21 T-states per
+// repeated step, 16 for the last), so interrupts are taken between its steps. With the M1
+// wait states on (the console's board inserts one in every opcode fetch) each opcode byte
+// fetched costs one T-state more; off, the counts are a bare Z80's.
+// Deliberately not emulated: flag bits 5 and 3 (never computed, only cleared or kept),
+// MEMPTR, the EI delay, R's per-fetch counting (R counts once per pass, in eight bits), the
+// undocumented index-half and duplicate forms (these are invalid sequences that go to the
+// trap callback), bus contention and any wait state other than the M1 one.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/bus/port_device.h"
+
+class StateReader;
+class StateWriter;
+
+// (address of the first byte, last byte of the sequence, length 2 or 4, context).
+// The result is ignored.
+using TrapCallback = int (*)(uint32_t address, uint32_t opcode, uint32_t length, void* context);
+
+// Serves the accesses of pages mapped to null. Called on the thread running the CPU.
+class MemoryHandler {
+ public:
+  virtual uint8_t ReadMemory(uint16_t address) = 0;
+  virtual void WriteMemory(uint16_t address, uint8_t value) = 0;
+
+ protected:
+  ~MemoryHandler() = default;
+};
+
+// A register pair stored as one little-endian word, so that a write to B shows in BC.
+union RegisterPair {
+  uint16_t w;
+  struct {
+    uint8_t l;
+    uint8_t h;
+  } b;
+};
+static_assert(sizeof(RegisterPair) == 2);
+
+struct Z80Registers {
+  RegisterPair af;  // F is af.b.l, A is af.b.h
+  RegisterPair bc;
+  RegisterPair de;
+  RegisterPair hl;
+  uint16_t ix = 0;
+  uint16_t iy = 0;
+  uint16_t sp = 0;
+  uint16_t pc = 0;
+  uint16_t af2 = 0;
+  uint16_t bc2 = 0;
+  uint16_t de2 = 0;
+  uint16_t hl2 = 0;
+  uint8_t i = 0;
+  uint8_t r = 0;
+  uint8_t iff1 = 0;
+  uint8_t iff2 = 0;
+  uint8_t im = 0;
+};
+
+class Z80Cpu {
+ public:
+  static constexpr uint8_t kFlagS = 0x80;
+  static constexpr uint8_t kFlagZ = 0x40;
+  static constexpr uint8_t kFlag5 = 0x20;
+  static constexpr uint8_t kFlagH = 0x10;
+  static constexpr uint8_t kFlag3 = 0x08;
+  static constexpr uint8_t kFlagPV = 0x04;
+  static constexpr uint8_t kFlagN = 0x02;
+  static constexpr uint8_t kFlagC = 0x01;
+
+  static constexpr int kPortCount = 256;
+  static constexpr int kDeviceTableSize = 512;
+  static constexpr uint32_t kMemorySize = 0x10000;
+  static constexpr int kPageShift = 10;
+  static constexpr uint32_t kPageSize = 1u << kPageShift;
+  static constexpr int kPageCount = static_cast<int>(kMemorySize >> kPageShift);
+
+  Z80Cpu();
+  ~Z80Cpu();
+  Z80Cpu(const Z80Cpu&) = delete;
+  Z80Cpu& operator=(const Z80Cpu&) = delete;
+
+  // --- Device bus ---
+
+  // Registration handle: bits 0-7 low byte of the table index, 8-15 first port, 16 bit 8 of
+  // the index, 20 input / 21 output, 24-31 count. 0 = refused.
+  uint32_t RegisterInputPorts(uint32_t first, uint32_t count, PortDevice* device);
+  uint32_t RegisterOutputPorts(uint32_t first, uint32_t count, PortDevice* device);
+  void ResetDevices();
+  // Maps one page: `read` and `write` point at kPageSize bytes each, or are null for the
+  // memory handler. Pages outside 0-63 are refused (0).
+  int MapPage(int page, const uint8_t* read, uint8_t* write);
+  // Every page back to the CPU's own flat image.
+  void MapFlat();
+  void SetMemoryHandler(MemoryHandler* handler) { memoryHandler = handler; }
+  // A write as the CPU makes it, through the map.
+  int WriteMemory(uint32_t address, uint8_t value);
+  // The flat image to 0xFF.
+  void FillMemory();
+  // Allocates the flat image, maps it, resets registers, fills memory and resets the devices.
+  bool Initialize();
+  // Flat image to 0xFF, every device's Reset, then the register reset.
+  void HardReset();
+  void DetachAll();
+
+  // --- Execution ---
+
+  // Register reset: everything 0 except SP = 0xF000; the data-bus byte is kept.
+  void Reset();
+  // Runs whole instructions until the counter has gone past start + cycles (or wrapped).
+  void Execute(uint32_t cycles);
+  // Exactly one pass of Execute's loop: one instruction (or invalid sequence, or one step
+  // of a repeating block instruction), then the interrupt check. For debuggers and tests.
+  void Step();
+  // One wait state per opcode fetch (the console's timing); off after construction.
+  void SetM1WaitStates(bool on) { m1WaitStates = on; }
+  bool GetM1WaitStates() const { return m1WaitStates; }
+  // Safe from any thread.
+  void RaiseNmi() { nmiPending.store(1, std::memory_order_relaxed); }
+  int SetTrapCallback(TrapCallback callback, void* context);
+  uint32_t GetCycleCounter() const { return cycles; }
+
+  // --- Direct access for the machine, tools and tests ---
+
+  // The CPU's own flat image (what every page maps to until the map changes).
+  uint8_t* GetMemory() { return memory.get(); }
+  const uint8_t* GetMemory() const { return memory.get(); }
+  // A read as the CPU makes it, through the map (a handler's side effects included).
+  uint8_t ReadMemory(uint16_t address) const {
+    const uint8_t* page = readPages[address >> kPageShift];
+    if (page != nullptr) return page[address & (kPageSize - 1)];
+    return ReadThroughHandler(address);
+  }
+  uint8_t InputPort(uint8_t port);
+  void OutputPort(uint8_t port, uint8_t value);
+  int16_t InputMapEntry(uint8_t port) const { return inputMap[port]; }
+  int16_t OutputMapEntry(uint8_t port) const { return outputMap[port]; }
+  PortDevice* DeviceAt(int index) const { return devices[index]; }
+  // The registers, interrupt state and cycle counter in the machine state (z80_state.cpp).
+  void SaveState(StateWriter& out) const;
+  bool LoadState(StateReader& in);
+
+  Z80Registers regs{};
+  uint8_t interruptRequest = 0;
+  uint8_t dataBusByte = 0xFF;
+  std::atomic<uint8_t> nmiPending{0};
+  uint8_t halted = 0;
+  uint32_t cycles = 0;
+
+ private:
+  // The execution loop: passes until the counter (widened to 64 bits) is past `limit`.
+  void Run(int64_t limit);
+  template <bool kM1Wait>
+  void RunWith(int64_t limit);
+  // Takes a pending interrupt; true if the data-bus byte is then to run as an instruction
+  // (mode 0).
+  bool AcceptInterrupt();
+  void LeaveHalt();
+  void CallTrap(uint32_t length);
+  // An interrupt the next check point would take.
+  bool InterruptWaiting() const {
+    return (nmiPending.load(std::memory_order_relaxed) | (interruptRequest & regs.iff1)) != 0;
+  }
+  // The loop's calls out to the memory handler and the port devices (z80_run.cpp): the value
+  // read in the low 16 bits, and above them what the loop takes off its budget to reach a
+  // check point at once when the call left an interrupt waiting.
+  uint64_t CheckAfterCall() const;
+  uint64_t LoopRead(uint16_t address);
+  uint64_t LoopRead16(uint16_t address);
+  uint64_t LoopWrite(uint16_t address, uint8_t value);
+  uint64_t LoopWrite16(uint16_t address, uint16_t value);
+  uint64_t LoopInput(uint8_t port);
+  uint64_t LoopOutput(uint8_t port, uint8_t value);
+  [[gnu::always_inline]] uint8_t ReadByte(uint16_t address) {
+    const uint8_t* const page = readPages[address >> kPageShift];
+    if (page != nullptr) [[likely]] {
+      return page[address & (kPageSize - 1)];
+    }
+    return ReadThroughHandler(address);
+  }
+  [[gnu::always_inline]] void WriteByte(uint16_t address, uint8_t value) {
+    uint8_t* const page = writePages[address >> kPageShift];
+    if (page != nullptr) [[likely]] {
+      page[address & (kPageSize - 1)] = value;
+    } else {
+      WriteThroughHandler(address, value);
+    }
+  }
+  [[gnu::always_inline]] uint16_t Read16(uint16_t address) {
+    const uint8_t low = ReadByte(address);
+    return static_cast<uint16_t>(low | ReadByte(static_cast<uint16_t>(address + 1)) << 8);
+  }
+  [[gnu::always_inline]] void Write16(uint16_t address, uint16_t value) {
+    WriteByte(address, static_cast<uint8_t>(value));
+    WriteByte(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
+  }
+  uint8_t ReadThroughHandler(uint16_t address) const;
+  void WriteThroughHandler(uint16_t address, uint8_t value);
+  uint32_t RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t first, uint32_t count,
+                         PortDevice* device, uint32_t directionBit);
+
+  std::unique_ptr<uint8_t[]> memory;
+  std::array<const uint8_t*, kPageCount> readPages{};
+  std::array<uint8_t*, kPageCount> writePages{};
+  // The same maps as addresses less the page's first address, so that the loop reaches a
+  // byte by adding the whole 16-bit address; 0 for a page of the memory handler. The loop
+  // lets PC run past 0xFFFF by up to about 1,200 bytes between two check points (which
+  // take it back to 16 bits), so the read map goes on past the top with pages 0 and 1 again.
+  static constexpr int kFetchPastTopPages = 2;
+  std::array<uintptr_t, kPageCount + kFetchPastTopPages> readBases{};
+  std::array<uintptr_t, kPageCount> writeBases{};
+  MemoryHandler* memoryHandler = nullptr;
+  std::array<int16_t, kPortCount> inputMap;
+  std::array<int16_t, kPortCount> outputMap;
+  std::array<PortDevice*, kDeviceTableSize> devices;
+  // The counter value at the execution loop's next check point, which its budget counts down
+  // to; a field rather than a local, so that it takes no host register from the loop.
+  int64_t checkLimit = 0;
+  TrapCallback trapCallback = nullptr;
+  void* trapContext = nullptr;
+  bool m1WaitStates = false;
+};

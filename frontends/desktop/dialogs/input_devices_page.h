@@ -1,0 +1,81 @@
+// The "Input Devices" page of the properties sheet (dialog 126): for each controller, what
+// drives its joystick directions (the keyboard or a host joystick) and which key or
+// joystick button stands for each of its inputs. The page edits working copies of the
+// joystick sources and key maps; ApplyPage checks them for conflicting mappings and, when
+// the user accepts them, copies them into the program's host input configuration.
+//
+// Lists are changed by the page itself with their signals blocked, so a list's
+// currentIndexChanged is always the user's own selection.
+//
+// Threads: user-interface thread, with EmulationLock held by the properties command (the
+// configuration is the one the poll reads).
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "host/input/host_input.h"
+#include "host/input/key_map.h"
+
+class MessageBoxes;
+class QComboBox;
+class QPushButton;
+
+class InputDevicesPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kApplied = 0;
+  static constexpr int kRefused = 2;
+
+  // `settings` is the configuration edited; `messages` shows the conflict messages.
+  InputDevicesPage(HostInput& settings, JoystickHost& joysticks, MessageBoxes& messages,
+                   QWidget* parent = nullptr);
+
+  // Takes the working copies and fills the lists.
+  void Initialize();
+  // kApplied, or kRefused when a conflict check refused (nothing copied).
+  int ApplyPage();
+  // 1 = no objection, 0 = refuse; `a` and `b` are controller numbers.
+  int CheckMappings(int a, int b);
+  // The first entry of controller a's working map that stands for the same key or
+  // joystick button as `entry`, or -1.
+  int FindMatchingEntry(int a, const KeyMapEntry& entry) const;
+
+  const std::array<int32_t, 2>& WorkingSources() const { return sources; }
+  const std::array<KeyMap, 2>& WorkingMaps() const { return maps; }
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  struct Row {
+    QComboBox* source;  // 1149 / 1172
+    QComboBox* input;   // 1168 / 1171
+    QComboBox* device;  // 1166 / 1169
+    QComboBox* mapped;  // 1167 / 1170
+    QPushButton* key;   // 1152 / 1153
+  };
+
+  void FillDeviceList(QComboBox* list);
+  void FillInputList(int controller);
+  void FillButtonList(QComboBox* list, int32_t joystick);
+  KeyMapEntry* SelectedEntry(int controller);
+  void ShowEntry(int controller);
+  void ShowEntryDevice(int controller);
+  void OnSourceChanged(int controller);
+  void OnDeviceChanged(int controller);
+  void OnButtonChanged(int controller);
+  void OnCaptureKey(int controller);
+  void OnDefaults();
+
+  HostInput& settings;
+  JoystickHost& joysticks;
+  MessageBoxes& messages;
+  std::array<Row, 2> rows{};
+  std::array<int32_t, 2> sources{HostInput::kKeyboardSource, HostInput::kKeyboardSource};
+  std::array<KeyMap, 2> maps{};
+};
+
+// The host's name of the key in an entry's key data, at most 64 characters.
+std::string HostKeyName(int32_t keyData);

@@ -1,0 +1,64 @@
+// The MainWindow's side of the settings: its fields to and from the stored values. The key
+// maps and joystick sources are the host input's own, so a stored remap acts at once.
+#include "frontends/desktop/main_window.h"
+#include "frontends/desktop/settings_file.h"
+
+namespace {
+
+StoredSettings FieldsOf(MainWindow& window) {
+  StoredSettings stored;
+  stored.DisplayMode = static_cast<int32_t>(window.displayMode.load());
+  stored.CustomSize = window.CustomSize;
+  stored.MultiThreaded = window.MultiThreaded;
+  stored.LockCPUSpeed = window.LockCPUSpeed;
+  stored.VideoRefreshRate = window.VideoRefreshRate.load();
+  stored.NMIFrequency = window.NMIFrequency;
+  stored.TrapInvalidOps = window.TrapInvalidOps;
+  stored.NMIControlType = window.NMIControlType;
+  stored.SoundEnabled = window.SoundEnabled;
+  stored.SoundChannelEnable = window.SoundChannelEnable;
+  stored.VolumeLevel = window.VolumeLevel;
+  stored.PrimaryKeyMap = window.Input().keyMaps[0];
+  stored.SecondaryKeyMap = window.Input().keyMaps[1];
+  stored.PrimaryJoyDevice = window.Input().joystickSources[0];
+  stored.SecondaryJoyDevice = window.Input().joystickSources[1];
+  stored.SpriteLimit = window.SpriteLimit;
+  stored.SuperGameModule = window.SuperGameModule;
+  stored.Rewind = window.Rewind;
+  return stored;
+}
+
+}  // namespace
+
+int MainWindow::LoadSettings() {
+  StoredSettings stored = FieldsOf(*this);
+  LoadSettingsFile(SettingsFilePath(), stored);
+  ClampLoadedSettings(stored);
+  displayMode.store(static_cast<DisplayMode>(stored.DisplayMode));
+  CustomSize = stored.CustomSize;
+  MultiThreaded = stored.MultiThreaded;
+  LockCPUSpeed = stored.LockCPUSpeed;
+  VideoRefreshRate.store(stored.VideoRefreshRate);
+  NMIFrequency = stored.NMIFrequency;
+  TrapInvalidOps = stored.TrapInvalidOps;
+  NMIControlType = stored.NMIControlType;
+  SoundEnabled = stored.SoundEnabled;
+  SoundChannelEnable = stored.SoundChannelEnable;
+  VolumeLevel = stored.VolumeLevel;
+  input.keyMaps[0] = stored.PrimaryKeyMap;
+  input.keyMaps[1] = stored.SecondaryKeyMap;
+  input.joystickSources[0] = stored.PrimaryJoyDevice;
+  input.joystickSources[1] = stored.SecondaryJoyDevice;
+  SpriteLimit = stored.SpriteLimit;
+  machine.GetVideoProcessor().SetSpriteLimit(SpriteLimit != 0);
+  SuperGameModule = stored.SuperGameModule;
+  Rewind = stored.Rewind;
+  timeControls.SetEnabled(Rewind != 0);
+  timeControls.SetFrameRate(NMIFrequency);
+  return 1;
+}
+
+int MainWindow::SaveSettings() {
+  SaveSettingsFile(SettingsFilePath(), FieldsOf(*this));
+  return 1;
+}

@@ -1,0 +1,82 @@
+// The stored settings: the fifteen values of the settings key, SpriteLimit,
+// SuperGameModule and Rewind, kept in a text file of our own under the user's configuration
+// directory. One value a line, in stored order, with its name, its type and its bytes in hex
+// (little-endian, the stored byte size):
+//
+//   [Software\By Kestrane\ZantorWin\97.2.00]
+//   DisplayMode REG_DWORD 00000000
+//   CustomSize REG_BINARY 10010000d0000000
+//   ...
+//
+// Reading keeps the registry's rule, value by value: a stored value longer than its field
+// is refused (the field keeps its value), a shorter one replaces only the field's first
+// bytes, a missing or unreadable line leaves the field; types are not examined.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/files/user_paths.h"  // XdgConfigHome, XdgDataHome
+#include "host/input/key_map.h"
+
+struct StoredSettings {
+  StoredSettings();
+
+  int32_t DisplayMode = 0;
+  std::array<int32_t, 2> CustomSize = {272, 208};  // width, height
+  uint32_t MultiThreaded = 1;
+  uint32_t LockCPUSpeed = 1;
+  int32_t VideoRefreshRate = 4;
+  uint32_t NMIFrequency = 60;
+  uint32_t TrapInvalidOps = 1;
+  uint32_t NMIControlType = 0;
+  uint32_t SoundEnabled = 1;
+  uint8_t SoundChannelEnable = 15;
+  uint32_t VolumeLevel = 0;
+  KeyMap PrimaryKeyMap;  // the controllers' default maps
+  KeyMap SecondaryKeyMap;
+  int32_t PrimaryJoyDevice = -1;
+  int32_t SecondaryJoyDevice = -1;
+  uint32_t SpriteLimit = 0;      // 1: the console's four sprites a line are drawn, not every one
+  uint32_t SuperGameModule = 1;  // the module attached, from the next reset
+  uint32_t Rewind = 1;           // the last 20 s kept for rewinding
+
+  friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
+};
+
+// <XdgConfigHome()>/zantorwin/settings; empty when there is no configuration directory.
+std::string SettingsFilePath();
+
+// Reads what can be read into `settings` and leaves the rest; returns 1 whether or not
+// anything was read. Only a regular file is read (never a directory, device or pipe), and
+// only its first megabyte. A last line without its line break counts only when it holds
+// its field's full size, since a file cut off in that line would otherwise write part of a
+// value.
+int LoadSettingsFile(const std::string& path, StoredSettings& settings);
+
+// Writes every value; returns 1 whether or not it was written (failures are silent). The
+// old file is replaced only by a complete new one.
+int SaveSettingsFile(const std::string& path, const StoredSettings& settings);
+
+// The file's text for `settings`.
+std::string SettingsFileText(const StoredSettings& settings);
+
+// Brings every loaded value into the range its users rely on. Clamped: NMIFrequency to
+// 10-80, VideoRefreshRate to 1-12, VolumeLevel to 0-14, each side of CustomSize to
+// 64-8192, the five flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits.
+// Replaced by the default: DisplayMode outside 0-3, NMIControlType outside 0-2, a joystick
+// device outside -1..15, and each key-map entry whose device is outside -1..15, whose
+// button is outside -1..31 or whose key code is outside 0-255 (the controller's default
+// entry). Key data is not checked: any bits are as delivered.
+void ClampLoadedSettings(StoredSettings& settings);
+
+// Creates `path` and its missing parents with mode 0700; true when it exists as a
+// directory afterwards.
+bool MakeDirectories(const std::string& path);
+
+// Writes `contents` to a temporary file beside `path` (through a symbolic link, beside its
+// target), flushes it to disk and renames it over `path`; the parent directory is created
+// (0700) if missing. On any failure `path` is untouched and the temporary removed.
+bool WriteFileAtomically(const std::string& path, std::string_view contents, unsigned mode = 0600);

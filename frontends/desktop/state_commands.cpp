@@ -1,0 +1,107 @@
+// Save state and Load state: the slot commands, their menu items, and the window's side of
+// fast-forward and rewind (the held keys, the muting, the steps back).
+#include <QAction>
+
+#include "frontends/desktop/main_window.h"
+#include "frontends/desktop/state_slots.h"
+#include "host/files/image_file.h"
+#include "resources/string_table.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kStateTextCapacity = 512;
+
+// "Slot &3   2024-12-25 14:03:07\tShift+F3"; slot 10's mnemonic is its 0.
+QString SlotText(int slot, const StateSlots::Info& info, bool save) {
+  QString text = slot == 10 ? QStringLiteral("Slot 1&0") : QStringLiteral("Slot &%1").arg(slot);
+  text += QStringLiteral("   ");
+  text += info.used ? info.saved.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                    : QStringLiteral("(empty)");
+  text += save ? QStringLiteral("\tShift+F%1").arg(slot) : QStringLiteral("\tF%1").arg(slot);
+  return text;
+}
+
+}  // namespace
+
+bool MainWindow::CartridgeDigestOf(CartridgeDigest* digest) const {
+  if (hasCartridge && digest != nullptr) *digest = cartridgeDigest;
+  return hasCartridge;
+}
+
+void MainWindow::UpdateStateItem(QAction* item, int command) {
+  const bool save = IsSlotCommand(command, Command::kSaveState);
+  if (!save && !IsSlotCommand(command, Command::kLoadState)) return;
+  const int slot = command - (save ? Command::kSaveState : Command::kLoadState) + 1;
+  const StateSlots::Info info =
+      hasCartridge ? StateSlots::Read(cartridgeDigest, slot) : StateSlots::Info{};
+  item->setText(SlotText(slot, info, save));
+  // Without a cartridge there is nothing to keep; an empty slot has nothing to load.
+  item->setEnabled(hasCartridge && (save || info.used));
+}
+
+void MainWindow::ShowStateProblem(int message, int slot, const std::string& problem) {
+  std::string text = StringTable::Format(message, std::to_string(slot));
+  if (text.size() >= kStateTextCapacity) text.resize(kStateTextCapacity - 1);
+  text += ' ';
+  text += ProblemSentence(problem);
+  ++modalDepth;
+  messages.ShowError(text);
+  FinishModal();
+}
+
+void MainWindow::OnSaveState(int slot) {
+  if (!hasCartridge) return;
+  std::string problem;
+  LockEmulation();
+  const bool saved = StateSlots::Save(machine, cartridgeDigest, slot, &problem);
+  UnlockEmulation();
+  if (!saved) ShowStateProblem(StringTable::kMsgStateNotSaved, slot, problem);
+}
+
+void MainWindow::OnLoadState(int slot) {
+  if (!hasCartridge) return;
+  std::string problem;
+  LockEmulation();
+  const bool loaded = StateSlots::Load(machine, cartridgeDigest, slot, &problem);
+  // Paused, the worker only repaints: the loaded picture is drawn here.
+  if (loaded) PresentNow();
+  UnlockEmulation();
+  if (!loaded) ShowStateProblem(StringTable::kMsgStateNotLoaded, slot, problem);
+}
+
+void MainWindow::PresentNow() {
+  FrameCountdown.store(1);
+  PresentFrame(true);
+}
+
+void MainWindow::UpdateMute() {
+  audio.GetMixer().SetMuted(AppActive.load() == 0 || timeControls.FastForwarding() ||
+                            timeControls.RewindHeld());
+}
+
+bool MainWindow::OnTimeKey(uint32_t xkbCode, bool pressed) {
+  if (xkbCode == TimeControls::kFastForwardKey) {
+    timeControls.SetFastForwardHeld(pressed);
+  } else if (xkbCode == TimeControls::kRewindKey) {
+    timeControls.SetRewindHeld(pressed);
+  } else {
+    return false;
+  }
+  UpdateMute();
+  return true;
+}
+
+// A step a 60th of a second, each showing the state it loads; an empty ring shows the
+// oldest state until the key is let go. The slices' deadlines start again from the
+// moment the key is let go.
+void MainWindow::RewindPass(bool onWorker) {
+  const auto start = Clock::now();
+  sliceDeadline = {};
+  if (timeControls.StepBack(machine)) PresentNow();
+  emulationLock.unlock();
+  if (onWorker || LockCPUSpeed != 0) {
+    SleepUntil(start + std::chrono::microseconds(1'000'000 / TimeControls::kRewindStepsPerSecond));
+  }
+}

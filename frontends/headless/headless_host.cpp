@@ -1,0 +1,82 @@
+#include "frontends/headless/headless_host.h"
+
+#include <fstream>
+
+#include "frontends/headless/media_files.h"
+
+namespace {
+
+bool WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// The key-map entry the script's input presses. The desktop key maps keep their entries'
+// names, under which "left fire" drives the keypad-side bit; the script names the buttons
+// as programs read them, so its fire buttons use the entries the other way round.
+KeyMapInput KeyMapEntryFor(ScriptInput input) {
+  if (input == ScriptInput::FireLeft) return kInputRightFire;
+  if (input == ScriptInput::FireRight) return kInputLeftFire;
+  return static_cast<KeyMapInput>(input);
+}
+
+}  // namespace
+
+// Script inputs other than the fire buttons are numbered as the key map's entries.
+static_assert(static_cast<int>(ScriptInput::Right) + 1 == kKeyMapEntries);
+static_assert(static_cast<int>(ScriptInput::Keypad0) == kInputKeypad0);
+static_assert(static_cast<int>(ScriptInput::Up) == kInputUp);
+
+void HeadlessRunner::Host::AttachTo(ConsoleMachine& machine, bool withAudio) {
+  if (!withAudio) return;
+  mixer = std::make_unique<Mixer>(static_cast<int>(kAudioRate));
+  machine.GetSoundGenerator().SetAudioOutput(mixer.get());
+}
+
+bool HeadlessRunner::Host::ListenForOsStubs(ConsoleMachine& machine) {
+  return machine.GetCpu().RegisterOutputPorts(OsStubListener::kPort, 1, &osStubs) != 0;
+}
+
+// The script presses the key the controller's default key map assigns to the input, so
+// the run goes through the same polling as the desktop program.
+void HeadlessRunner::Host::SetInput(int controller, ScriptInput scriptInput, bool down) {
+  const KeyMapEntry& entry = input.keyMaps[controller & 1][KeyMapEntryFor(scriptInput)];
+  keyboard.SetMappedKey(entry.keyCode, entry.keyData, down);
+}
+
+void HeadlessRunner::Host::PollInput(ConsoleMachine& machine) {
+  input.PollInput(machine.GetControllers());
+}
+
+// Mixes as many samples as the emulated time has reached, so the recording keeps the
+// console's own timing however fast the run is.
+void HeadlessRunner::Host::AfterSlice(uint32_t cycles) {
+  if (!mixer) return;
+  cyclesSoFar += cycles;
+  const uint64_t due = cyclesSoFar * kAudioRate / ConsoleMachine::kCpuClock;
+  if (due <= samples.size()) return;
+  const size_t count = static_cast<size_t>(due - samples.size());
+  const size_t at = samples.size();
+  samples.resize(at + count);
+  mixer->Render(samples.data() + at, count);
+}
+
+bool HeadlessRunner::Host::WriteVram(ConsoleMachine& machine, const std::string& path) {
+  const auto& vram = machine.GetVideoProcessor().GetVram();
+  return WriteBytes(path, vram.data(), vram.size());
+}
+
+// What the CPU sees at each address, without the side effects of a read.
+bool HeadlessRunner::Host::WriteRam(ConsoleMachine& machine, const std::string& path) {
+  std::vector<uint8_t> seen(Z80Cpu::kMemorySize);
+  for (uint32_t address = 0; address < seen.size(); ++address) {
+    seen[address] = machine.GetMemoryMap().Peek(static_cast<uint16_t>(address));
+  }
+  return WriteBytes(path, seen.data(), seen.size());
+}
+
+bool HeadlessRunner::Host::WriteAudio(const std::string& path) {
+  return WriteWavMono16(path, static_cast<int>(kAudioRate), samples);
+}

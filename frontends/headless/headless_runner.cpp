@@ -1,0 +1,426 @@
+#include "frontends/headless/headless_runner.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "frontends/headless/digest.h"
+#include "frontends/headless/headless_host.h"
+#include "frontends/headless/media_files.h"
+#include "host/files/image_file.h"
+#include "host/files/user_paths.h"
+#include "host/state/state_file.h"
+#include "resources/string_table.h"
+
+namespace {
+
+// Why the machine could not use a file it refused, as a clause ("the file is empty"); empty
+// when the file looks usable.
+std::string FileProblem(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "the file does not exist";
+    return std::string("the file cannot be examined: ") + std::strerror(errno);
+  }
+  if (S_ISDIR(info.st_mode)) return "it is a directory, not a regular file";
+  if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+  if (info.st_size == 0) return "the file is empty";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string("the file cannot be read: ") + std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
+std::string Hex4(uint32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof(text), "%04X", value & 0xFFFF);
+  return text;
+}
+
+std::string Count(uint32_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+nlohmann::ordered_json HashOrNull(const std::string& hash) {
+  return hash.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(hash);
+}
+
+}  // namespace
+
+std::string HeadlessReport::ToLine(bool stable) const {
+  std::string line = "frames " + std::to_string(frames) + " cycles " + std::to_string(cycles);
+  line += std::string(" cartridge ") + CartridgeTypeName(cartridgeType);
+  if (cartridgeBanks > 0) line += " banks " + std::to_string(cartridgeBanks);
+  line += superGameModule ? " sgm on" : " sgm off";
+  if (!stable) {
+    char timings[96];
+    std::snprintf(timings, sizeof(timings), " host-seconds %.6f speed %.1fx", hostSeconds, speed);
+    line += timings;
+  }
+  line += " invalid-instructions " + std::to_string(invalidCount);
+  if (invalidCount > 0) {
+    char first[32];
+    std::snprintf(first, sizeof(first), " first-invalid %04X:%02X", firstInvalidAddress,
+                  firstInvalidByte);
+    line += first;
+  }
+  line += " os-stub-calls " + std::to_string(osStubCalls);
+  if (osStubCalls > 0) line += " first-os-stub " + Hex4(firstOsStub);
+  if (stable) {
+    const auto hash = [](const std::string& h) { return h.empty() ? std::string("-") : h; };
+    line += " frame-sha256 " + hash(frameSha256) + " vram-sha256 " + hash(vramSha256) +
+            " audio-sha256 " + hash(audioSha256);
+  }
+  return line;
+}
+
+std::string HeadlessReport::ToJson(bool stable) const {
+  nlohmann::ordered_json report = {
+      {"frames", frames},
+      {"cycles", cycles},
+      {"cartridge_type", CartridgeTypeName(cartridgeType)},
+      {"cartridge_banks", nullptr},
+      {"super_game_module", superGameModule},
+  };
+  if (cartridgeBanks > 0) report["cartridge_banks"] = cartridgeBanks;
+  if (!stable) {
+    report["host_seconds"] = hostSeconds;
+    report["speed"] = speed;
+  }
+  report["invalid_instructions"] = invalidCount;
+  report["first_invalid"] = nullptr;
+  if (invalidCount > 0) {
+    report["first_invalid"] = {{"address", firstInvalidAddress}, {"byte", firstInvalidByte}};
+  }
+  report["os_stub_calls"] = osStubCalls;
+  report["first_os_stub"] = nullptr;
+  if (osStubCalls > 0) report["first_os_stub"] = {{"address", firstOsStub}};
+  report["frame_sha256"] = HashOrNull(frameSha256);
+  report["audio_sha256"] = HashOrNull(audioSha256);
+  report["vram_sha256"] = HashOrNull(vramSha256);
+  return report.dump();
+}
+
+HeadlessRunner::HeadlessRunner(HeadlessOptions opts)
+    : options(std::move(opts)), host(std::make_unique<Host>()) {}
+
+HeadlessRunner::~HeadlessRunner() = default;
+
+std::string HeadlessRunner::Error() const {
+  std::string text;
+  for (const std::string& message : errors) {
+    if (!text.empty()) text += '\n';
+    text += message;
+  }
+  return text;
+}
+
+int HeadlessRunner::Fail(int status, std::string message) {
+  errors.push_back(std::move(message));
+  return status;
+}
+
+void HeadlessRunner::OnFrame(void* context) {
+  auto* self = static_cast<HeadlessRunner*>(context);
+  const uint32_t frame = ++self->report.frames;
+  for (const auto& [at, path] : self->options.screenshotsAt) {
+    if (at != frame) continue;
+    const RgbFrame picture = CaptureFrame(self->machine.GetVideoDisplay(), self->options.depth);
+    if (picture.width == 0 || !WritePngRgb(path, picture.width, picture.height, picture.rgb)) {
+      self->outputFailed = true;
+      self->errors.push_back("cannot write " + path);
+    }
+  }
+  for (Expected& expected : self->expected) {
+    if (expected.frame == frame) self->Compare(expected);
+  }
+}
+
+int HeadlessRunner::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t,
+                                         void* context) {
+  auto* self = static_cast<HeadlessRunner*>(context);
+  if (self->report.invalidCount++ == 0) {
+    self->report.firstInvalidAddress = static_cast<uint16_t>(address);
+    self->report.firstInvalidByte = static_cast<uint8_t>(opcode);
+  }
+  return 1;
+}
+
+void HeadlessRunner::Compare(Expected& expected) {
+  const RgbFrame actual = CaptureFrame(machine.GetVideoDisplay(), options.depth);
+  const RgbFrame& golden = expected.picture;
+  const std::string actualPath = expected.path + ".actual.png";
+  const size_t pixels = static_cast<size_t>(actual.width) * static_cast<size_t>(actual.height);
+  std::string what;
+  if (actual.width != golden.width || actual.height != golden.height) {
+    what = expected.path + " is " + std::to_string(golden.width) + "x" +
+           std::to_string(golden.height) + ", frame " + std::to_string(expected.frame) + " is " +
+           std::to_string(actual.width) + "x" + std::to_string(actual.height) + ": " +
+           std::to_string(pixels) + " pixels differ";
+  } else {
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+      if (!std::equal(actual.rgb.begin() + 3 * i, actual.rgb.begin() + 3 * i + 3,
+                      golden.rgb.begin() + 3 * i)) {
+        ++differing;
+      }
+    }
+    if (differing == 0) {
+      // A picture left by an earlier mismatch would no longer tell the truth.
+      std::error_code ignored;
+      std::filesystem::remove(actualPath, ignored);
+      return;
+    }
+    what = "frame " + std::to_string(expected.frame) + " differs from " + expected.path + " in " +
+           std::to_string(differing) + " of " + std::to_string(pixels) + " pixels";
+  }
+  mismatch = true;
+  if (actual.width > 0 && WritePngRgb(actualPath, actual.width, actual.height, actual.rgb)) {
+    errors.push_back(what + "; the actual frame is in " + actualPath);
+  } else {
+    errors.push_back(what);
+    errors.push_back("cannot write " + actualPath);
+    outputFailed = true;
+  }
+}
+
+bool HeadlessRunner::CheckOptions() {
+  if (options.nmiFrequency == 0 || options.nmiFrequency > kMaxNmiFrequency) {
+    errors.push_back("--nmi-frequency must be 1 to " + std::to_string(kMaxNmiFrequency) + ", not " +
+                     std::to_string(options.nmiFrequency));
+    return false;
+  }
+  const auto checkFrames = [this](const char* option, const auto& list) {
+    for (const auto& [frame, path] : list) {
+      const std::string entry =
+          std::string(option) + " " + std::to_string(frame) + ":" + path + ": ";
+      if (frame == 0) {
+        errors.push_back(entry + "frames count from 1; frame 0 is never completed");
+        return false;
+      }
+      if (frame > options.frames) {
+        errors.push_back(entry + "frame " + std::to_string(frame) + " is past --frames " +
+                         std::to_string(options.frames));
+        return false;
+      }
+    }
+    return true;
+  };
+  return checkFrames("--screenshot-at", options.screenshotsAt) &&
+         checkFrames("--expect-screenshot", options.expectedScreenshots) &&
+         checkFrames("--save-state", options.saveStates);
+}
+
+bool HeadlessRunner::ReadInputScript() {
+  if (options.inputFile.empty()) return true;
+  const bool fromStdin = options.inputFile == "-";
+  const std::string name = fromStdin ? std::string("standard input") : options.inputFile;
+  if (fromStdin) {
+    script = ParseInputScript(std::cin);
+  } else {
+    std::ifstream in(options.inputFile);
+    std::error_code ignored;
+    if (!in || std::filesystem::is_directory(options.inputFile, ignored)) {
+      const std::string problem = FileProblem(options.inputFile);
+      errors.push_back("cannot read the input script " + options.inputFile + ": " +
+                       (problem.empty() ? std::string("the file cannot be read") : problem));
+      return false;
+    }
+    script = ParseInputScript(in);
+  }
+  if (!script.error.empty()) {
+    errors.push_back(name + ": " + script.error);
+    return false;
+  }
+  // An event at frame F is applied once F periods are complete, so from --frames on never.
+  size_t late = 0;
+  int firstLine = 0;
+  for (const InputEvent& event : script.events) {
+    if (event.frame < options.frames) continue;
+    if (late++ == 0 || event.line < firstLine) firstLine = event.line;
+  }
+  if (late > 0) {
+    warnings.push_back(name + ": " + std::to_string(late) + " input event" +
+                       (late == 1 ? " is" : "s are") + " at frame " +
+                       std::to_string(options.frames) + " (--frames) or later and never " +
+                       "applied; the first is on line " + std::to_string(firstLine));
+  }
+  return true;
+}
+
+bool HeadlessRunner::LoadImages() {
+  for (const auto& [frame, path] : options.expectedScreenshots) {
+    Expected entry;
+    entry.frame = frame;
+    entry.path = path;
+    std::string why;
+    if (!ReadPngRgb(path, entry.picture.width, entry.picture.height, entry.picture.rgb, why)) {
+      errors.push_back("--expect-screenshot " + std::to_string(frame) + ":" + path +
+                       ": cannot read " + path + ": " + why);
+      return false;
+    }
+    expected.push_back(std::move(entry));
+  }
+  return true;
+}
+
+void HeadlessRunner::WriteOutputs() {
+  const RgbFrame last = CaptureFrame(machine.GetVideoDisplay(), options.depth);
+  if (last.width > 0) report.frameSha256 = Sha256Hex(last.rgb.data(), last.rgb.size());
+  const auto& vram = machine.GetVideoProcessor().GetVram();
+  report.vramSha256 = Sha256Hex(vram.data(), vram.size());
+  if (host->mixer) {
+    // The bytes of the WAV file's data chunk: 16-bit little-endian samples.
+    std::vector<uint8_t> bytes;
+    bytes.reserve(host->samples.size() * 2);
+    for (const int16_t sample : host->samples) {
+      const auto value = static_cast<uint16_t>(sample);
+      bytes.push_back(static_cast<uint8_t>(value));
+      bytes.push_back(static_cast<uint8_t>(value >> 8));
+    }
+    report.audioSha256 = Sha256Hex(bytes.data(), bytes.size());
+  }
+
+  const auto written = [this](bool ok, const std::string& path) {
+    if (ok) return;
+    outputFailed = true;
+    errors.push_back("cannot write " + path);
+  };
+  if (!options.screenshot.empty()) {
+    written(last.width > 0 && WritePngRgb(options.screenshot, last.width, last.height, last.rgb),
+            options.screenshot);
+  }
+  if (!options.vram.empty()) written(host->WriteVram(machine, options.vram), options.vram);
+  if (!options.ram.empty()) written(host->WriteRam(machine, options.ram), options.ram);
+  if (!options.audio.empty()) written(host->WriteAudio(options.audio), options.audio);
+}
+
+int HeadlessRunner::Run() {
+  if (!CheckOptions() || !ReadInputScript() || !LoadImages()) return kExitUsage;
+
+  host->AttachTo(machine, !options.audio.empty() || options.hashAudio);
+  machine.SetSuperGameModule(options.superGameModule);
+  if (machine.Initialize() == 0 || !host->ListenForOsStubs(machine)) {
+    return Fail(kExitMachine, "the console machine could not be initialised");
+  }
+  machine.SetSpeedControl(NmiControlType::Fixed, options.nmiFrequency);
+  machine.GetVideoProcessor().SetSpriteLimit(options.spriteLimit);
+  machine.SetFrameCallback(&HeadlessRunner::OnFrame, this);
+  machine.GetCpu().SetTrapCallback(&HeadlessRunner::OnInvalidInstruction, this);
+
+  if (options.bios.empty()) {
+    const std::string path = FindBootRom(ExecutableDirectory());
+    if (machine.LoadBios(ReadImageFile(path, ConsoleMachine::kMaxBiosLength)) == 0) {
+      const std::string& problem = machine.GetLoadProblem();
+      // When none of the places holds one, each place is named.
+      std::string where = path + ": " + problem;
+      struct stat info {};
+      if (::stat(path.c_str(), &info) != 0) {
+        where.clear();
+        for (const std::string& candidate : BootRomCandidates(ExecutableDirectory())) {
+          where += (where.empty() ? "" : "\n") + candidate + ": " + FileProblem(candidate);
+        }
+      }
+      return Fail(kExitBios, StringTable::Get(StringTable::kMsgNoBootRom) + "\n" + where);
+    }
+  } else if (machine.LoadBios(ReadImageFile(options.bios, ConsoleMachine::kMaxBiosLength)) == 0) {
+    return Fail(kExitBios, "Unable to open the boot ROM image " + options.bios + ": " +
+                               machine.GetLoadProblem());
+  }
+  if (machine.LoadCartridge(
+          ReadImageFile(options.cartridge, ConsoleMachine::kMaxCartridgeLength)) == 0) {
+    return Fail(kExitCartridge,
+                StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge) + " " +
+                    ProblemSentence(machine.GetLoadProblem()));
+  }
+  if (host->mixer) machine.EnableSound(1);
+  if (!LoadStartState()) return kExitState;
+  report.cartridgeType = machine.GetCartridgeType();
+  report.cartridgeBanks = machine.GetCartridgeBanks();
+  report.superGameModule = machine.IsSuperGameModulePresent();
+
+  // No slice may cross two period boundaries, or a run could overshoot its last frame.
+  const uint32_t slice = std::min(kSliceCycles, ConsoleMachine::kCpuClock / options.nmiFrequency);
+  const auto start = std::chrono::steady_clock::now();
+  while (report.frames < options.frames) {
+    ApplyInputEvents();
+    host->PollInput(machine);
+    const uint32_t before = machine.GetCpu().GetCycleCounter();
+    const uint32_t after = machine.Run(slice);
+    const uint32_t ran = after - before;
+    report.cycles += ran;
+    host->AfterSlice(ran);
+    SaveDueStates();
+  }
+  report.hostSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double emulatedSeconds =
+      static_cast<double>(report.cycles) / static_cast<double>(ConsoleMachine::kCpuClock);
+  report.speed = report.hostSeconds > 0 ? emulatedSeconds / report.hostSeconds : 0;
+  report.osStubCalls = host->osStubs.calls;
+  report.firstOsStub = host->osStubs.first;
+
+  WriteOutputs();
+
+  int status = kExitOk;
+  const auto failed = [&status](int code) {
+    if (status == kExitOk) status = code;
+  };
+  if (outputFailed) failed(kExitOutput);
+  if (options.failOnInvalid && report.invalidCount > 0) {
+    failed(kExitInvalid);
+    errors.push_back(Count(report.invalidCount, "invalid instruction", "invalid instructions") +
+                     " executed, the first at " + Hex4(report.firstInvalidAddress) +
+                     " (--fail-on invalid)");
+  }
+  if (options.failOnOsStub && report.osStubCalls > 0) {
+    failed(kExitOsStub);
+    errors.push_back(Count(report.osStubCalls, "call", "calls") +
+                     " into boot ROM entries not provided, the first to " +
+                     Hex4(report.firstOsStub) + " (--fail-on os-stub)");
+  }
+  if (mismatch) failed(kExitMismatch);
+  return status;
+}
+
+bool HeadlessRunner::LoadStartState() {
+  pendingSaves = options.saveStates;
+  std::stable_sort(pendingSaves.begin(), pendingSaves.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (options.loadState.empty()) return true;
+  std::string problem;
+  if (LoadStateFile(machine, options.loadState, &problem)) return true;
+  errors.push_back("cannot start from the save state " + options.loadState + ": " + problem);
+  return false;
+}
+
+// Between slices, where a state is whole: the slice that completed frame N has ended.
+void HeadlessRunner::SaveDueStates() {
+  while (!pendingSaves.empty() && pendingSaves.back().first <= report.frames) {
+    const std::string path = pendingSaves.back().second;
+    pendingSaves.pop_back();
+    std::string problem;
+    if (!SaveStateFile(machine, path, &problem)) {
+      outputFailed = true;
+      errors.push_back("cannot write the save state " + path + ": " + problem);
+    }
+  }
+}
+
+void HeadlessRunner::ApplyInputEvents() {
+  while (nextEvent < script.events.size() && script.events[nextEvent].frame <= report.frames) {
+    const InputEvent& event = script.events[nextEvent++];
+    host->SetInput(event.controller, event.input, event.down);
+  }
+}

@@ -1,0 +1,132 @@
+// Runs the console without a window or a sound device, as the emulation thread does with
+// the CPU speed unlocked in Fixed mode (slices of 23,866 cycles, input polled before each
+// slice), but without pacing. Takes screenshots and compares them with golden pictures,
+// records the mixed audio, dumps VRAM and memory, counts invalid instructions and calls
+// into boot ROM entries that are not provided.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/machine/console_machine.h"
+#include "frontends/headless/frame_capture.h"
+#include "frontends/headless/input_script.h"
+
+// When several apply, the run exits with the lowest.
+enum HeadlessExit : int {
+  kExitOk = 0,
+  kExitMachine = 1,  // the emulated machine could not be set up
+  kExitUsage = 2,
+  kExitBios = 3,
+  kExitCartridge = 4,
+  kExitOutput = 5,    // a screenshot, audio, VRAM or memory file could not be written
+  kExitInvalid = 6,   // --fail-on invalid, and an invalid instruction was executed
+  kExitOsStub = 7,    // --fail-on os-stub, and a boot ROM entry not provided was called
+  kExitMismatch = 8,  // an --expect-screenshot frame differs from its golden picture
+  kExitState = 9,     // the --load-state file was refused (another cartridge, damaged, ...)
+};
+
+struct HeadlessOptions {
+  std::string cartridge;
+  std::string bios;  // empty: COLECO.ROM beside the executable
+  uint32_t frames = 600;
+  uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
+  bool spriteLimit = false;  // the console's four sprites a line drawn, not every one
+  std::string inputFile;     // "-": standard input
+  std::string screenshot;
+  std::vector<std::pair<uint32_t, std::string>> screenshotsAt;
+  std::vector<std::pair<uint32_t, std::string>> expectedScreenshots;
+  int depth = 32;
+  std::string audio;
+  std::string vram;
+  std::string ram;
+  // A save state to start from; the frames of the run count from it.
+  std::string loadState;
+  // (N, FILE): the state after frame N, at the end of the slice that completes it.
+  std::vector<std::pair<uint32_t, std::string>> saveStates;
+  bool superGameModule = true;
+  bool failOnInvalid = false;
+  bool failOnOsStub = false;
+  // The report carries the audio's hash: the voices are mixed even without `audio`.
+  bool hashAudio = false;
+};
+
+struct HeadlessReport {
+  uint32_t frames = 0;
+  uint64_t cycles = 0;
+  CartridgeType cartridgeType = CartridgeType::None;
+  uint32_t cartridgeBanks = 0;  // MegaCart only
+  bool superGameModule = false;
+  double hostSeconds = 0;
+  double speed = 0;  // emulated seconds / host seconds
+  uint32_t invalidCount = 0;
+  uint16_t firstInvalidAddress = 0;
+  uint8_t firstInvalidByte = 0;
+  uint32_t osStubCalls = 0;
+  uint16_t firstOsStub = 0;  // the jump-table entry's address
+  // Lower-case hex; empty when there was nothing to hash (no frame, audio not mixed).
+  std::string frameSha256;
+  std::string audioSha256;
+  std::string vramSha256;
+
+  // `stable`: without the host timings, which change from run to run; the line then ends
+  // with the hashes.
+  std::string ToLine(bool stable = false) const;
+  std::string ToJson(bool stable = false) const;
+};
+
+class HeadlessRunner {
+ public:
+  static constexpr uint32_t kSliceCycles = 23866;
+  static constexpr uint32_t kAudioRate = 48000;
+  static constexpr uint32_t kMaxNmiFrequency = 1000;
+
+  explicit HeadlessRunner(HeadlessOptions options);
+  ~HeadlessRunner();
+
+  // Returns the exit status; Errors() say why it is not kExitOk, Warnings() what the run
+  // ignored.
+  int Run();
+  const HeadlessReport& Report() const { return report; }
+  const std::vector<std::string>& Errors() const { return errors; }
+  const std::vector<std::string>& Warnings() const { return warnings; }
+  // The errors, one a line.
+  std::string Error() const;
+  ConsoleMachine& Machine() { return machine; }
+
+ private:
+  struct Host;
+  struct Expected {
+    uint32_t frame = 0;
+    std::string path;
+    RgbFrame picture;
+  };
+  static void OnFrame(void* context);
+  static int OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t length,
+                                  void* context);
+  int Fail(int status, std::string message);
+  bool CheckOptions();
+  bool ReadInputScript();
+  bool LoadImages();
+  void Compare(Expected& expected);
+  void WriteOutputs();
+  void ApplyInputEvents();
+  bool LoadStartState();
+  void SaveDueStates();
+
+  HeadlessOptions options;
+  HeadlessReport report;
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+  InputScript script;
+  size_t nextEvent = 0;
+  std::vector<std::pair<uint32_t, std::string>> pendingSaves;  // by frame, latest first
+  std::vector<Expected> expected;
+  std::unique_ptr<Host> host;
+  ConsoleMachine machine;
+  bool outputFailed = false;
+  bool mismatch = false;
+};

@@ -1,0 +1,101 @@
+#include "frontends/headless/input_script.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<const char*, ScriptInput>, 18> kInputNames = {{
+    {"keypad-0", ScriptInput::Keypad0},
+    {"keypad-1", ScriptInput::Keypad1},
+    {"keypad-2", ScriptInput::Keypad2},
+    {"keypad-3", ScriptInput::Keypad3},
+    {"keypad-4", ScriptInput::Keypad4},
+    {"keypad-5", ScriptInput::Keypad5},
+    {"keypad-6", ScriptInput::Keypad6},
+    {"keypad-7", ScriptInput::Keypad7},
+    {"keypad-8", ScriptInput::Keypad8},
+    {"keypad-9", ScriptInput::Keypad9},
+    {"keypad-star", ScriptInput::KeypadStar},
+    {"keypad-hash", ScriptInput::KeypadHash},
+    {"fire-left", ScriptInput::FireLeft},
+    {"fire-right", ScriptInput::FireRight},
+    {"up", ScriptInput::Up},
+    {"down", ScriptInput::Down},
+    {"left", ScriptInput::Left},
+    {"right", ScriptInput::Right},
+}};
+
+bool ParseUnsigned(const std::string& text, uint32_t& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::optional<ScriptInput> ScriptInputFromName(const std::string& name) {
+  for (const auto& [text, input] : kInputNames) {
+    if (name == text) return input;
+  }
+  return std::nullopt;
+}
+
+std::string ScriptInputNames() {
+  std::string names;
+  for (const auto& [text, input] : kInputNames) {
+    if (!names.empty()) names += ' ';
+    names += text;
+  }
+  return names;
+}
+
+InputScript ParseInputScript(std::istream& in) {
+  InputScript script;
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string word; fields >> word;) words.push_back(word);
+    if (words.empty()) continue;
+
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (words.size() != 4) {
+      script.error = where + "expected \"FRAME CONTROLLER INPUT down|up\"";
+      return script;
+    }
+    InputEvent event;
+    uint32_t controller = 0;
+    if (!ParseUnsigned(words[0], event.frame)) {
+      script.error = where + "bad frame number \"" + words[0] + "\"";
+      return script;
+    }
+    if (!ParseUnsigned(words[1], controller) || controller > 1) {
+      script.error = where + "controller must be 0 or 1";
+      return script;
+    }
+    event.controller = static_cast<int>(controller);
+    const auto input = ScriptInputFromName(words[2]);
+    if (!input) {
+      script.error = where + "unknown input \"" + words[2] + "\"";
+      return script;
+    }
+    event.input = *input;
+    if (words[3] != "down" && words[3] != "up") {
+      script.error = where + "expected down or up, not \"" + words[3] + "\"";
+      return script;
+    }
+    event.down = words[3] == "down";
+    event.line = number;
+    script.events.push_back(event);
+  }
+  std::stable_sort(script.events.begin(), script.events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  return script;
+}

@@ -1,0 +1,192 @@
+// zantorwin-headless: runs a cartridge without a window or a sound device.
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "frontends/headless/headless_runner.h"
+#include "frontends/headless/input_script.h"
+
+namespace {
+
+constexpr const char* kName = "zantorwin-headless";
+
+std::vector<std::pair<uint32_t, std::string>> FramesAndFiles(
+    const char* option, const std::vector<std::string>& entries) {
+  std::vector<std::pair<uint32_t, std::string>> result;
+  for (const std::string& entry : entries) {
+    const size_t colon = entry.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == entry.size()) {
+      throw CLI::ValidationError(option, "expected N:FILE, got \"" + entry + "\"");
+    }
+    const std::string number = entry.substr(0, colon);
+    if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) {
+      throw CLI::ValidationError(option, "bad frame number \"" + number + "\"");
+    }
+    result.emplace_back(static_cast<uint32_t>(std::stoul(number)), entry.substr(colon + 1));
+  }
+  return result;
+}
+
+// The input names, wrapped and indented.
+std::string InputNameLines() {
+  std::string lines = "  ";
+  size_t width = 2;
+  std::string names = ScriptInputNames() + " ";
+  for (size_t at = 0, space; (space = names.find(' ', at)) != std::string::npos; at = space + 1) {
+    const std::string name = names.substr(at, space - at);
+    if (width + name.size() + 1 > 80) {
+      lines += "\n  ";
+      width = 2;
+    }
+    lines += name + " ";
+    width += name.size() + 1;
+  }
+  return lines + "\n";
+}
+
+std::string Footer() {
+  return std::string(
+             "Input script (--input FILE, or - for standard input): one event a line,\n"
+             "  FRAME CONTROLLER INPUT down|up     e.g. \"120 0 fire-left down\"\n"
+             "with '#' starting a comment. FRAME counts completed NMI periods (the event is\n"
+             "applied before the first slice after them); CONTROLLER is 0 or 1. Inputs:\n") +
+         InputNameLines() +
+         "fire-left is the joystick-side button (CVBasic's cont1.button), fire-right the\n"
+         "keypad-side one (cont1.button2). A controller reports one keypad key or fire\n"
+         "button at a time: a fire button held replaces any keypad key held on the same\n"
+         "controller, and fire-right replaces fire-left.\n"
+         "\n"
+         "Report: one line (or --json), with the frames and cycles run, the cartridge's type\n"
+         "(standard or megacart, with its bank count), whether the Super Game Module was\n"
+         "attached, the host time, the invalid instructions and the calls into boot ROM\n"
+         "entries not provided (each with the first address). --stable drops the host time\n"
+         "and adds SHA-256 hashes of the last frame (RGB bytes), the VRAM and the audio\n"
+         "(16-bit samples), so the line can be kept as a golden result.\n"
+         "\n"
+         "Exit status (the lowest applies when several do):\n"
+         "  0 success                         5 an output file could not be written\n"
+         "  1 the machine could not be set up 6 --fail-on invalid, and one was executed\n"
+         "  2 bad arguments                   7 --fail-on os-stub, and one was called\n"
+         "  3 boot ROM not loaded             8 an --expect-screenshot frame differed\n"
+         "  4 cartridge refused               9 the --load-state file was refused\n"
+         "\n"
+         "Save states (--load-state, --save-state) hold the whole machine but not the\n"
+         "controllers' keys: a run that starts from one gets its keys from its own --input.\n"
+         "A state loads only with the cartridge it was saved with.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HeadlessOptions options;
+  std::vector<std::string> screenshotsAt;
+  std::vector<std::string> expectedScreenshots;
+  std::vector<std::string> failOn;
+  std::vector<std::string> saveStates;
+  bool json = false;
+  bool stable = false;
+
+  CLI::App app{"Runs a ColecoVision cartridge headless and reports how it ran.", kName};
+  app.set_version_flag("--version", std::string(kName) + " " + ZW_VERSION);
+  app.footer(Footer());
+  app.add_option("CARTRIDGE", options.cartridge, "cartridge image (.rom)")->required();
+  app.add_option(
+      "--bios", options.bios,
+      "boot ROM; default: COLECO.ROM in ~/.local/share/zantorwin ($XDG_DATA_HOME), else beside "
+      "the executable");
+  app.add_option("--frames", options.frames, "NMI periods to run")->default_val(600);
+  app.add_option("--nmi-frequency", options.nmiFrequency,
+                 "NMIs per emulated second, 1-1000: 60 for NTSC programs, 50 for PAL")
+      ->default_val(ConsoleMachine::kDefaultNmiFrequency);
+  app.add_flag("--sprite-limit", options.spriteLimit,
+               "draw only four sprites a line, as the console does (default: every sprite)");
+  app.add_option("--input", options.inputFile, "controller script (see below); - for stdin");
+  app.add_option("--screenshot", options.screenshot, "PNG of the picture after the last frame");
+  app.add_option("--screenshot-at", screenshotsAt, "N:FILE, the same after frame N; repeatable")
+      ->allow_extra_args(false);
+  app.add_option("--expect-screenshot", expectedScreenshots,
+                 "N:FILE, fail unless the picture after frame N is the PNG FILE exactly "
+                 "(else it is written to FILE.actual.png); repeatable")
+      ->allow_extra_args(false);
+  app.add_option("--depth", options.depth, "depth used for rendering screenshots")
+      ->default_val(32)
+      ->check(CLI::IsMember({8, 16, 24, 32}));
+  app.add_option("--audio", options.audio, "WAV (16-bit, 48 kHz, mono) of the mixed voices");
+  app.add_option("--vram", options.vram, "the 16 KB of video memory after the last frame");
+  app.add_option("--ram", options.ram,
+                 "the 64 KB the CPU sees after the last frame (ROM, RAM, selected banks)");
+  app.add_option("--load-state", options.loadState,
+                 "start from this save state (of the same cartridge); frame numbers count "
+                 "from it");
+  app.add_option("--save-state", saveStates,
+                 "N:FILE, write a save state after frame N (at the end of the slice that "
+                 "completes it); repeatable")
+      ->allow_extra_args(false);
+  std::string sgm = "on";
+  app.add_option("--sgm", sgm, "whether the Super Game Module is attached")
+      ->default_val("on")
+      ->check(CLI::IsMember({"on", "off"}));
+  app.add_option("--fail-on", failOn,
+                 "fail if an invalid instruction is executed (invalid) or a boot ROM "
+                 "entry not provided is called (os-stub); repeatable")
+      ->delimiter(',')
+      ->allow_extra_args(false)
+      ->check(CLI::IsMember({"invalid", "os-stub"}));
+  app.add_flag("--json", json, "the report as one JSON object instead of a line");
+  app.add_flag("--stable", stable, "a report without host timings, with hashes (see below)");
+
+  try {
+    app.parse(argc, argv);
+    options.screenshotsAt = FramesAndFiles("--screenshot-at", screenshotsAt);
+    options.expectedScreenshots = FramesAndFiles("--expect-screenshot", expectedScreenshots);
+    options.saveStates = FramesAndFiles("--save-state", saveStates);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return kExitOk;
+  } catch (const CLI::CallForVersion& e) {
+    std::cout << e.what() << "\n";
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    for (char& c : message) {
+      if (c == '\n') c = ' ';
+    }
+    std::cerr << kName << ": " << message << "; see --help\n";
+    return kExitUsage;
+  }
+  for (const std::string& check : failOn) {
+    if (check == "invalid") options.failOnInvalid = true;
+    if (check == "os-stub") options.failOnOsStub = true;
+  }
+  options.hashAudio = json || stable;
+  options.superGameModule = sgm == "on";
+
+  try {
+    HeadlessRunner runner(options);
+    const int status = runner.Run();
+    for (const std::string& warning : runner.Warnings())
+      std::cerr << kName << ": warning: " << warning << "\n";
+    if (status == kExitUsage) {
+      for (const std::string& error : runner.Errors())
+        std::cerr << kName << ": " << error << "; see --help\n";
+      return status;
+    }
+    if (status == kExitMachine || status == kExitBios || status == kExitCartridge ||
+        status == kExitState) {
+      for (const std::string& error : runner.Errors()) std::cerr << kName << ": " << error << "\n";
+      return status;
+    }
+    const HeadlessReport& report = runner.Report();
+    std::cout << (json ? report.ToJson(stable) : report.ToLine(stable)) << "\n";
+    for (const std::string& error : runner.Errors()) std::cerr << kName << ": " << error << "\n";
+    return status;
+  } catch (const std::exception& e) {
+    std::cerr << kName << ": " << e.what() << "\n";
+    return kExitMachine;
+  }
+}

@@ -1,0 +1,40 @@
+// The core's options as the front end shows them, and their values as the core uses them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <libretro.h>
+
+#include "frontends/libretro/palettes.h"
+
+// The RetroPad buttons left for the keypad once the D-pad, B and A drive the joystick and
+// the two fire buttons, in the order of their options.
+constexpr int kKeypadPadButtons = 10;
+extern const std::array<unsigned, kKeypadPadButtons> kKeypadPadButtonIds;
+
+struct CoreOptions {
+  bool superGameModule = true;
+  bool spriteLimit = false;
+  PaletteChoice palette = PaletteChoice::Table;
+  bool border = true;
+  // The ControllerDevice button code (kNoButton, 1-10 for the digits 0-9, kStarButton,
+  // kHashButton) each of kKeypadPadButtonIds presses.
+  std::array<int, kKeypadPadButtons> padKeys{};
+
+  friend bool operator==(const CoreOptions&, const CoreOptions&) = default;
+};
+
+// The defaults: every option's default value.
+CoreOptions DefaultCoreOptions();
+
+// Declares the options to the front end: version 2 definitions with categories where the
+// front end takes them, else the plain variables.
+void RegisterCoreOptions(retro_environment_t environment);
+
+// The options' current values; an option the front end does not answer for, or answers
+// with a value not offered, keeps its default.
+CoreOptions ReadCoreOptions(retro_environment_t environment);
+
+// "Keypad 5", "Keypad *"; "None" for kNoButton.
+const char* KeypadKeyName(int button);

@@ -1,0 +1,278 @@
+#include "frontends/libretro/retro_core.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "core/bus/state_stream.h"
+#include "core/video/video_display.h"
+#include "frontends/libretro/machine_state.h"
+#include "frontends/libretro/open_boot_rom.h"
+#include "frontends/libretro/pad_input.h"
+#include "frontends/libretro/palettes.h"
+#include "host/files/image_file.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr uint32_t kPictureWidth = kFrameWidth - 2 * kFrameBorder;
+constexpr uint32_t kPictureHeight = kFrameHeight - 2 * kFrameBorder;
+// At 8 bits per pixel each colour index (and 16, colour 0 on a backdrop of 0) is drawn as
+// its own number, which Present looks up in the chosen palette.
+constexpr int kColorMapEntries = kPaletteIndices;
+
+std::string BaseName(const char* path) {
+  if (path == nullptr || *path == '\0') return "The cartridge";
+  const std::string text(path);
+  const size_t slash = text.find_last_of('/');
+  return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+void FrontEnd::Log(retro_log_level level, const std::string& text) const {
+  if (log != nullptr) {
+    log(level, "%s\n", text.c_str());
+  } else {
+    std::fprintf(stderr, "[ZantorWin] %s\n", text.c_str());
+  }
+}
+
+RetroCore::RetroCore(const FrontEnd& frontEnd)
+    : frontEnd(frontEnd),
+      indices(size_t{kFrameWidth} * kFrameHeight),
+      pixels(size_t{kFrameWidth} * kFrameHeight) {
+  machine.GetSoundGenerator().SetAudioOutput(&mixer);
+}
+
+bool RetroCore::Load(const retro_game_info& game) {
+  if (machine.Initialize() == 0) {
+    frontEnd.Log(RETRO_LOG_ERROR, "The console machine could not be initialised.");
+    return false;
+  }
+  retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
+  if (frontEnd.environment == nullptr ||
+      !frontEnd.environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
+    frontEnd.Log(RETRO_LOG_ERROR, "The front end does not take XRGB8888 pictures.");
+    return false;
+  }
+  machine.SetSpeedControl(NmiControlType::Fixed, kNmiFrequency);
+  machine.SetFrameCallback(&RetroCore::OnFrame, this);
+  machine.GetCpu().SetTrapCallback(&RetroCore::OnInvalidInstruction, this);
+
+  LoadBootRom();
+  const uint32_t loaded =
+      game.data != nullptr
+          ? machine.LoadCartridgeData(
+                static_cast<const uint8_t*>(game.data),
+                static_cast<uint32_t>(std::min<size_t>(game.size, UINT32_MAX)))
+          : machine.LoadCartridge(ReadImageFile(game.path != nullptr ? game.path : "",
+                                                ConsoleMachine::kMaxCartridgeLength));
+  if (loaded == 0) {
+    frontEnd.Log(RETRO_LOG_ERROR,
+                 StringTable::Format(StringTable::kMsgBadCartridge, BaseName(game.path)) + " " +
+                     ProblemSentence(machine.GetLoadProblem()));
+    return false;
+  }
+
+  ApplyOptions(ReadCoreOptions(frontEnd.environment), true);
+  // The module option takes effect at a reset.
+  machine.Reset();
+  machine.EnableSound(1);
+
+  const RamRegion ram = GetRamRegion(machine);
+  if (ram.data != nullptr) {
+    retro_memory_descriptor descriptor{};
+    descriptor.flags = RETRO_MEMDESC_SYSTEM_RAM;
+    descriptor.ptr = ram.data;
+    descriptor.start = ram.start;
+    descriptor.len = ram.length;
+    // The 1 KB answers every address of 0x6000-0x7FFF: bits 10-12 are not decoded.
+    descriptor.select = 0xE000;
+    descriptor.disconnect = 0x1C00;
+    retro_memory_map map{&descriptor, 1};
+    frontEnd.environment(RETRO_ENVIRONMENT_SET_MEMORY_MAPS, &map);
+  }
+  bool achievements = true;
+  frontEnd.environment(RETRO_ENVIRONMENT_SET_SUPPORT_ACHIEVEMENTS, &achievements);
+  return true;
+}
+
+// The user's boot ROM when the system directory has one, else the open one. A user's file
+// that cannot be used is reported, and the open one runs instead of none.
+void RetroCore::LoadBootRom() {
+  const char* directory = nullptr;
+  if (frontEnd.environment(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &directory) &&
+      directory != nullptr && *directory != '\0') {
+    for (const char* name : {"COLECO.ROM", "coleco.rom"}) {
+      const std::string path = std::string(directory) + "/" + name;
+      if (!Exists(path)) continue;
+      if (machine.LoadBios(ReadImageFile(path, ConsoleMachine::kMaxBiosLength)) != 0) {
+        frontEnd.Log(RETRO_LOG_INFO, "Boot ROM: " + path);
+        return;
+      }
+      frontEnd.Log(RETRO_LOG_WARN, "The boot ROM " + path +
+                                       " cannot be used: " + machine.GetLoadProblem() +
+                                       "; the built-in open boot ROM runs instead.");
+      break;
+    }
+  }
+  machine.LoadBiosData(kOpenBootRom, kOpenBootRomLength);
+  frontEnd.Log(RETRO_LOG_INFO, "Boot ROM: the built-in open boot ROM");
+}
+
+void RetroCore::ApplyOptions(const CoreOptions& wanted, bool atLoad) {
+  const bool geometryChanged = wanted.border != options.border;
+  const bool padChanged = wanted.padKeys != options.padKeys;
+  options = wanted;
+  ApplyMachineOptions(machine, options);
+  if (atLoad || padChanged) {
+    frontEnd.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
+                         const_cast<retro_input_descriptor*>(InputDescriptors(options)));
+  }
+  if (!atLoad && geometryChanged) {
+    retro_system_av_info info{};
+    FillAvInfo(options, info);
+    frontEnd.environment(RETRO_ENVIRONMENT_SET_GEOMETRY, &info.geometry);
+  }
+}
+
+void RetroCore::FillAvInfo(const CoreOptions& options, retro_system_av_info& info) {
+  const unsigned width = options.border ? kFrameWidth : kPictureWidth;
+  const unsigned height = options.border ? kFrameHeight : kPictureHeight;
+  info.geometry.base_width = width;
+  info.geometry.base_height = height;
+  info.geometry.max_width = kFrameWidth;
+  info.geometry.max_height = kFrameHeight;
+  // Square pixels, as the desktop program shows them.
+  info.geometry.aspect_ratio = static_cast<float>(width) / static_cast<float>(height);
+  // What the machine runs: 60 periods of 59,666 cycles at 3.58 MHz.
+  const uint32_t period = ConsoleMachine::kCpuClock / kNmiFrequency;
+  info.timing.fps = static_cast<double>(ConsoleMachine::kCpuClock) / period;
+  info.timing.sample_rate = kAudioRate;
+}
+
+void RetroCore::Run() {
+  bool updated = false;
+  if (frontEnd.environment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated) && updated) {
+    ApplyOptions(ReadCoreOptions(frontEnd.environment), false);
+  }
+  if (frontEnd.inputPoll != nullptr) frontEnd.inputPoll();
+  PollControllers(frontEnd.inputState, options, machine.GetControllers());
+
+  // The boundary comes once the period's cycles have run; one cycle more crosses it.
+  const uint32_t before = machine.GetCpu().GetCycleCounter();
+  const uint32_t after = machine.Run(machine.GetCyclesLeft() + 1);
+  MixAudio(after - before);
+  Present();
+}
+
+void RetroCore::Reset() {
+  ApplyMachineOptions(machine, options);
+  machine.Reset();
+}
+
+void RetroCore::OnFrame(void* context) {
+  auto* self = static_cast<RetroCore*>(context);
+  VideoDisplay& display = self->machine.GetVideoDisplay();
+  for (int i = 0; i < kColorMapEntries; ++i) {
+    display.SetColorMapEntry(static_cast<int8_t>(i), static_cast<uint8_t>(i));
+  }
+  // The border is drawn only while the display is blanked: a fresh frame each time, so
+  // the picture depends on the machine alone.
+  std::fill(self->indices.begin(), self->indices.end(), uint8_t{0});
+  display.Render(self->indices.data(), 8, static_cast<int32_t>(kFrameWidth), nullptr);
+}
+
+// The first one is logged, for a bug report; the CPU goes on past each.
+int RetroCore::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t, void* context) {
+  auto* self = static_cast<RetroCore*>(context);
+  if (self->invalidReported) return 1;
+  self->invalidReported = true;
+  char text[96];
+  std::snprintf(text, sizeof(text), "The program executed an invalid instruction at %04X (%02X).",
+                address & 0xFFFF, opcode & 0xFF);
+  self->frontEnd.Log(RETRO_LOG_WARN, text);
+  return 1;
+}
+
+void RetroCore::Present() {
+  const IndexPalette& palette = GetPalette(options.palette);
+  const uint32_t inset = options.border ? 0 : kFrameBorder;
+  const uint32_t width = kFrameWidth - 2 * inset;
+  const uint32_t height = kFrameHeight - 2 * inset;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* from = indices.data() + size_t{y + inset} * kFrameWidth + inset;
+    uint32_t* to = pixels.data() + size_t{y} * width;
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t index = from[x];
+      to[x] = palette[index < kPaletteIndices ? index : 0];
+    }
+  }
+  if (frontEnd.videoRefresh != nullptr) {
+    frontEnd.videoRefresh(pixels.data(), width, height, width * sizeof(uint32_t));
+  }
+}
+
+// As many samples as the emulated time has reached, as the headless runner counts them.
+void RetroCore::MixAudio(uint32_t cycles) {
+  cyclesRun += cycles;
+  const uint64_t due = cyclesRun * kAudioRate / ConsoleMachine::kCpuClock;
+  if (due <= samplesMixed) return;
+  const size_t count = static_cast<size_t>(due - samplesMixed);
+  samplesMixed = due;
+  mono.resize(count);
+  mixer.Render(mono.data(), count);
+  stereo.resize(2 * count);
+  for (size_t i = 0; i < count; ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
+  if (frontEnd.audioBatch == nullptr) return;
+  // A front end may take fewer frames than offered; a call that takes none ends the try.
+  size_t sent = 0;
+  while (sent < count) {
+    const size_t taken = frontEnd.audioBatch(stereo.data() + 2 * sent, count - sent);
+    if (taken == 0) break;
+    sent += std::min(taken, count - sent);
+  }
+}
+
+// The machine's blob, then the core's own audio clock (cycles run and samples mixed, 8
+// bytes each, little-endian), so that a loaded state hands out the same samples per frame
+// as the run it was taken from.
+std::vector<uint8_t> RetroCore::SaveState() {
+  std::vector<uint8_t> blob;
+  if (!SaveMachineState(machine, blob) || blob.empty()) return {};
+  StateWriter clock(kAudioClockBytes);
+  clock.U64(cyclesRun);
+  clock.U64(samplesMixed);
+  blob.insert(blob.end(), clock.Data().begin(), clock.Data().end());
+  return blob;
+}
+
+bool RetroCore::LoadState(const uint8_t* data, size_t size) {
+  std::string problem;
+  if (size < kAudioClockBytes) {
+    problem = "it is " + std::to_string(size) + " bytes long, too short for a state";
+  } else if (LoadMachineState(machine, data, size - kAudioClockBytes, problem)) {
+    StateReader clock(data + size - kAudioClockBytes, kAudioClockBytes, true);
+    cyclesRun = clock.U64();
+    samplesMixed = clock.U64();
+    return true;
+  }
+  frontEnd.Log(RETRO_LOG_WARN, "The state cannot be loaded: " + problem + ".");
+  return false;
+}
+
+void* RetroCore::GetMemoryData(unsigned id) {
+  return id == RETRO_MEMORY_SYSTEM_RAM ? GetRamRegion(machine).data : nullptr;
+}
+
+size_t RetroCore::GetMemorySize(unsigned id) {
+  return id == RETRO_MEMORY_SYSTEM_RAM ? GetRamRegion(machine).length : 0;
+}

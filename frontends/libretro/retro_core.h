@@ -1,0 +1,84 @@
+// The console behind the libretro API: one ConsoleMachine, run one NMI period for each
+// frame the front end asks for, its picture drawn at the period's boundary and turned into
+// XRGB8888, and its voices mixed offline at 48 kHz (stereo, both channels alike) for the
+// cycles the period ran, as the headless runner mixes them.
+//
+// Threads: the front end calls every libretro entry point from one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <libretro.h>
+
+#include "core/machine/console_machine.h"
+#include "core/sound/mixer.h"
+#include "frontends/libretro/core_options.h"
+
+// The front end's callbacks, as it handed them to the core.
+struct FrontEnd {
+  retro_environment_t environment = nullptr;
+  retro_video_refresh_t videoRefresh = nullptr;
+  retro_audio_sample_batch_t audioBatch = nullptr;
+  retro_input_poll_t inputPoll = nullptr;
+  retro_input_state_t inputState = nullptr;
+  retro_log_printf_t log = nullptr;  // null: standard error
+
+  void Log(retro_log_level level, const std::string& text) const;
+};
+
+class RetroCore {
+ public:
+  static constexpr uint32_t kAudioRate = 48000;
+  static constexpr uint32_t kNmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
+
+  explicit RetroCore(const FrontEnd& frontEnd);
+  RetroCore(const RetroCore&) = delete;
+  RetroCore& operator=(const RetroCore&) = delete;
+
+  // The boot ROM (the user's from the system directory, else the open one) and the
+  // cartridge. False, with the reason in the front end's log, when the cartridge is refused
+  // or the machine cannot be set up.
+  bool Load(const retro_game_info& game);
+  // One NMI period: input polled, the machine run to the next boundary, the frame and the
+  // period's audio handed to the front end.
+  void Run();
+  void Reset();
+
+  // Picture size and timing under the current options.
+  static void FillAvInfo(const CoreOptions& options, retro_system_av_info& info);
+  const CoreOptions& GetOptions() const { return options; }
+
+  // The machine's state image, then the core's audio clock. A state the machine refuses
+  // leaves the core unchanged.
+  std::vector<uint8_t> SaveState();
+  bool LoadState(const uint8_t* data, size_t size);
+
+  void* GetMemoryData(unsigned id);
+  size_t GetMemorySize(unsigned id);
+
+ private:
+  static constexpr size_t kAudioClockBytes = 16;
+
+  static void OnFrame(void* context);
+  static int OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t length,
+                                  void* context);
+  void ApplyOptions(const CoreOptions& wanted, bool atLoad);
+  void LoadBootRom();
+  void MixAudio(uint32_t cycles);
+  void Present();
+
+  const FrontEnd& frontEnd;
+  Mixer mixer{static_cast<int>(kAudioRate)};
+  ConsoleMachine machine;
+  CoreOptions options;
+  std::vector<uint8_t> indices;  // the frame as the video processor's 8-bit colour indices
+  std::vector<uint32_t> pixels;
+  bool invalidReported = false;
+  uint64_t cyclesRun = 0;
+  uint64_t samplesMixed = 0;
+  std::vector<int16_t> mono;
+  std::vector<int16_t> stereo;
+};

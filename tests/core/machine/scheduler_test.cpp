@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/machine/console_machine.h"
+#include "tests/core/machine/fake_timer_services.h"
+#include "tests/core/machine/nop_machine.h"
+#include "tests/support/watchdog.h"
+
+namespace {
+
+// Memory full of NOPs: every instruction costs the same, so boundaries are easy to follow.
+// A NOP on the console is its 4 T-states and the wait state of its opcode fetch.
+constexpr uint32_t kNop = 5;
+
+class SchedulerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(machine.Initialize(), 1);
+    FillWithNops(machine);
+    machine.SetFrameCallback(&SchedulerTest::OnFrame, this);
+  }
+
+  static void OnFrame(void* context) {
+    auto* self = static_cast<SchedulerTest*>(context);
+    const uint32_t counter = self->machine.GetCpu().GetCycleCounter();
+    self->boundaries.push_back(counter);
+    if (self->ticksPerCycle != 0) {
+      self->timer.ticks = self->tickBase + counter / self->ticksPerCycle;
+    }
+  }
+
+  FakeTimerServices timer;
+  ConsoleMachine machine{&timer};
+  std::vector<uint32_t> boundaries;
+  uint32_t ticksPerCycle = 0;  // when set, the fake clock follows the emulated cycles
+  uint32_t tickBase = 0;       // the clock's reading at cycle 0
+};
+
+struct FixedCase {
+  uint32_t frequency;
+  uint32_t period;
+};
+
+class FixedMode : public SchedulerTest, public testing::WithParamInterface<FixedCase> {};
+
+TEST_P(FixedMode, BoundariesEveryPeriod) {
+  const FixedCase c = GetParam();
+  ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, c.frequency), 60u);
+  // The first period still has the default length; the new one applies from the next.
+  constexpr uint32_t kSlice = 23866;
+  uint64_t total = 0;
+  for (int i = 0; i < 60; ++i) {
+    machine.Run(kSlice);
+    total += kSlice;
+  }
+  ASSERT_GE(boundaries.size(), 3u);
+  const uint64_t expected = total <= 59666 ? 0 : 1 + (total - 59666 - 1) / c.period;
+  EXPECT_EQ(boundaries.size(), expected);
+  for (size_t i = 1; i < boundaries.size(); ++i) {
+    // The scheduler counts the cycles it asked for; each Execute (at most three per period
+    // here) overshoots its limit by up to one NOP.
+    const int64_t gap = static_cast<int64_t>(boundaries[i]) - boundaries[i - 1];
+    EXPECT_GE(gap, c.period) << i;
+    EXPECT_LE(gap, c.period + 3 * kNop) << i;
+  }
+  const uint64_t afterLast = total - 59666 - (boundaries.size() - 1) * uint64_t{c.period};
+  EXPECT_EQ(machine.GetCyclesLeft(), c.period - afterLast);
+  EXPECT_EQ(timer.tickReads, 1);  // only the first Run arms the measurement deadline
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, FixedMode,
+                         testing::Values(FixedCase{60, 59666}, FixedCase{50, 71600},
+                                         FixedCase{80, 44750}));
+
+TEST_F(SchedulerTest, SlicesSplitAtTheBoundary) {
+  machine.Run(35800);
+  EXPECT_TRUE(boundaries.empty());
+  EXPECT_EQ(machine.GetCyclesLeft(), 23866u);
+  machine.Run(35800);
+  ASSERT_EQ(boundaries.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(boundaries[0]), 59666.0, 2.0 * kNop);
+  EXPECT_EQ(machine.GetCyclesLeft(), 59666u - 11934u);
+}
+
+TEST_F(SchedulerTest, SliceThatUsesUpThePeriodLeavesTheBoundaryToTheNextCall) {
+  machine.Run(59666);
+  EXPECT_TRUE(boundaries.empty());
+  EXPECT_EQ(machine.GetCyclesLeft(), 0u);
+  const uint32_t before = machine.GetCpu().GetCycleCounter();
+  machine.Run(100);
+  ASSERT_EQ(boundaries.size(), 1u);
+  // Exactly one instruction ran before the boundary.
+  EXPECT_EQ(boundaries[0], before + kNop);
+  EXPECT_EQ(machine.GetCyclesLeft(), 59666u - 100u);
+}
+
+TEST_F(SchedulerTest, RunReturnsTheCycleCounter) {
+  const uint32_t result = machine.Run(1000);
+  EXPECT_EQ(result, machine.GetCpu().GetCycleCounter());
+  EXPECT_EQ(result, 1000u + kNop);
+}
+
+// The tick count wraps modulo 2^32: the deadline must be judged by the signed difference,
+// whether the deadline itself wraps or only the clock passes the wrap after it.
+class DynamicFastHost : public SchedulerTest, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(DynamicFastHost, MeasuresAfterOneSecond) {
+  // A host running 7,160,000 cycles a second: 1 ms per 7,160 cycles.
+  // The clock is 3 ms on at the first boundary, so that no boundary falls on the deadline
+  // exactly and the last case's clock wraps between two boundaries.
+  ticksPerCycle = 7160;
+  timer.ticks = GetParam();
+  tickBase = GetParam() + 3;
+  ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, 60), 60u);
+  while (machine.GetCyclesPerPeriod() == 59666u &&
+         machine.GetCpu().GetCycleCounter() < 20'000'000) {
+    machine.Run(35800);
+  }
+  // Accepted at the first boundary at or past the deadline (1,000 ms after the first Run).
+  uint32_t measuredAt = 0;
+  for (uint32_t counter : boundaries) {
+    if (counter / ticksPerCycle + 3 >= 1000) {
+      measuredAt = counter;
+      break;
+    }
+  }
+  ASSERT_NE(measuredAt, 0u);
+  EXPECT_EQ(machine.GetCyclesPerPeriod(), measuredAt / 60);
+  EXPECT_NEAR(machine.GetCyclesPerPeriod(), 119333.0, 60666.0 / 60 + 1);
+  // From then on the periods have the measured length.
+  const size_t count = boundaries.size();
+  machine.Run(machine.GetCyclesLeft() + 3 * machine.GetCyclesPerPeriod() + 10);
+  ASSERT_EQ(boundaries.size(), count + 4);
+  EXPECT_NEAR(static_cast<double>(boundaries[count + 3] - boundaries[count + 2]),
+              machine.GetCyclesPerPeriod(), 2.0 * kNop);
+}
+
+INSTANTIATE_TEST_SUITE_P(TickCounts, DynamicFastHost,
+                         testing::Values(0u,            // no wrap
+                                         0xFFFFFD00u,   // the deadline wraps past 0
+                                         0xFFFFFC17u),  // the clock wraps just after it
+                         testing::PrintToStringParamName());
+
+TEST_F(SchedulerTest, DynamicModeWaitsForAFullSecondOfCyclesOnASlowHost) {
+  // 2,000,000 cycles a second: the deadline passes after 2 M cycles, but the measurement
+  // is taken only once 3,580,000 cycles have run.
+  ticksPerCycle = 2000;
+  ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, 60), 60u);
+  while (machine.GetCyclesPerPeriod() == 59666u &&
+         machine.GetCpu().GetCycleCounter() < 10'000'000) {
+    machine.Run(35800);
+  }
+  uint32_t firstOver = 0;
+  for (uint32_t counter : boundaries) {
+    if (counter >= 3'580'000) {
+      firstOver = counter;
+      break;
+    }
+  }
+  ASSERT_NE(firstOver, 0u);
+  EXPECT_EQ(machine.GetCyclesPerPeriod(), firstOver / 60);
+  EXPECT_NEAR(machine.GetCyclesPerPeriod(), 59666.0, 60666.0 / 60 + 1);
+}
+
+TEST_F(SchedulerTest, ResetClearsTheMeasurementBaseOnly) {
+  ticksPerCycle = 2000;
+  machine.SetSpeedControl(NmiControlType::Dynamic, 60);
+  while (machine.GetCyclesPerPeriod() == 59666u) machine.Run(35800);
+  machine.Run(1000);
+  const uint32_t left = machine.GetCyclesLeft();
+  machine.Reset();
+  ZeroRam(machine);
+  EXPECT_EQ(machine.GetCyclesLeft(), left);
+  EXPECT_EQ(machine.GetSpeedControlMode(), NmiControlType::Dynamic);
+  // With the base back at 0 the next measurement counts from the reset.
+  boundaries.clear();
+  const uint32_t perPeriod = machine.GetCyclesPerPeriod();
+  timer.ticks = 0;
+  while (machine.GetCyclesPerPeriod() == perPeriod &&
+         machine.GetCpu().GetCycleCounter() < 10'000'000) {
+    machine.Run(35800);
+  }
+  EXPECT_LT(machine.GetCpu().GetCycleCounter(), 10'000'000u);
+}
+
+TEST_F(SchedulerTest, TimerModeBoundariesComeOnlyFromTheTimer) {
+  ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Timer, 60), 60u);
+  EXPECT_EQ(machine.GetSpeedControlMode(), NmiControlType::Timer);
+  EXPECT_EQ(timer.periodRequests, 1);
+  EXPECT_EQ(timer.lastPeriodMs, 16u);
+  const uint32_t left = machine.GetCyclesLeft();
+  for (int i = 0; i < 10; ++i) machine.Run(35800);
+  EXPECT_TRUE(boundaries.empty());
+  EXPECT_EQ(machine.GetCyclesLeft(), left);
+  EXPECT_GT(machine.GetCpu().GetCycleCounter(), 358000u);
+  EXPECT_LE(machine.GetCpu().GetCycleCounter(), 358000u + 10 * kNop);
+
+  // A tick marks a boundary that the next Run takes before its first instruction; ticks
+  // that come while no Run is in progress make one boundary.
+  ASSERT_TRUE(timer.Fire());
+  EXPECT_TRUE(boundaries.empty());
+  const uint32_t before = machine.GetCpu().GetCycleCounter();
+  machine.Run(100);
+  EXPECT_EQ(boundaries, std::vector<uint32_t>{before});
+  ASSERT_TRUE(timer.Fire());
+  ASSERT_TRUE(timer.Fire());
+  machine.Run(100);
+  machine.Run(100);
+  EXPECT_EQ(boundaries.size(), 2u);
+
+  // Timer -> Timer restarts the timer with the new period.
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Timer, 50), 60u);
+  EXPECT_EQ(timer.killed, std::vector<uint32_t>{7});
+  EXPECT_EQ(timer.lastPeriodMs, 20u);
+  EXPECT_EQ(timer.periodRequests, 1);
+
+  // Timer -> Fixed kills the timer and releases the resolution request.
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 50), 50u);
+  EXPECT_EQ(timer.killed, (std::vector<uint32_t>{7, 8}));
+  EXPECT_EQ(timer.periodReleases, 1);
+  EXPECT_FALSE(timer.Fire());
+}
+
+TEST_F(SchedulerTest, TimerPeriodIsAtLeastOneMillisecond) {
+  ASSERT_NE(machine.SetSpeedControl(NmiControlType::Timer, 2000), 0u);
+  EXPECT_EQ(timer.lastPeriodMs, 1u);
+}
+
+TEST_F(SchedulerTest, FixedToFixedOnlyStoresTheFrequency) {
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 50), 60u);
+  EXPECT_EQ(machine.GetNmiFrequency(), 50u);
+  EXPECT_EQ(machine.GetCyclesLeft(), 59666u);
+  EXPECT_EQ(timer.periodRequests, 0);
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, 55), 50u);
+  EXPECT_EQ(machine.GetSpeedControlMode(), NmiControlType::Dynamic);
+  EXPECT_EQ(timer.periodReleases, 0);
+}
+
+TEST_F(SchedulerTest, FailuresChangeNothingTheyShouldNot) {
+  timer.beginPeriodResult = false;
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Timer, 60), 0u);
+  EXPECT_EQ(machine.GetSpeedControlMode(), NmiControlType::Fixed);
+
+  timer.beginPeriodResult = true;
+  timer.startResult = false;
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Timer, 60), 0u);
+  EXPECT_EQ(machine.GetSpeedControlMode(), NmiControlType::Fixed);
+  EXPECT_EQ(timer.periodRequests, 1);
+  EXPECT_EQ(timer.periodReleases, 1);
+
+  EXPECT_EQ(machine.SetSpeedControl(uint8_t{3}, 45), 0u);
+  EXPECT_EQ(machine.GetNmiFrequency(), 60u);
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 0), 0u);
+  EXPECT_EQ(machine.GetNmiFrequency(), 60u);
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Timer, 0), 0u);
+  EXPECT_EQ(timer.periodRequests, 1);
+  // Above the CPU clock a period would have no cycles and Run would never end.
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 4'000'000), 0u);
+  EXPECT_EQ(machine.GetNmiFrequency(), 60u);
+  ExpectFinishes("a run after a refused frequency", [this] { machine.Run(2 * 59'676); });
+  boundaries.clear();
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, 3'580'001), 0u);
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 3'580'000), 60u);
+  const uint32_t left = machine.GetCyclesLeft();
+  ExpectFinishes("a run at one cycle a period", [&] { machine.Run(left + 10); });
+  EXPECT_EQ(boundaries.size(), 10u);  // the period under way, then nine of one cycle
+}
+
+TEST_F(SchedulerTest, TimerRestartFailureLeavesNoBoundaries) {
+  ASSERT_NE(machine.SetSpeedControl(NmiControlType::Timer, 60), 0u);
+  timer.startResult = false;
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Timer, 50), 0u);
+  EXPECT_EQ(machine.GetSpeedControlMode(), NmiControlType::Timer);
+  EXPECT_FALSE(timer.Fire());
+  machine.Run(200000);
+  EXPECT_TRUE(boundaries.empty());
+  EXPECT_EQ(timer.periodReleases, 1);
+  // Leaving Timer mode does not release the request a second time.
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 50), 50u);
+  EXPECT_EQ(timer.periodReleases, 1);
+}
+
+TEST_F(SchedulerTest, DestructorStopsARunningTimer) {
+  FakeTimerServices services;
+  {
+    ConsoleMachine local(&services);
+    ASSERT_EQ(local.Initialize(), 1);
+    ASSERT_NE(local.SetSpeedControl(NmiControlType::Timer, 60), 0u);
+  }
+  EXPECT_EQ(services.killed.size(), 1u);
+  EXPECT_EQ(services.periodReleases, 1);
+}
+
+TEST_F(SchedulerTest, NullFrameCallbackStopsTheCalls) {
+  machine.SetFrameCallback(nullptr, this);
+  machine.Run(3 * 59666);
+  EXPECT_TRUE(boundaries.empty());
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "frontends/headless/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+InputScript Parse(const std::string& text) {
+  std::istringstream in(text);
+  return ParseInputScript(in);
+}
+
+TEST(InputScript, ReadsEventsSortedByFrameWithComments) {
+  const InputScript script = Parse(
+      "# warm-up\n"
+      "30 0 right up   # let go\n"
+      "\n"
+      "   10 0 right down\n"
+      "10 1 keypad-hash down\n"
+      "12 1 fire-left down\n");
+  ASSERT_TRUE(script.error.empty()) << script.error;
+  ASSERT_EQ(script.events.size(), 4u);
+  EXPECT_EQ(script.events[0].frame, 10u);
+  EXPECT_EQ(script.events[0].input, ScriptInput::Right);
+  EXPECT_TRUE(script.events[0].down);
+  EXPECT_EQ(script.events[1].controller, 1);
+  EXPECT_EQ(script.events[1].input, ScriptInput::KeypadHash);
+  EXPECT_EQ(script.events[2].input, ScriptInput::FireLeft);
+  EXPECT_EQ(script.events[3].frame, 30u);
+  EXPECT_FALSE(script.events[3].down);
+}
+
+TEST(InputScript, KnowsEveryInputName) {
+  const char* names[] = {"keypad-0",    "keypad-1",    "keypad-2",  "keypad-3",   "keypad-4",
+                         "keypad-5",    "keypad-6",    "keypad-7",  "keypad-8",   "keypad-9",
+                         "keypad-star", "keypad-hash", "fire-left", "fire-right", "up",
+                         "down",        "left",        "right"};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const auto input = ScriptInputFromName(names[i]);
+    ASSERT_TRUE(input.has_value()) << names[i];
+    EXPECT_EQ(static_cast<size_t>(*input), i) << names[i];
+  }
+  EXPECT_FALSE(ScriptInputFromName("keypad-10").has_value());
+}
+
+TEST(InputScript, RejectsMalformedLinesWithTheirNumber) {
+  const struct {
+    const char* text;
+    const char* fragment;
+  } cases[] = {
+      {"1 0 up\n", "line 1"},
+      {"\n\nx 0 up down\n", "line 3: bad frame"},
+      {"-1 0 up down\n", "bad frame"},
+      {"1 2 up down\n", "controller must be 0 or 1"},
+      {"1 0 jump down\n", "unknown input \"jump\""},
+      {"1 0 up pressed\n", "expected down or up"},
+      {"1 0 up down extra\n", "line 1"},
+      {"99999999999 0 up down\n", "bad frame"},
+  };
+  for (const auto& c : cases) {
+    const InputScript script = Parse(c.text);
+    EXPECT_NE(script.error.find(c.fragment), std::string::npos)
+        << c.text << " gave: " << script.error;
+  }
+}
+
+}  // namespace

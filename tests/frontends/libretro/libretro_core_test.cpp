@@ -1,0 +1,442 @@
+// The libretro core driven through its API by our own front end (test_front_end.h), the
+// way RetroArch drives it. Pictures are compared with the headless runner's, which runs
+// the same machine on the same open boot ROM: the core must show what the runner shows.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "frontends/headless/headless_runner.h"
+#include "frontends/headless/media_files.h"
+#include "tests/frontends/libretro/test_front_end.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string kRomDir = std::string(ZW_TESTDATA_DIR) + "/roms/";
+const std::string kBootRom = std::string(ZW_BIN_DIR) + "/COLECO.ROM";
+const std::string kExample = kRomDir + "cvbasic_example.rom";
+const std::string kControllerRom = kRomDir + "cvbasic_controller.rom";
+
+// The headless runner's picture at the boundary of period `frames`, with an input script.
+RgbFrame HeadlessFrame(const std::string& rom, uint32_t frames, const std::string& script = "") {
+  TempDir dir("zw-libretro");
+  HeadlessOptions options;
+  options.cartridge = rom;
+  options.bios = kBootRom;
+  options.frames = frames;
+  const std::string png = dir / "frame.png";
+  options.screenshotsAt = {{frames, png}};
+  if (!script.empty()) options.inputFile = dir.Write("input.txt", script);
+  HeadlessRunner runner(options);
+  EXPECT_EQ(runner.Run(), kExitOk) << runner.Error();
+  RgbFrame picture;
+  std::string why;
+  EXPECT_TRUE(ReadPngRgb(png, picture.width, picture.height, picture.rgb, why)) << why;
+  return picture;
+}
+
+size_t DifferingPixels(const Frame& frame, const RgbFrame& expected) {
+  if (static_cast<int>(frame.width) != expected.width ||
+      static_cast<int>(frame.height) != expected.height) {
+    return frame.pixels.size() + 1;
+  }
+  const std::vector<uint8_t> rgb = frame.Rgb();
+  size_t differing = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    if (!std::equal(rgb.begin() + i, rgb.begin() + i + 3, expected.rgb.begin() + i)) ++differing;
+  }
+  return differing;
+}
+
+std::set<uint32_t> Colors(const Frame& frame) {
+  return {frame.pixels.begin(), frame.pixels.end()};
+}
+
+// The frame after `frames` calls of retro_run on a cartridge, under some options.
+Frame CoreFrame(const std::string& rom, int frames,
+                const std::map<std::string, std::string>& options = {}) {
+  TestFrontEnd front;
+  for (const auto& [key, value] : options) front.SetOption(key, value);
+  EXPECT_TRUE(front.LoadFile(rom)) << front.log;
+  front.Run(frames);
+  return front.frame;
+}
+
+}  // namespace
+
+TEST(LibretroCore, DescribesItselfToTheFrontEnd) {
+  TestFrontEnd front;
+  EXPECT_EQ(front.api.apiVersion(), unsigned{RETRO_API_VERSION});
+  retro_system_info system{};
+  front.api.getSystemInfo(&system);
+  EXPECT_STREQ(system.library_name, "ZantorWin");
+  EXPECT_STREQ(system.library_version, ZW_VERSION);
+  EXPECT_STREQ(system.valid_extensions, "rom|col|bin");
+  EXPECT_FALSE(system.need_fullpath);
+
+  ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
+  EXPECT_EQ(front.pixelFormat, RETRO_PIXEL_FORMAT_XRGB8888);
+  retro_system_av_info av{};
+  front.api.getSystemAvInfo(&av);
+  EXPECT_EQ(av.geometry.base_width, 272u);
+  EXPECT_EQ(av.geometry.base_height, 208u);
+  EXPECT_EQ(av.geometry.max_width, 272u);
+  EXPECT_EQ(av.geometry.max_height, 208u);
+  // 60 NMI periods of 59,666 cycles at 3.58 MHz.
+  EXPECT_DOUBLE_EQ(av.timing.fps, 3580000.0 / 59666.0);
+  EXPECT_EQ(av.timing.sample_rate, 48000.0);
+  // Up, down, left, right, two fire buttons, ten keypad keys, two stick axes; two ports.
+  EXPECT_EQ(front.inputDescriptors, 2u * 18u);
+}
+
+// The same options with their defaults, whether the front end takes the categorised
+// definitions or only plain variables.
+TEST(LibretroCore, OffersTheSameOptionsBothWays) {
+  std::map<std::string, std::pair<std::string, std::vector<std::string>>> v2;
+  {
+    TestFrontEnd front(2);
+    v2 = front.offered;
+  }
+  TestFrontEnd plain(0);
+  ASSERT_FALSE(v2.empty());
+  EXPECT_EQ(plain.offered.size(), v2.size());
+  for (const auto& [key, offer] : v2) {
+    ASSERT_TRUE(plain.offered.count(key)) << key;
+    EXPECT_EQ(plain.offered[key].first, offer.first) << key;
+    std::vector<std::string> a = offer.second, b = plain.offered[key].second;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(a, b) << key;
+  }
+  const std::map<std::string, std::string> defaults = {
+      {"zantorwin_sgm", "enabled"},   {"zantorwin_sprite_limit", "disabled"},
+      {"zantorwin_palette", "table"}, {"zantorwin_border", "enabled"},
+      {"zantorwin_pad_x", "1"},       {"zantorwin_pad_y", "2"},
+      {"zantorwin_pad_r", "3"},       {"zantorwin_pad_l", "4"},
+      {"zantorwin_pad_r2", "5"},      {"zantorwin_pad_l2", "6"},
+      {"zantorwin_pad_r3", "7"},      {"zantorwin_pad_l3", "8"},
+      {"zantorwin_pad_select", "*"},  {"zantorwin_pad_start", "#"},
+  };
+  ASSERT_EQ(v2.size(), defaults.size());
+  for (const auto& [key, value] : defaults) EXPECT_EQ(v2[key].first, value) << key;
+}
+
+TEST(LibretroCore, PictureMatchesTheHeadlessRunnerAfter300Frames) {
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
+  front.Run(300);
+  EXPECT_EQ(front.framesShown, 300);
+  const RgbFrame expected = HeadlessFrame(kExample, 300);
+  EXPECT_EQ(DifferingPixels(front.frame, expected), 0u);
+  // The three sprites on the backdrop, not an empty screen.
+  EXPECT_GE(Colors(front.frame).size(), 3u);
+}
+
+TEST(LibretroCore, BorderAndPaletteOptions) {
+  const Frame framed = CoreFrame(kExample, 300);
+  const Frame bare = CoreFrame(kExample, 300, {{"zantorwin_border", "disabled"}});
+  ASSERT_EQ(bare.width, 256u);
+  ASSERT_EQ(bare.height, 192u);
+  for (unsigned y = 0; y < bare.height; ++y) {
+    for (unsigned x = 0; x < bare.width; ++x) {
+      ASSERT_EQ(bare.pixels[y * 256 + x], framed.pixels[(y + 8) * 272 + x + 8]) << x << "," << y;
+    }
+  }
+
+  // The computed colours stand one for one in place of the table's.
+  const Frame computed = CoreFrame(kExample, 300, {{"zantorwin_palette", "computed"}});
+  ASSERT_EQ(computed.pixels.size(), framed.pixels.size());
+  std::map<uint32_t, uint32_t> mapping;
+  for (size_t i = 0; i < framed.pixels.size(); ++i) {
+    const auto [at, added] = mapping.emplace(framed.pixels[i], computed.pixels[i]);
+    ASSERT_EQ(at->second, computed.pixels[i]) << "pixel " << i;
+  }
+  // Black stays black; every other colour is a new one.
+  ASSERT_GE(mapping.size(), 3u);
+  for (const auto& [table, chip] : mapping) {
+    if (table == 0x000000) {
+      EXPECT_EQ(chip, 0x000000u);
+    } else {
+      EXPECT_NE(chip, table) << std::hex << table;
+    }
+  }
+
+  // Changed while running: the new geometry is announced and the next frame has it.
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
+  front.Run(10);
+  EXPECT_FALSE(front.geometry.has_value());
+  front.SetOption("zantorwin_border", "disabled");
+  front.Run(1);
+  ASSERT_TRUE(front.geometry.has_value());
+  EXPECT_EQ(front.geometry->base_width, 256u);
+  EXPECT_EQ(front.geometry->base_height, 192u);
+  EXPECT_EQ(front.frame.width, 256u);
+  retro_system_av_info av{};
+  front.api.getSystemAvInfo(&av);
+  EXPECT_EQ(av.geometry.base_width, 256u);
+}
+
+// Each period's samples as the emulated time reaches them: 48,000 a second of 3.58 MHz
+// cycles, about 800 a period, both channels alike. The demo cartridge sounds a tone while
+// its left fire button is held.
+TEST(LibretroCore, AudioFollowsTheEmulatedTime) {
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(std::string(ZW_BIN_DIR) + "/demo.rom")) << front.log;
+  front.Run(60);
+  const size_t quietEnd = front.audio.size();
+  front.Press(0, RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_B);
+  front.Run(240);
+  ASSERT_EQ(front.audioPerRun.size(), 300u);
+  size_t total = 0;
+  for (const size_t frames : front.audioPerRun) {
+    EXPECT_GE(frames, 799u);
+    EXPECT_LE(frames, 801u);
+    total += frames;
+  }
+  EXPECT_EQ(front.audio.size(), 2 * total);
+  // 300 periods of at least 59,666 cycles, and a few cycles more each where an instruction
+  // ends past the boundary.
+  EXPECT_GE(total, uint64_t{300} * 59666 * 48000 / 3580000);
+  EXPECT_LE(total, uint64_t{300} * 59766 * 48000 / 3580000);
+  for (size_t i = 0; i < front.audio.size(); i += 2) {
+    ASSERT_EQ(front.audio[i], front.audio[i + 1]) << "frame " << i / 2;
+  }
+  const auto loud = [&](size_t from, size_t to) {
+    return std::any_of(front.audio.begin() + from, front.audio.begin() + to,
+                       [](int16_t s) { return s != 0; });
+  };
+  EXPECT_FALSE(loud(0, quietEnd));
+  EXPECT_TRUE(loud(quietEnd, front.audio.size()));
+}
+
+TEST(LibretroCore, RefusesWhatIsNoCartridge) {
+  const struct {
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {{0x00, 0x0B, 0x11, 0x22}, "It has no cartridge header: it starts with 00 0B, not AA 55"},
+      {{}, "The image is empty"},
+      {{0xAA}, "It has no cartridge header: it is 1 byte long"},
+  };
+  for (const auto& c : cases) {
+    TestFrontEnd front;
+    EXPECT_FALSE(front.Load(c.bytes, "/games/odd.rom")) << c.reason;
+    EXPECT_NE(front.log.find("odd.rom is not a valid ColecoVision cartridge ROM image."),
+              std::string::npos)
+        << front.log;
+    EXPECT_NE(front.log.find(c.reason), std::string::npos) << front.log;
+    // Nothing runs and nothing is exposed after a refusal.
+    front.api.run();
+    EXPECT_EQ(front.framesShown, 0);
+    EXPECT_EQ(front.api.getMemoryData(RETRO_MEMORY_SYSTEM_RAM), nullptr);
+  }
+  TestFrontEnd front;
+  EXPECT_FALSE(front.api.loadGame(nullptr));
+  EXPECT_NE(front.log.find("none was given"), std::string::npos) << front.log;
+}
+
+// The controller program shows what each controller holds. A RetroPad input held from
+// period 60 shows at period 120 what the headless runner shows for the same controller
+// input scripted at frame 60. ('*' and '#' are left out: their codes are being changed.)
+TEST(LibretroCore, PadAndKeyboardInputReachTheControllers) {
+  struct Input {
+    unsigned port, device, id;
+    int16_t value;
+    unsigned index;
+  };
+  constexpr unsigned kPad = RETRO_DEVICE_JOYPAD;
+  constexpr unsigned kKeys = RETRO_DEVICE_KEYBOARD;
+  constexpr unsigned kStick = RETRO_DEVICE_ANALOG;
+  const struct {
+    std::vector<Input> inputs;
+    const char* script;
+    std::map<std::string, std::string> options;
+  } cases[] = {
+      {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_B, 1, 0}}, "60 0 fire-left down\n", {}},
+      {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_A, 1, 0}}, "60 0 fire-right down\n", {}},
+      // Left before right when both are held.
+      {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_A, 1, 0}, {0, kPad, RETRO_DEVICE_ID_JOYPAD_B, 1, 0}},
+       "60 0 fire-left down\n",
+       {}},
+      {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_UP, 1, 0}}, "60 0 up down\n", {}},
+      {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_X, 1, 0}}, "60 0 keypad-1 down\n", {}},
+      {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_L, 1, 0}}, "60 0 keypad-4 down\n", {}},
+      {{{1, kPad, RETRO_DEVICE_ID_JOYPAD_RIGHT, 1, 0}}, "60 1 right down\n", {}},
+      {{{1, kPad, RETRO_DEVICE_ID_JOYPAD_L3, 1, 0}}, "60 1 keypad-8 down\n", {}},
+      {{{0, kStick, RETRO_DEVICE_ID_ANALOG_X, -30000, RETRO_DEVICE_INDEX_ANALOG_LEFT}},
+       "60 0 left down\n",
+       {}},
+      {{{0, kKeys, RETROK_5, 1, 0}}, "60 0 keypad-5 down\n", {}},
+      {{{0, kKeys, RETROK_KP9, 1, 0}}, "60 1 keypad-9 down\n", {}},
+      // A key on another button through its option; the lower digit wins.
+      {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_X, 1, 0}, {0, kPad, RETRO_DEVICE_ID_JOYPAD_Y, 1, 0}},
+       "60 0 keypad-0 down\n",
+       {{"zantorwin_pad_y", "0"}}},
+      {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_X, 1, 0}}, "", {{"zantorwin_pad_x", "none"}}},
+  };
+  const RgbFrame idle = HeadlessFrame(kControllerRom, 120);
+  for (const auto& c : cases) {
+    TestFrontEnd front;
+    for (const auto& [key, value] : c.options) front.SetOption(key, value);
+    ASSERT_TRUE(front.LoadFile(kControllerRom)) << front.log;
+    front.Run(60);
+    for (const Input& input : c.inputs) {
+      front.Press(input.port, input.device, input.id, input.value, input.index);
+    }
+    front.Run(60);
+    const RgbFrame expected = HeadlessFrame(kControllerRom, 120, c.script);
+    EXPECT_EQ(DifferingPixels(front.frame, expected), 0u) << c.script;
+    if (*c.script != '\0') {
+      EXPECT_NE(expected.rgb, idle.rgb) << c.script;
+    }
+  }
+}
+
+TEST(LibretroCore, BootRomFromTheSystemDirectory) {
+  const std::vector<uint8_t> open = ReadBytes(kBootRom);
+  ASSERT_EQ(open.size(), 0x2000u);
+  const Frame expected = CoreFrame(kExample, 120);
+  // A boot ROM that only halts: the cartridge never starts.
+  const std::vector<uint8_t> halting(0x2000, 0x76);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> image;
+    const char* logged;
+    bool sameAsOpen;
+  } cases[] = {
+      {"COLECO.ROM", open, "Boot ROM: DIR/COLECO.ROM", true},
+      {"coleco.rom", open, "Boot ROM: DIR/coleco.rom", true},
+      {"COLECO.ROM", halting, "Boot ROM: DIR/COLECO.ROM", false},
+      {"COLECO.ROM", {}, "DIR/COLECO.ROM cannot be used: the file is empty; the built-in", true},
+      {"other.rom", halting, "Boot ROM: the built-in open boot ROM", true},
+  };
+  for (const auto& c : cases) {
+    TempDir system("zw-libretro-system");
+    system.Write(c.name, c.image);
+    TestFrontEnd front;
+    front.systemDirectory = system.path.string();
+    ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
+    front.Run(120);
+    std::string logged = c.logged;
+    if (const size_t at = logged.find("DIR"); at != std::string::npos) {
+      logged.replace(at, 3, system.path.string());
+    }
+    EXPECT_NE(front.log.find(logged), std::string::npos) << front.log;
+    EXPECT_EQ(front.frame.pixels == expected.pixels, c.sameAsOpen) << c.name << " " << logged;
+  }
+}
+
+TEST(LibretroCore, RamIsMappedForAchievementsAndCheats) {
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
+  auto* ram = static_cast<uint8_t*>(front.api.getMemoryData(RETRO_MEMORY_SYSTEM_RAM));
+  ASSERT_NE(ram, nullptr);
+  const size_t size = front.api.getMemorySize(RETRO_MEMORY_SYSTEM_RAM);
+  EXPECT_EQ(size, 0x400u);
+  ASSERT_EQ(front.memoryMap.size(), 1u);
+  EXPECT_EQ(front.memoryMap[0].select, 0xE000u);
+  EXPECT_EQ(front.memoryMap[0].disconnect, 0x1C00u);
+  EXPECT_EQ(front.memoryMap[0].ptr, ram);
+  EXPECT_EQ(front.memoryMap[0].start, 0x6000u);
+  EXPECT_EQ(front.memoryMap[0].len, size);
+  EXPECT_NE(front.memoryMap[0].flags & RETRO_MEMDESC_SYSTEM_RAM, 0u);
+  // The program's variables live there: they change as it runs.
+  front.Run(10);
+  const std::vector<uint8_t> early(ram, ram + size);
+  front.Run(50);
+  EXPECT_NE(std::vector<uint8_t>(ram, ram + size), early);
+  EXPECT_EQ(front.api.getMemoryData(RETRO_MEMORY_SAVE_RAM), nullptr);
+}
+
+TEST(LibretroCore, ResetStartsTheCartridgeAgain) {
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(kControllerRom)) << front.log;
+  front.Run(120);
+  const Frame before = front.frame;
+  front.Press(0, RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_B);
+  front.Run(30);
+  ASSERT_NE(front.frame.pixels, before.pixels);
+  front.ReleaseAll();
+  front.api.reset();
+  front.Run(120);
+  EXPECT_EQ(front.frame.pixels, before.pixels);
+}
+
+// A damaged state, or one of another cartridge, is refused with the reason in the log and
+// the run goes on untouched; a buffer too small for the state is not written.
+TEST(LibretroCore, RefusedStatesLeaveTheRunUntouched) {
+  std::vector<uint8_t> foreign;
+  {
+    // One front end at a time.
+    TestFrontEnd other;
+    ASSERT_TRUE(other.LoadFile(kControllerRom)) << other.log;
+    other.Run(10);
+    foreign.resize(other.api.serializeSize());
+    ASSERT_TRUE(other.api.serialize(foreign.data(), foreign.size()));
+  }
+
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
+  front.Run(100);
+  const size_t size = front.api.serializeSize();
+  ASSERT_GT(size, 0u);
+  std::vector<uint8_t> small(size - 1, 0xA5);
+  EXPECT_FALSE(front.api.serialize(small.data(), small.size()));
+  EXPECT_EQ(small, std::vector<uint8_t>(size - 1, 0xA5));
+  std::vector<uint8_t> damaged(size);
+  ASSERT_TRUE(front.api.serialize(damaged.data(), damaged.size()));
+  damaged[size / 2] ^= 0x08;
+  EXPECT_FALSE(front.api.unserialize(damaged.data(), damaged.size()));
+  EXPECT_NE(front.log.find("The state cannot be loaded: it is damaged: its checksum does not "
+                           "match its contents."),
+            std::string::npos)
+      << front.log;
+  EXPECT_FALSE(front.api.unserialize(foreign.data(), foreign.size()));
+  EXPECT_NE(front.log.find("it was saved with another cartridge"), std::string::npos) << front.log;
+  front.Run(200);
+  EXPECT_EQ(DifferingPixels(front.frame, HeadlessFrame(kExample, 300)), 0u);
+}
+
+TEST(LibretroCore, SaveStateRoundTripGivesIdenticalFramesAndAudio) {
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(kControllerRom)) << front.log;
+  front.Press(0, RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_RIGHT);
+  front.Run(100);
+  const size_t size = front.api.serializeSize();
+  ASSERT_GT(size, 0u);
+  std::vector<uint8_t> state(size);
+  ASSERT_TRUE(front.api.serialize(state.data(), state.size()));
+  const size_t mark = front.audio.size();
+  front.Run(100);
+  const Frame straight = front.frame;
+  const std::vector<int16_t> straightAudio(front.audio.begin() + mark, front.audio.end());
+  ASSERT_TRUE(front.api.unserialize(state.data(), state.size())) << front.log;
+  const size_t again = front.audio.size();
+  front.Run(100);
+  EXPECT_EQ(front.frame.pixels, straight.pixels);
+  EXPECT_EQ(std::vector<int16_t>(front.audio.begin() + again, front.audio.end()), straightAudio);
+}
+
+TEST(LibretroCore, LogsTheFirstInvalidInstruction) {
+  // A boot ROM that loops over an invalid sequence: ED 70, then JR back to it.
+  std::vector<uint8_t> looping(0x2000, 0x00);
+  const uint8_t code[] = {0xED, 0x70, 0x18, 0xFC};
+  std::copy(std::begin(code), std::end(code), looping.begin());
+  TempDir system("zw-libretro-system");
+  system.Write("COLECO.ROM", looping);
+  TestFrontEnd front;
+  front.systemDirectory = system.path.string();
+  ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
+  front.Run(3);
+  const std::string line = "The program executed an invalid instruction at 0000 (70).";
+  const size_t first = front.log.find(line);
+  ASSERT_NE(first, std::string::npos) << front.log;
+  EXPECT_EQ(front.log.find(line, first + 1), std::string::npos) << "logged once";
+}

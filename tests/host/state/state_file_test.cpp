@@ -1,0 +1,261 @@
+// State images and files: what a load refuses and why, that a refusal changes nothing, the
+// payload's checks against damage that a checksum would not see, and the atomic write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/state/state_file.h"
+#include "tests/support/state_rig.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::string kDemo = std::string(ZW_BIN_DIR) + "/demo.rom";
+const std::string kOther = std::string(ZW_TESTDATA_DIR) + "/roms/cvbasic_example.rom";
+
+uint32_t Read32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void Write32(uint8_t* p, uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The image with its payload replaced and the header made consistent again, as a forger
+// (or a bug) would write it: only the payload's own checks can refuse it.
+std::vector<uint8_t> Reseal(std::vector<uint8_t> image, const std::vector<uint8_t>& payload) {
+  image.resize(kStateHeaderSize);
+  image.insert(image.end(), payload.begin(), payload.end());
+  Write32(&image[60], static_cast<uint32_t>(payload.size()));
+  uLong crc = crc32(crc32(0L, Z_NULL, 0), image.data(), 64);
+  crc = crc32(crc, image.data() + kStateHeaderSize, static_cast<uInt>(payload.size()));
+  Write32(&image[64], static_cast<uint32_t>(crc));
+  return image;
+}
+
+// Where two states part, for a readable failure: -1 when they are equal.
+long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a == b) return -1;
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return static_cast<long>(i);
+  }
+  return static_cast<long>(common);
+}
+
+class StateFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(source.Ok() && target.Ok());
+    source.RunFrames(90);
+    image = SaveStateImage(source.machine);
+    ASSERT_GT(image.size(), kStateHeaderSize);
+    target.RunFrames(30);
+    before = target.machine.SaveState();
+  }
+  // The target refuses `bytes` with a problem containing `reason`, and is unchanged.
+  void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& reason) {
+    std::string problem;
+    EXPECT_FALSE(LoadStateImage(target.machine, bytes.data(), bytes.size(), &problem));
+    EXPECT_NE(problem.find(reason), std::string::npos) << problem;
+    EXPECT_EQ(FirstDifference(target.machine.SaveState(), before), -1)
+        << "a refused state changed the machine";
+  }
+
+  StateRig source{kDemo};
+  StateRig target{kDemo};
+  std::vector<uint8_t> image;
+  std::vector<uint8_t> before;
+  TempDir dir{"zw-state"};
+};
+
+TEST_F(StateFile, FileLoadsIntoAnotherMachineOfTheSameCartridge) {
+  const std::string path = dir / "slot.state";
+  std::string problem;
+  ASSERT_TRUE(SaveStateFile(source.machine, path, &problem)) << problem;
+  EXPECT_EQ(Entries(dir.path.string()), std::vector<std::string>{"slot.state"});
+  EXPECT_EQ(ReadFile(path), std::string(image.begin(), image.end()));
+  ASSERT_TRUE(LoadStateFile(target.machine, path, &problem)) << problem;
+  EXPECT_EQ(target.machine.SaveState(), source.machine.SaveState());
+  // A front end's fixed-size buffer: zeros after the state are no damage.
+  std::vector<uint8_t> padded = image;
+  padded.resize(kMaxStateImageSize, 0);
+  EXPECT_TRUE(LoadStateImage(target.machine, padded.data(), padded.size(), &problem)) << problem;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[12])), EmulatorVersion());
+}
+
+TEST_F(StateFile, RefusalsNameTheReasonAndChangeNothing) {
+  StateRig other(kOther);
+  ASSERT_TRUE(other.Ok());
+  other.RunFrames(20);
+  const std::vector<uint8_t> otherImage = SaveStateImage(other.machine);
+
+  std::vector<uint8_t> version = image;
+  Write32(&version[8], kStateFormatVersion + 1);
+  std::vector<uint8_t> truncated(image.begin(), image.end() - 100);
+  std::vector<uint8_t> headerOnly(image.begin(), image.begin() + 40);
+  std::vector<uint8_t> flipped = image;
+  flipped[kStateHeaderSize + 500] ^= 0x10;
+  std::vector<uint8_t> flippedHeader = image;
+  flippedHeader[30] ^= 0x01;  // in the cartridge's digest
+  std::vector<uint8_t> trailing = image;
+  trailing.push_back(0x42);
+  std::vector<uint8_t> huge = image;
+  Write32(&huge[60], 0x7FFFFFFF);
+  const std::string text = "not a state at all\n";
+
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"another cartridge", otherImage, "saved with another cartridge"},
+      {"an unknown format version", version, "format 2 (written by ZantorWin 0.1)"},
+      {"a truncated payload", truncated, "cut short"},
+      {"a truncated header", headerOnly, "less than a state's header"},
+      {"a flipped payload byte", flipped, "checksum does not match"},
+      {"a flipped header byte", flippedHeader, "checksum does not match"},
+      {"bytes after the state", trailing, "1 byte follow the state"},
+      {"an impossible length", huge, "its header announces"},
+      {"another kind of file", std::vector<uint8_t>(text.begin(), text.end()),
+       "not a ZantorWin save state"},
+      {"nothing", {}, "it is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectRefused(c.bytes, c.reason);
+  }
+
+  // The same through files, and what only a file can be.
+  const std::string emptyFile = dir.Write("empty.state", std::vector<uint8_t>{});
+  const std::string flippedFile = dir.Write("flipped.state", flipped);
+  std::filesystem::create_directory(dir / "folder.state");
+  const struct {
+    std::string path;
+    const char* reason;
+  } files[] = {
+      {emptyFile, "the file is empty"},
+      {dir / "folder.state", "it is a directory"},
+      {dir / "missing.state", "does not exist"},
+      {flippedFile, "checksum does not match"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.path);
+    std::string problem;
+    EXPECT_FALSE(LoadStateFile(target.machine, f.path, &problem));
+    EXPECT_NE(problem.find(f.reason), std::string::npos) << problem;
+    EXPECT_EQ(target.machine.SaveState(), before);
+  }
+}
+
+// Values the chips would index with, or sections out of place, in a payload whose checksum
+// is right: each is refused with nothing changed, or (where any value is valid) loaded.
+TEST_F(StateFile, DamagedPayloadsAreRefusedWholeOrLoadedWhole) {
+  const std::vector<uint8_t> payload(image.begin() + kStateHeaderSize, image.end());
+  // Every byte of the small sections and of the fields after the bulk of VRAM; the bulk
+  // itself (any value is a valid memory byte) only at its start.
+  std::vector<size_t> positions;
+  for (size_t at = 0; at + 8 <= payload.size();) {
+    const uint32_t length = Read32(&payload[at + 4]);
+    const bool sound = std::memcmp(&payload[at], "PSG ", 4) == 0;
+    const size_t tail = length >= 1024 ? length % 1024 : length;
+    for (size_t i = at; i < at + 8 + length; ++i) {
+      const size_t body = i - at - 8;
+      // A voice's position (13 bytes in, 12 bytes a voice) wraps at the end of its loop,
+      // so the whole frames of it are not compared.
+      if (sound && body >= 13 && (body - 13) % 12 >= 4 && (body - 13) % 12 < 8) continue;
+      if (i < at + 12 || i >= at + 8 + length - tail) positions.push_back(i);
+    }
+    at += 8 + length;
+  }
+  size_t refused = 0;
+  for (const size_t at : positions) {
+    for (const uint8_t value : {uint8_t{0xFF}, uint8_t(payload[at] + 1)}) {
+      std::vector<uint8_t> damaged = payload;
+      damaged[at] = value;
+      const std::vector<uint8_t> sealed = Reseal(image, damaged);
+      std::string problem;
+      if (LoadStateImage(target.machine, sealed.data(), sealed.size(), &problem)) {
+        // Loaded whole: the machine holds exactly what was given.
+        EXPECT_EQ(FirstDifference(target.machine.SaveState(), damaged), -1) << "at byte " << at;
+        ASSERT_TRUE(target.machine.LoadState(before.data(), before.size()));
+      } else {
+        ++refused;
+        EXPECT_NE(problem.find("do not fit this machine"), std::string::npos) << problem;
+        ASSERT_EQ(FirstDifference(target.machine.SaveState(), before), -1)
+            << "at byte " << at << ": " << problem;
+      }
+    }
+  }
+  EXPECT_GT(refused, positions.size() / 2);
+  // Every shorter payload, sealed as if whole.
+  for (size_t size = 0; size < payload.size(); size += 211) {
+    const std::vector<uint8_t> cut(payload.begin(), payload.begin() + size);
+    const std::vector<uint8_t> sealed = Reseal(image, cut);
+    ExpectRefused(sealed, "do not fit this machine");
+  }
+}
+
+TEST_F(StateFile, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaryOne) {
+  const std::string path = dir / "slot-1.state";
+  const std::vector<uint8_t> first(1000, 0x11);
+  const std::vector<uint8_t> second(10, 0x22);
+  std::string problem;
+  ASSERT_TRUE(WriteFileAtomically(path, first.data(), first.size(), &problem)) << problem;
+  ASSERT_TRUE(WriteFileAtomically(path, second.data(), second.size(), &problem)) << problem;
+  EXPECT_EQ(ReadFile(path), std::string(10, '\x22'));
+  EXPECT_EQ(Entries(dir.path.string()), std::vector<std::string>{"slot-1.state"});
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << "the umask decides, as for any file";
+
+  EXPECT_FALSE(WriteFileAtomically(dir / "no/such/dir/x.state", first.data(), 1, &problem));
+  EXPECT_NE(problem.find("cannot create a file in"), std::string::npos) << problem;
+  // A directory in the way is not replaced.
+  std::filesystem::create_directory(dir / "taken");
+  EXPECT_FALSE(WriteFileAtomically(dir / "taken", first.data(), 1, &problem));
+  EXPECT_NE(problem.find("cannot rename"), std::string::npos) << problem;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+  EXPECT_EQ(Entries(dir.path.string()), (std::vector<std::string>{"slot-1.state", "taken"}));
+}
+
+TEST(StateImage, LargestMachineFitsTheFixedSize) {
+  StateRig rig(kDemo);
+  ASSERT_TRUE(rig.Ok());
+  EXPECT_LE(SaveStateImage(rig.machine).size(), kMaxStateImageSize);
+  ConsoleMachine bare;
+  EXPECT_TRUE(SaveStateImage(bare).empty());
+  std::string problem;
+  EXPECT_FALSE(SaveStateFile(bare, "/nonexistent/x", &problem));
+  EXPECT_EQ(problem, "the machine is not set up");
+}
+
+// A state holds the hardware as it was: the module comes with it, and the setting takes
+// over again at the next reset, as it does for every change of it.
+TEST(StateImage, TheModuleComesWithTheStateUntilTheNextReset) {
+  const std::string sgmtest = std::string(ZW_TESTDATA_DIR) + "/roms/pvcollib_sgmtest.rom";
+  StateRig with(sgmtest, false, true);
+  StateRig without(sgmtest, false, false);
+  ASSERT_TRUE(with.Ok() && without.Ok());
+  with.RunFrames(60);
+  ASSERT_TRUE(with.machine.GetMemoryMap().IsUpperRamOn());
+  const std::vector<uint8_t> image = SaveStateImage(with.machine);
+  std::string problem;
+  ASSERT_TRUE(LoadStateImage(without.machine, image.data(), image.size(), &problem)) << problem;
+  EXPECT_TRUE(without.machine.IsSuperGameModulePresent());
+  EXPECT_TRUE(without.machine.GetMemoryMap().IsUpperRamOn());
+  without.RunFrames(30);
+  with.RunFrames(30);
+  EXPECT_EQ(without.machine.SaveState(), with.machine.SaveState());
+  without.machine.Reset();
+  EXPECT_FALSE(without.machine.IsSuperGameModulePresent());
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// A console as the headless runner runs it, with its own mixer, for the save-state tests:
+// slices of the runner's length, the controllers driven by a pattern of the frame number,
+// and running hashes of every frame's pixels and of the mixed sound.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/machine/console_machine.h"
+#include "core/sound/mixer.h"
+#include "host/files/image_file.h"
+
+class StateRig {
+ public:
+  static constexpr uint32_t kSliceCycles = 23866;
+  static constexpr uint32_t kAudioRate = 48000;
+
+  // With the open boot ROM of the build and `cartridge` (a path); Ok() tells.
+  explicit StateRig(const std::string& cartridge, bool withAudio = true, bool module = true) {
+    if (withAudio) machine.GetSoundGenerator().SetAudioOutput(&mixer);
+    machine.SetSuperGameModule(module);
+    ok = machine.Initialize() == 1 &&
+         machine.LoadBios(ReadImageFile(std::string(ZW_BIN_DIR) + "/COLECO.ROM",
+                                        ConsoleMachine::kMaxBiosLength)) > 0 &&
+         machine.LoadCartridge(ReadImageFile(cartridge, ConsoleMachine::kMaxCartridgeLength)) > 0;
+    machine.SetSpeedControl(NmiControlType::Fixed, ConsoleMachine::kDefaultNmiFrequency);
+    machine.SetFrameCallback(&StateRig::OnFrame, this);
+    if (withAudio) machine.EnableSound(1);
+    // 12 dB down, so that the module's chip (far louder than the console's) seldom clips and
+    // its differences stay audible.
+    machine.GetSoundControl().SetVolumeLevel(12);
+  }
+  bool Ok() const { return ok; }
+
+  // Runs slices until `count` more frames are complete. The audio clock and both hashes
+  // count from the last ResetHashes, so that two rigs compare from the same point.
+  void RunFrames(uint32_t count) {
+    const uint32_t target = frames + count;
+    while (frames < target) {
+      Drive();
+      const uint32_t before = machine.GetCpu().GetCycleCounter();
+      cycles += machine.Run(kSliceCycles) - before;
+      const uint64_t due = cycles * kAudioRate / ConsoleMachine::kCpuClock;
+      if (due > samples) {
+        std::vector<int16_t> chunk(static_cast<size_t>(due - samples));
+        mixer.Render(chunk.data(), chunk.size());
+        for (const int16_t sample : chunk) audioHash = Mix(audioHash, uint16_t(sample), 2);
+        samples = due;
+      }
+    }
+  }
+  // The mixer's next `count` samples, outside the frames' accounting.
+  std::vector<int16_t> Render(size_t count) {
+    std::vector<int16_t> out(count);
+    mixer.Render(out.data(), count);
+    return out;
+  }
+  void ResetHashes() {
+    cycles = samples = 0;
+    frameHash = audioHash = kFnvBasis;
+  }
+
+  ConsoleMachine machine;
+  uint32_t frames = 0;  // completed since the rig started (a loaded rig sets it)
+  uint64_t frameHash = kFnvBasis;
+  uint64_t audioHash = kFnvBasis;
+  uint64_t samples = 0;
+
+ private:
+  static constexpr uint64_t kFnvBasis = 0xcbf29ce484222325ull;
+  static uint64_t Mix(uint64_t hash, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) hash = (hash ^ ((value >> (8 * i)) & 0xFF)) * 0x100000001b3ull;
+    return hash;
+  }
+  static void OnFrame(void* context) {
+    auto* self = static_cast<StateRig*>(context);
+    ++self->frames;
+    std::array<uint8_t, 272 * 208> frame{};
+    self->machine.GetVideoDisplay().Render(frame.data(), 8, 272, nullptr);
+    for (const uint8_t pixel : frame) self->frameHash = Mix(self->frameHash, pixel, 1);
+  }
+  // Every direction, both fire buttons and some keypad keys in turn, 12 frames each, so
+  // that the programs which wait for input move on.
+  void Drive() {
+    static constexpr std::array<int, 8> kDirections = {
+        ControllerDevice::kRight,   ControllerDevice::kCentred, ControllerDevice::kLeft,
+        ControllerDevice::kUp,      ControllerDevice::kDown,    ControllerDevice::kCentred,
+        ControllerDevice::kUpRight, ControllerDevice::kCentred};
+    static constexpr std::array<int, 6> kButtons = {ControllerDevice::kNoButton,
+                                                    ControllerDevice::kJoystickFire,
+                                                    2,
+                                                    ControllerDevice::kNoButton,
+                                                    ControllerDevice::kKeypadFire,
+                                                    ControllerDevice::kStarButton};
+    const uint32_t step = frames / 12;
+    for (int controller = 0; controller < 2; ++controller) {
+      machine.GetControllers().SetDirection(controller, kDirections[(step + controller) % 8]);
+      machine.GetControllers().SetButton(controller, kButtons[(step / 2 + controller) % 6]);
+    }
+  }
+
+  Mixer mixer{static_cast<int>(kAudioRate)};
+  bool ok = false;
+  uint64_t cycles = 0;
+};
