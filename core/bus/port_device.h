@@ -1,7 +1,17 @@
-// The interface of everything attached to the CPU's I/O ports.
+// The interface of everything attached to the CPU's I/O ports, and the ranges of ports a
+// device answers. Each device declares its ranges once, as a `kPorts` table in its class,
+// and the machine attaches the device from that table.
 #pragma once
 
 #include <cstdint>
+
+enum class PortDirection : uint8_t { In = 1, Out = 2, InOut = 3 };
+
+struct PortRange {
+  uint8_t first;
+  uint8_t count;  // 1 to 32: the console decodes its ports in blocks of 32 at most
+  PortDirection direction;
+};
 
 class PortDevice {
  public:
@@ -15,7 +25,4 @@ class PortDevice {
   virtual void WritePort(int port, uint8_t value) = 0;
   // Back to the power-on state.
   virtual void Reset() = 0;
-
-  // Deliberately not virtual: devices that need an opening step hide it with their own.
-  int Open() { return 1; }
 };

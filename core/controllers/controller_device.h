@@ -21,6 +21,10 @@ enum class ControllerMode : uint8_t { Keypad = 0, Joystick = 1 };
 
 class ControllerDevice : public PortDevice {
  public:
+  // Reading either controller; writing selects keypad mode (0x80) or joystick mode (0xC0).
+  static constexpr std::array<PortRange, 3> kPorts = {{{0xE0, 32, PortDirection::In},
+                                                       {0x80, 32, PortDirection::Out},
+                                                       {0xC0, 32, PortDirection::Out}}};
   static constexpr int kControllerCount = 2;
   static constexpr uint16_t kReleased = 0xFFFF;
 

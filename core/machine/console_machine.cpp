@@ -34,22 +34,13 @@ int ConsoleMachine::Initialize() {
 
   if (video.Open() == 0) return 0;
   video.ConnectNmi(&cpu);
-  if (cpu.RegisterInputPorts(0xA0, 32, &video) == 0) return 0;
-  if (cpu.RegisterOutputPorts(0xA0, 32, &video) == 0) return 0;
-
-  if (controllers.Open() == 0) return 0;
-  if (cpu.RegisterInputPorts(0xE0, 32, &controllers) == 0) return 0;
-  if (cpu.RegisterOutputPorts(0xC0, 32, &controllers) == 0) return 0;
-  if (cpu.RegisterOutputPorts(0x80, 32, &controllers) == 0) return 0;
-
+  if (cpu.RegisterPorts(VideoProcessor::kPorts, &video) == 0) return 0;
+  if (cpu.RegisterPorts(ControllerDevice::kPorts, &controllers) == 0) return 0;
   if (sound.Open() == 0) return 0;
-  if (cpu.RegisterOutputPorts(0xE0, 32, &sound) == 0) return 0;
-
-  if (cpu.RegisterOutputPorts(ConsoleMemory::kUpperRamPort, 1, &memory) == 0) return 0;
-  if (cpu.RegisterOutputPorts(ConsoleMemory::kLowerRamPort, 1, &memory) == 0) return 0;
+  if (cpu.RegisterPorts(SoundGenerator::kPorts, &sound) == 0) return 0;
+  if (cpu.RegisterPorts(ConsoleMemory::kPorts, &memory) == 0) return 0;
   ay.Open(sound.GetAudioOutput());
-  if (cpu.RegisterOutputPorts(Ay8910::kAddressPort, 2, &ay) == 0) return 0;
-  if (cpu.RegisterInputPorts(Ay8910::kReadPort, 1, &ay) == 0) return 0;
+  if (cpu.RegisterPorts(Ay8910::kPorts, &ay) == 0) return 0;
   AttachModule();
   memory.MapInto();
   memory.Reset();

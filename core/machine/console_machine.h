@@ -91,7 +91,6 @@ class ConsoleMachine {
 
   Z80Cpu& GetCpu() { return cpu; }
   ConsoleMemory& GetMemoryMap() { return memory; }
-  VideoDisplay& GetVideoDisplay() { return video; }
   VideoProcessor& GetVideoProcessor() { return video; }
   ControllerDevice& GetControllers() { return controllers; }
   SoundControl& GetSoundControl() { return soundControls; }

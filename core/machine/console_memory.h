@@ -33,6 +33,8 @@ class ConsoleMemory : public MemoryHandler, public PortDevice {
  public:
   static constexpr uint8_t kUpperRamPort = 0x53;
   static constexpr uint8_t kLowerRamPort = 0x7F;
+  static constexpr std::array<PortRange, 2> kPorts = {
+      {{kUpperRamPort, 1, PortDirection::Out}, {kLowerRamPort, 1, PortDirection::Out}}};
   static constexpr uint32_t kBiosSize = 0x2000;
   static constexpr uint32_t kRamSize = 0x400;
   static constexpr uint32_t kModuleLowerSize = 0x2000;

@@ -34,6 +34,8 @@ class Ay8910 : public PortDevice {
   static constexpr uint8_t kAddressPort = 0x50;
   static constexpr uint8_t kWritePort = 0x51;
   static constexpr uint8_t kReadPort = 0x52;
+  static constexpr std::array<PortRange, 2> kPorts = {
+      {{kAddressPort, 2, PortDirection::Out}, {kReadPort, 1, PortDirection::In}}};
   static constexpr std::array<uint8_t, 16> kRegisterMask = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F,
                                                             0x1F, 0xFF, 0x1F, 0x1F, 0x1F, 0xFF,
                                                             0xFF, 0x0F, 0xFF, 0xFF};

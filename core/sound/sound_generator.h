@@ -23,6 +23,7 @@ class StateWriter;
 
 class SoundGenerator : public PortDevice, public SoundControl {
  public:
+  static constexpr std::array<PortRange, 1> kPorts = {{{0xE0, 32, PortDirection::Out}}};
   static constexpr int kChannels = 4;  // 0-2 tones, 3 noise
   static constexpr int kNoiseChannel = 3;
   static constexpr int kNoiseRegister = 6;  // as the command bits 4-6 number them

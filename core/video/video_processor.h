@@ -49,6 +49,8 @@ struct ModeEntry {
 
 class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay {
  public:
+  // An even port is the data port, an odd one the control port.
+  static constexpr std::array<PortRange, 1> kPorts = {{{0xA0, 32, PortDirection::InOut}}};
   static constexpr uint32_t kVramSize = 0x4000;
   static constexpr uint16_t kAddressMask = 0x3FFF;
   static constexpr int kColorMapSize = 17;

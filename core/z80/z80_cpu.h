@@ -105,6 +105,17 @@ class Z80Cpu {
   // the index, 20 input / 21 output, 24-31 count. 0 = refused.
   uint32_t RegisterInputPorts(uint32_t first, uint32_t count, PortDevice* device);
   uint32_t RegisterOutputPorts(uint32_t first, uint32_t count, PortDevice* device);
+  // Every range of a device's port table; 1, or 0 when one was refused.
+  template <typename Ranges>
+  int RegisterPorts(const Ranges& ranges, PortDevice* device) {
+    for (const PortRange& range : ranges) {
+      const bool in = (static_cast<uint8_t>(range.direction) & 1) != 0;
+      const bool out = (static_cast<uint8_t>(range.direction) & 2) != 0;
+      if (in && RegisterInputPorts(range.first, range.count, device) == 0) return 0;
+      if (out && RegisterOutputPorts(range.first, range.count, device) == 0) return 0;
+    }
+    return 1;
+  }
   void ResetDevices();
   // Maps one page: `read` and `write` point at kPageSize bytes each, or are null for the
   // memory handler. Pages outside 0-63 are refused (0).

@@ -425,7 +425,7 @@ void MainWindow::PresentFrame(bool render) {
   if (!display.CanPresent() || !display.SurfacesReady()) return;
   const bool fullScreen = displayMode.load() == DisplayMode::FullScreen;
   if (render) {
-    display.RenderFrame(machine.GetVideoDisplay(), fullScreen, BitsPerPixel.load(),
+    display.RenderFrame(machine.GetVideoProcessor(), fullScreen, BitsPerPixel.load(),
                         Paused.load() != 0 || AppActive.load() == 0, PausedText);
   }
   if (fullScreen) {

@@ -40,14 +40,14 @@ bool MainWindow::StartEmulation() {
 
   FrameInfo info;
   info.size = kFrameInfoSize;
-  machine.GetVideoDisplay().GetFrameInfo(&info);
+  machine.GetVideoProcessor().GetFrameInfo(&info);
   display.ResetSystemPalette();
   QVector<QRgb> hostPalette;
   QVector<QRgb> gdiPalette;
   if (display.CreateHostPalette(info.palette, info.paletteCount, &hostPalette, &gdiPalette) ==
       kDisplayOk) {
     for (int i = 0; i < int(kPaletteCount); ++i) {
-      machine.GetVideoDisplay().SetColorMapEntry(
+      machine.GetVideoProcessor().SetColorMapEntry(
           static_cast<int8_t>(i), static_cast<uint8_t>(i + HostDisplay::kPaletteBase));
     }
   }

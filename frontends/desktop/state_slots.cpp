@@ -77,7 +77,7 @@ bool Save(ConsoleMachine& machine, const CartridgeDigest& cartridge, int slot,
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  const QImage small = Picture(machine.GetVideoDisplay())
+  const QImage small = Picture(machine.GetVideoProcessor())
                            .scaled(int(kFrameWidth) / 2, int(kFrameHeight) / 2,
                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   if (!small.save(&buffer, "PNG")) {

@@ -36,7 +36,7 @@ void HeadlessRunner::Host::AttachTo(ConsoleMachine& machine, bool withAudio) {
 }
 
 bool HeadlessRunner::Host::ListenForOsStubs(ConsoleMachine& machine) {
-  return machine.GetCpu().RegisterOutputPorts(OsStubListener::kPort, 1, &osStubs) != 0;
+  return machine.GetCpu().RegisterPorts(OsStubListener::kPorts, &osStubs) != 0;
 }
 
 // The script presses the key the controller's default key map assigns to the input, so

@@ -20,6 +20,7 @@
 class OsStubListener : public PortDevice {
  public:
   static constexpr uint8_t kPort = 0x0F;
+  static constexpr std::array<PortRange, 1> kPorts = {{{kPort, 1, PortDirection::Out}}};
   static constexpr uint16_t kJumpTable = 0x1F61;
 
   int Attach(int) override { return 1; }

@@ -136,7 +136,7 @@ void HeadlessRunner::OnFrame(void* context) {
   const uint32_t frame = ++self->report.frames;
   for (const auto& [at, path] : self->options.screenshotsAt) {
     if (at != frame) continue;
-    const RgbFrame picture = CaptureFrame(self->machine.GetVideoDisplay(), self->options.depth);
+    const RgbFrame picture = CaptureFrame(self->machine.GetVideoProcessor(), self->options.depth);
     if (picture.width == 0 || !WritePngRgb(path, picture.width, picture.height, picture.rgb)) {
       self->outputFailed = true;
       self->errors.push_back("cannot write " + path);
@@ -158,7 +158,7 @@ int HeadlessRunner::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint
 }
 
 void HeadlessRunner::Compare(Expected& expected) {
-  const RgbFrame actual = CaptureFrame(machine.GetVideoDisplay(), options.depth);
+  const RgbFrame actual = CaptureFrame(machine.GetVideoProcessor(), options.depth);
   const RgbFrame& golden = expected.picture;
   const std::string actualPath = expected.path + ".actual.png";
   const size_t pixels = static_cast<size_t>(actual.width) * static_cast<size_t>(actual.height);
@@ -276,7 +276,7 @@ bool HeadlessRunner::LoadImages() {
 }
 
 void HeadlessRunner::WriteOutputs() {
-  const RgbFrame last = CaptureFrame(machine.GetVideoDisplay(), options.depth);
+  const RgbFrame last = CaptureFrame(machine.GetVideoProcessor(), options.depth);
   if (last.width > 0) report.frameSha256 = Sha256Hex(last.rgb.data(), last.rgb.size());
   const auto& vram = machine.GetVideoProcessor().GetVram();
   report.vramSha256 = Sha256Hex(vram.data(), vram.size());

@@ -181,7 +181,7 @@ void RetroCore::Reset() {
 
 void RetroCore::OnFrame(void* context) {
   auto* self = static_cast<RetroCore*>(context);
-  VideoDisplay& display = self->machine.GetVideoDisplay();
+  VideoDisplay& display = self->machine.GetVideoProcessor();
   for (int i = 0; i < kColorMapEntries; ++i) {
     display.SetColorMapEntry(static_cast<int8_t>(i), static_cast<uint8_t>(i));
   }

@@ -72,7 +72,7 @@ TEST_P(SharedProgram, ShowsWhatMameShows) {
   if (*c.text != '\0') {
     EXPECT_TRUE(NameTableHas(machine.GetVideoProcessor(), c.text)) << c.text;
   }
-  ExpectGoldenScreen(machine.GetVideoDisplay(), c.golden);
+  ExpectGoldenScreen(machine.GetVideoProcessor(), c.golden);
 }
 
 constexpr CartridgeType kMega = CartridgeType::MegaCart;

@@ -60,7 +60,7 @@ class Pvcollib : public BootMachine {
     return VramText(Video().GetNameTable() + row * 32 + column, length);
   }
   void ExpectScreen(const std::string& golden) {
-    ExpectGoldenScreen(machine.GetVideoDisplay(), golden);
+    ExpectGoldenScreen(machine.GetVideoProcessor(), golden);
   }
 
   uint32_t frame = 0;

@@ -79,7 +79,7 @@ class StateRig {
     auto* self = static_cast<StateRig*>(context);
     ++self->frames;
     std::array<uint8_t, 272 * 208> frame{};
-    self->machine.GetVideoDisplay().Render(frame.data(), 8, 272, nullptr);
+    self->machine.GetVideoProcessor().Render(frame.data(), 8, 272, nullptr);
     for (const uint8_t pixel : frame) self->frameHash = Mix(self->frameHash, pixel, 1);
   }
   // Every direction, both fire buttons and some keypad keys in turn, 12 frames each, so

@@ -87,7 +87,7 @@ TEST_F(StateDesktop, SlotThreeSavedThenLoadedWhilePausedShowsTheSavedMoment) {
   Key(window, kRightKey, true);
   QTest::qWait(300);
   window.LockEmulation();
-  const QImage picture = StateSlots::Picture(window.Machine().GetVideoDisplay());
+  const QImage picture = StateSlots::Picture(window.Machine().GetVideoProcessor());
   const std::vector<uint8_t> saved = window.Machine().SaveState();
   const uint8_t savedX = window.Machine().GetVideoProcessor().PeekVram(kBallX);
   window.OnCommand(Command::kSaveState + 2);

@@ -47,7 +47,7 @@ TEST_F(Slots, SaveWritesTheStateAndItsPictureUnderTheCartridgesDirectory) {
   const QImage picture(QString::fromStdString(directory + "slot-3.png"));
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.size(), QSize(136, 104));
-  const QImage expected = StateSlots::Picture(machine.GetVideoDisplay())
+  const QImage expected = StateSlots::Picture(machine.GetVideoProcessor())
                               .scaled(136, 104, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), expected);
   EXPECT_NE(expected.pixel(136 / 2, 20), expected.pixel(0, 0)) << "a picture of something";

@@ -58,7 +58,7 @@ void OnFrame(void* context) {
   auto* counter = static_cast<FrameCounter*>(context);
   // What a presentation does on the timer's thread: render the video state the program is
   // writing.
-  counter->machine->GetVideoDisplay().Render(counter->frame.data(), 32, kFrameWidth * 4,
+  counter->machine->GetVideoProcessor().Render(counter->frame.data(), 32, kFrameWidth * 4,
                                              &counter->layout);
   counter->lastCycles = counter->machine->GetCpu().GetCycleCounter();
   counter->frames.fetch_add(1, std::memory_order_relaxed);
