@@ -52,10 +52,6 @@ MainWindow* windowLeftAtExit = nullptr;
 
 }  // namespace
 
-std::string FindBootRom() {
-  return ::FindBootRom(ProgramDirectory());
-}
-
 std::vector<std::string> BootRomPlaces() {
   return BootRomCandidates(ProgramDirectory());
 }

@@ -13,9 +13,8 @@ class MainWindow;
 
 // The cartridge named on the command line; empty when none.
 std::string& CartridgePath();
-// Where COLECO.ROM is looked up: the user's data directory, then the executable's own
-// directory (host/user_paths.h); the first place it exists, and the places in order.
-std::string FindBootRom();
+// Where COLECO.ROM is looked up, in order: the user's data directory, then the executable's
+// own directory (host/files/user_paths.h).
 std::vector<std::string> BootRomPlaces();
 // The executable's full path (/proc/self/exe), unless a test has set another in its place.
 std::string ExecutablePath();

@@ -1,7 +1,6 @@
 // The emulation run: start-up and shutdown, the worker thread and its pacing, the idle
 // passes, the frame and trap callbacks.
 #include <pthread.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -32,11 +31,9 @@ constexpr auto kStopPoll = std::chrono::milliseconds(10);
 bool MainWindow::StartEmulation() {
   LoadSettings();
   if (display.CreateDisplay(false, BitsPerPixel.load()) != kDisplayOk) return false;
-  machine.SetSuperGameModule(SuperGameModule != 0);
-  if (machine.Initialize() == 0) return false;
-  machine.SetSpeedControl(static_cast<uint8_t>(NMIControlType & 0xFF), NMIFrequency);
-  machine.SetFrameCallback(&MainWindow::OnFrame, this);
-  machine.GetCpu().SetTrapCallback(&MainWindow::OnInvalidInstruction, this);
+  if (!session.Initialize(MachineOptions())) return false;
+  session.SetFrameCallback(&MainWindow::OnFrame, this);
+  session.SetTrapCallback(&MainWindow::OnInvalidInstruction, this);
 
   FrameInfo info;
   info.size = kFrameInfoSize;
@@ -60,19 +57,20 @@ bool MainWindow::StartEmulation() {
     SoundEnabled = 0;
   }
 
-  const std::string bios = FindBootRom();
-  if (machine.LoadBios(ReadImageFile(bios, ConsoleMachine::kMaxBiosLength)) == 0) {
+  BootRomSearch search;
+  search.places = BootRomPlaces();
+  const BootRomResult bios = session.LoadBootRom(search);
+  if (!bios.loaded) {
     // Message 29, then the place that failed and why; when COLECO.ROM is in neither place,
     // each of them.
     std::string text;
     if (messages.LoadText(StringTable::kMsgNoBootRom, text) == 0) return false;
     text += "\n";
-    struct stat info {};
-    if (::stat(bios.c_str(), &info) == 0) {
-      text += "\n" + bios + ": " + machine.GetLoadProblem() + ".";
+    if (!bios.path.empty()) {
+      text += "\n" + bios.path + ": " + bios.problem + ".";
     } else {
-      for (const std::string& place : BootRomPlaces()) {
-        const ImageData image = ReadImageFile(place.c_str(), ConsoleMachine::kMaxBiosLength);
+      for (const std::string& place : search.places) {
+        const ImageData image = ReadImageFile(place, ConsoleMachine::kMaxBiosLength);
         text += "\n" + place + ": " + image.problem + ".";
       }
     }
@@ -145,8 +143,11 @@ bool MainWindow::StopEmulation() {
     }
     workerThread.join();
   }
-  machine.SetSpeedControl(NmiControlType::Fixed, NMIFrequency);
-  machine.SetFrameCallback(nullptr, nullptr);
+  // The timer of Timer mode stops with it.
+  SessionOptions stopped = MachineOptions();
+  stopped.speedControl = NmiControlType::Fixed;
+  session.SetOptions(stopped);
+  session.SetFrameCallback(nullptr, nullptr);
   {
     std::lock_guard lock(displayLock);
     display.DestroyDisplay();
@@ -358,7 +359,7 @@ void MainWindow::ServePendingTrap() {
 
 // Message 25 with the path, then why the machine refused the file.
 bool MainWindow::LoadCartridgeFile(const std::string& path) {
-  if (machine.LoadCartridge(ReadImageFile(path, ConsoleMachine::kMaxCartridgeLength)) != 0) {
+  if (session.LoadCartridgeFile(path)) {
     // The slots follow the cartridge; the ring's states are the old one's.
     cartridgeDigest = DigestOfCartridge(machine);
     hasCartridge = true;

@@ -37,7 +37,7 @@ MainWindow::MainWindow()
   ResetKeyMap(1, input.keyMaps[1]);
   showPropertiesSheet = [](MainWindow& window, int page) { ShowPropertiesSheet(window, page); };
   askCartridgePath = &AskCartridgePath;
-  machine.GetSoundGenerator().SetAudioOutput(&audio);
+  session.UseAudioOutput(&audio);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
   connect(this, &MainWindow::TrapPosted, this, &MainWindow::ServePendingTrap, Qt::QueuedConnection);

@@ -42,10 +42,12 @@
 #include <vector>
 
 #include "core/machine/console_machine.h"
+#include "core/session/emulation_session.h"
 #include "frontends/desktop/dialogs/message_boxes.h"
 #include "frontends/desktop/display/host_display.h"
 #include "frontends/desktop/time_controls.h"
 #include "host/audio/sdl_audio_output.h"
+#include "host/files/file_images.h"
 #include "host/input/host_input.h"
 #include "host/input/keyboard_state.h"
 #include "host/input/sdl_joysticks.h"
@@ -182,7 +184,12 @@ class MainWindow : public QMainWindow {
   void UnlockEmulation();
 
   MessageBoxes& Messages() { return messages; }
+  EmulationSession& Session() { return session; }
   ConsoleMachine& Machine() { return machine; }
+  // The settings' machine options (module, sprite limit, speed control, NMI frequency) to
+  // the session: the sprite limit and the speed control at once, the module at the next
+  // reset.
+  void ApplyMachineOptions();
   HostInput& Input() { return input; }
   KeyboardState& Keyboard() { return keyboard; }
   JoystickHost& Joysticks() { return joysticks; }
@@ -271,6 +278,7 @@ class MainWindow : public QMainWindow {
 
  private:
   void ApplyStoredWindowMode();
+  SessionOptions MachineOptions() const;
   void ShowAgain();
   void OnIdleTimer();
   void FinishModal();
@@ -285,7 +293,9 @@ class MainWindow : public QMainWindow {
   bool OnTimeKey(uint32_t xkbCode, bool pressed);
   void ShowStateProblem(int message, int slot, const std::string& problem);
 
-  ConsoleMachine machine{&HostTimerServices::Instance()};
+  FileImages images;
+  EmulationSession session{&images, &HostTimerServices::Instance()};
+  ConsoleMachine& machine = session.Machine();
   SdlAudioOutput audio;
   KeyboardState keyboard;
   SdlJoysticks joysticks;

@@ -50,12 +50,27 @@ int MainWindow::LoadSettings() {
   input.joystickSources[0] = stored.PrimaryJoyDevice;
   input.joystickSources[1] = stored.SecondaryJoyDevice;
   SpriteLimit = stored.SpriteLimit;
-  machine.GetVideoProcessor().SetSpriteLimit(SpriteLimit != 0);
   SuperGameModule = stored.SuperGameModule;
   Rewind = stored.Rewind;
   timeControls.SetEnabled(Rewind != 0);
   timeControls.SetFrameRate(NMIFrequency);
   return 1;
+}
+
+SessionOptions MainWindow::MachineOptions() const {
+  SessionOptions options;
+  options.superGameModule = SuperGameModule != 0;
+  options.spriteLimit = SpriteLimit != 0;
+  // The stored mode is brought into range when the settings are read.
+  options.speedControl = NMIControlType <= static_cast<uint32_t>(NmiControlType::Dynamic)
+                             ? static_cast<NmiControlType>(NMIControlType)
+                             : NmiControlType::Fixed;
+  options.nmiFrequency = NMIFrequency;
+  return options;
+}
+
+void MainWindow::ApplyMachineOptions() {
+  session.SetOptions(MachineOptions());
 }
 
 int MainWindow::SaveSettings() {

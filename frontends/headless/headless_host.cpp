@@ -29,12 +29,6 @@ static_assert(static_cast<int>(ScriptInput::Right) + 1 == kKeyMapEntries);
 static_assert(static_cast<int>(ScriptInput::Keypad0) == kInputKeypad0);
 static_assert(static_cast<int>(ScriptInput::Up) == kInputUp);
 
-void HeadlessRunner::Host::AttachTo(ConsoleMachine& machine, bool withAudio) {
-  if (!withAudio) return;
-  mixer = std::make_unique<Mixer>(static_cast<int>(kAudioRate));
-  machine.GetSoundGenerator().SetAudioOutput(mixer.get());
-}
-
 bool HeadlessRunner::Host::ListenForOsStubs(ConsoleMachine& machine) {
   return machine.GetCpu().RegisterPorts(OsStubListener::kPorts, &osStubs) != 0;
 }
@@ -48,19 +42,6 @@ void HeadlessRunner::Host::SetInput(int controller, ScriptInput scriptInput, boo
 
 void HeadlessRunner::Host::PollInput(ConsoleMachine& machine) {
   input.PollInput(machine.GetControllers());
-}
-
-// Mixes as many samples as the emulated time has reached, so the recording keeps the
-// console's own timing however fast the run is.
-void HeadlessRunner::Host::AfterSlice(uint32_t cycles) {
-  if (!mixer) return;
-  cyclesSoFar += cycles;
-  const uint64_t due = cyclesSoFar * kAudioRate / ConsoleMachine::kCpuClock;
-  if (due <= samples.size()) return;
-  const size_t count = static_cast<size_t>(due - samples.size());
-  const size_t at = samples.size();
-  samples.resize(at + count);
-  mixer->Render(samples.data() + at, count);
 }
 
 bool HeadlessRunner::Host::WriteVram(ConsoleMachine& machine, const std::string& path) {

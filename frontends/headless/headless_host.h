@@ -9,7 +9,6 @@
 
 #include "core/bus/port_device.h"
 #include "core/machine/console_machine.h"
-#include "core/sound/mixer.h"
 #include "frontends/headless/headless_runner.h"
 #include "frontends/headless/input_script.h"
 #include "host/input/host_input.h"
@@ -36,13 +35,11 @@ class OsStubListener : public PortDevice {
 };
 
 struct HeadlessRunner::Host {
-  // Before ConsoleMachine::Initialize: hands the machine its audio output.
-  void AttachTo(ConsoleMachine& machine, bool withAudio);
-  // After it: listens for the boot ROM's reports of entries it does not provide.
+  // After the machine is set up: listens for the boot ROM's reports of entries it does not
+  // provide.
   bool ListenForOsStubs(ConsoleMachine& machine);
   void SetInput(int controller, ScriptInput input, bool down);
   void PollInput(ConsoleMachine& machine);
-  void AfterSlice(uint32_t cycles);
   bool WriteVram(ConsoleMachine& machine, const std::string& path);
   bool WriteRam(ConsoleMachine& machine, const std::string& path);
   bool WriteAudio(const std::string& path);
@@ -50,7 +47,6 @@ struct HeadlessRunner::Host {
   KeyboardState keyboard;
   HostInput input{&keyboard, nullptr};
   OsStubListener osStubs;
-  std::unique_ptr<Mixer> mixer;  // only when the audio is recorded or hashed
+  // The sound mixed so far, when it is recorded or hashed.
   std::vector<int16_t> samples;
-  uint64_t cyclesSoFar = 0;
 };

@@ -280,7 +280,7 @@ void HeadlessRunner::WriteOutputs() {
   if (last.width > 0) report.frameSha256 = Sha256Hex(last.rgb.data(), last.rgb.size());
   const auto& vram = machine.GetVideoProcessor().GetVram();
   report.vramSha256 = Sha256Hex(vram.data(), vram.size());
-  if (host->mixer) {
+  if (session.GetAudioRate() != 0) {
     // The bytes of the WAV file's data chunk: 16-bit little-endian samples.
     std::vector<uint8_t> bytes;
     bytes.reserve(host->samples.size() * 2);
@@ -306,45 +306,52 @@ void HeadlessRunner::WriteOutputs() {
   if (!options.audio.empty()) written(host->WriteAudio(options.audio), options.audio);
 }
 
+// COLECO.ROM from the user's data directory or beside the program, or the --bios file.
+int HeadlessRunner::LoadBootRom() {
+  BootRomSearch search;
+  search.places = options.bios.empty() ? BootRomCandidates(ExecutableDirectory())
+                                       : std::vector<std::string>{options.bios};
+  const BootRomResult result = session.LoadBootRom(search);
+  if (result.loaded) return kExitOk;
+  if (!options.bios.empty()) {
+    // A file that is not there says so as a read says it.
+    const std::string problem =
+        result.path.empty() ? images.Read(options.bios, ConsoleMachine::kMaxBiosLength).problem
+                            : result.problem;
+    return Fail(kExitBios, "Unable to open the boot ROM image " + options.bios + ": " + problem);
+  }
+  // When none of the places holds one, each place is named.
+  std::string where = result.path + ": " + result.problem;
+  if (result.path.empty()) {
+    where.clear();
+    for (const std::string& candidate : search.places) {
+      where += (where.empty() ? "" : "\n") + candidate + ": " + FileProblem(candidate);
+    }
+  }
+  return Fail(kExitBios, StringTable::Get(StringTable::kMsgNoBootRom) + "\n" + where);
+}
+
 int HeadlessRunner::Run() {
   if (!CheckOptions() || !ReadInputScript() || !LoadImages()) return kExitUsage;
 
-  host->AttachTo(machine, !options.audio.empty() || options.hashAudio);
-  machine.SetSuperGameModule(options.superGameModule);
-  if (machine.Initialize() == 0 || !host->ListenForOsStubs(machine)) {
+  if (!options.audio.empty() || options.hashAudio)
+    session.UseEmulatedTimeAudio(static_cast<int>(kAudioRate));
+  SessionOptions machineOptions;
+  machineOptions.superGameModule = options.superGameModule;
+  machineOptions.spriteLimit = options.spriteLimit;
+  machineOptions.nmiFrequency = options.nmiFrequency;
+  if (!session.Initialize(machineOptions) || !host->ListenForOsStubs(machine)) {
     return Fail(kExitMachine, "the console machine could not be initialised");
   }
-  machine.SetSpeedControl(NmiControlType::Fixed, options.nmiFrequency);
-  machine.GetVideoProcessor().SetSpriteLimit(options.spriteLimit);
-  machine.SetFrameCallback(&HeadlessRunner::OnFrame, this);
-  machine.GetCpu().SetTrapCallback(&HeadlessRunner::OnInvalidInstruction, this);
+  session.SetFrameCallback(&HeadlessRunner::OnFrame, this);
+  session.SetTrapCallback(&HeadlessRunner::OnInvalidInstruction, this);
 
-  if (options.bios.empty()) {
-    const std::string path = FindBootRom(ExecutableDirectory());
-    if (machine.LoadBios(ReadImageFile(path, ConsoleMachine::kMaxBiosLength)) == 0) {
-      const std::string& problem = machine.GetLoadProblem();
-      // When none of the places holds one, each place is named.
-      std::string where = path + ": " + problem;
-      struct stat info {};
-      if (::stat(path.c_str(), &info) != 0) {
-        where.clear();
-        for (const std::string& candidate : BootRomCandidates(ExecutableDirectory())) {
-          where += (where.empty() ? "" : "\n") + candidate + ": " + FileProblem(candidate);
-        }
-      }
-      return Fail(kExitBios, StringTable::Get(StringTable::kMsgNoBootRom) + "\n" + where);
-    }
-  } else if (machine.LoadBios(ReadImageFile(options.bios, ConsoleMachine::kMaxBiosLength)) == 0) {
-    return Fail(kExitBios, "Unable to open the boot ROM image " + options.bios + ": " +
-                               machine.GetLoadProblem());
-  }
-  if (machine.LoadCartridge(
-          ReadImageFile(options.cartridge, ConsoleMachine::kMaxCartridgeLength)) == 0) {
+  if (const int status = LoadBootRom(); status != kExitOk) return status;
+  if (!session.LoadCartridgeFile(options.cartridge)) {
     return Fail(kExitCartridge,
                 StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge) + " " +
-                    ProblemSentence(machine.GetLoadProblem()));
+                    ProblemSentence(session.GetLoadProblem()));
   }
-  if (host->mixer) machine.EnableSound(1);
   if (!LoadStartState()) return kExitState;
   report.cartridgeType = machine.GetCartridgeType();
   report.cartridgeBanks = machine.GetCartridgeBanks();
@@ -356,11 +363,8 @@ int HeadlessRunner::Run() {
   while (report.frames < options.frames) {
     ApplyInputEvents();
     host->PollInput(machine);
-    const uint32_t before = machine.GetCpu().GetCycleCounter();
-    const uint32_t after = machine.Run(slice);
-    const uint32_t ran = after - before;
-    report.cycles += ran;
-    host->AfterSlice(ran);
+    report.cycles += session.Run(slice);
+    session.TakeAudio(host->samples);
     SaveDueStates();
   }
   report.hostSeconds =

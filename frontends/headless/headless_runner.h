@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "core/machine/console_machine.h"
+#include "core/session/emulation_session.h"
 #include "frontends/headless/frame_capture.h"
 #include "frontends/headless/input_script.h"
+#include "host/files/file_images.h"
 
 // When several apply, the run exits with the lowest.
 enum HeadlessExit : int {
@@ -95,7 +97,7 @@ class HeadlessRunner {
   const std::vector<std::string>& Warnings() const { return warnings; }
   // The errors, one a line.
   std::string Error() const;
-  ConsoleMachine& Machine() { return machine; }
+  ConsoleMachine& Machine() { return session.Machine(); }
 
  private:
   struct Host;
@@ -111,6 +113,7 @@ class HeadlessRunner {
   bool CheckOptions();
   bool ReadInputScript();
   bool LoadImages();
+  int LoadBootRom();
   void Compare(Expected& expected);
   void WriteOutputs();
   void ApplyInputEvents();
@@ -126,7 +129,9 @@ class HeadlessRunner {
   std::vector<std::pair<uint32_t, std::string>> pendingSaves;  // by frame, latest first
   std::vector<Expected> expected;
   std::unique_ptr<Host> host;
-  ConsoleMachine machine;
+  FileImages images;
+  EmulationSession session{&images};
+  ConsoleMachine& machine = session.Machine();
   bool outputFailed = false;
   bool mismatch = false;
 };

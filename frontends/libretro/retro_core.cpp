@@ -1,18 +1,16 @@
 #include "frontends/libretro/retro_core.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 
 #include "core/bus/state_stream.h"
 #include "core/video/video_display.h"
-#include "frontends/libretro/machine_state.h"
 #include "frontends/libretro/open_boot_rom.h"
 #include "frontends/libretro/pad_input.h"
 #include "frontends/libretro/palettes.h"
 #include "host/files/image_file.h"
+#include "host/state/state_file.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -30,11 +28,6 @@ std::string BaseName(const char* path) {
   return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
-
 }  // namespace
 
 void FrontEnd::Log(retro_log_level level, const std::string& text) const {
@@ -49,11 +42,11 @@ RetroCore::RetroCore(const FrontEnd& frontEnd)
     : frontEnd(frontEnd),
       indices(size_t{kFrameWidth} * kFrameHeight),
       pixels(size_t{kFrameWidth} * kFrameHeight) {
-  machine.GetSoundGenerator().SetAudioOutput(&mixer);
+  session.UseEmulatedTimeAudio(static_cast<int>(kAudioRate));
 }
 
 bool RetroCore::Load(const retro_game_info& game) {
-  if (machine.Initialize() == 0) {
+  if (!session.Initialize()) {
     frontEnd.Log(RETRO_LOG_ERROR, "The console machine could not be initialised.");
     return false;
   }
@@ -63,68 +56,67 @@ bool RetroCore::Load(const retro_game_info& game) {
     frontEnd.Log(RETRO_LOG_ERROR, "The front end does not take XRGB8888 pictures.");
     return false;
   }
-  machine.SetSpeedControl(NmiControlType::Fixed, kNmiFrequency);
-  machine.SetFrameCallback(&RetroCore::OnFrame, this);
-  machine.GetCpu().SetTrapCallback(&RetroCore::OnInvalidInstruction, this);
+  session.SetFrameCallback(&RetroCore::OnFrame, this);
+  session.SetTrapCallback(&RetroCore::OnInvalidInstruction, this);
 
   LoadBootRom();
-  const uint32_t loaded =
-      game.data != nullptr
-          ? machine.LoadCartridgeData(
-                static_cast<const uint8_t*>(game.data),
-                static_cast<uint32_t>(std::min<size_t>(game.size, UINT32_MAX)))
-          : machine.LoadCartridge(ReadImageFile(game.path != nullptr ? game.path : "",
-                                                ConsoleMachine::kMaxCartridgeLength));
-  if (loaded == 0) {
+  const bool loaded = game.data != nullptr
+                          ? session.LoadCartridgeData(
+                                static_cast<const uint8_t*>(game.data),
+                                static_cast<uint32_t>(std::min<size_t>(game.size, UINT32_MAX)))
+                          : session.LoadCartridgeFile(game.path != nullptr ? game.path : "");
+  if (!loaded) {
     frontEnd.Log(RETRO_LOG_ERROR,
                  StringTable::Format(StringTable::kMsgBadCartridge, BaseName(game.path)) + " " +
-                     ProblemSentence(machine.GetLoadProblem()));
+                     ProblemSentence(session.GetLoadProblem()));
     return false;
   }
 
   ApplyOptions(ReadCoreOptions(frontEnd.environment), true);
   // The module option takes effect at a reset.
-  machine.Reset();
-  machine.EnableSound(1);
-
-  const RamRegion ram = GetRamRegion(machine);
-  if (ram.data != nullptr) {
-    retro_memory_descriptor descriptor{};
-    descriptor.flags = RETRO_MEMDESC_SYSTEM_RAM;
-    descriptor.ptr = ram.data;
-    descriptor.start = ram.start;
-    descriptor.len = ram.length;
-    // The 1 KB answers every address of 0x6000-0x7FFF: bits 10-12 are not decoded.
-    descriptor.select = 0xE000;
-    descriptor.disconnect = 0x1C00;
-    retro_memory_map map{&descriptor, 1};
-    frontEnd.environment(RETRO_ENVIRONMENT_SET_MEMORY_MAPS, &map);
-  }
+  session.Reset();
+  DescribeMemory();
   bool achievements = true;
   frontEnd.environment(RETRO_ENVIRONMENT_SET_SUPPORT_ACHIEVEMENTS, &achievements);
   return true;
 }
 
+// The console's RAM for achievements and cheats: its 1 KB at 0x6000, which answers every
+// address of 0x6000-0x7FFF (bits 10-12 are not decoded).
+void RetroCore::DescribeMemory() {
+  retro_memory_descriptor descriptor{};
+  descriptor.flags = RETRO_MEMDESC_SYSTEM_RAM;
+  descriptor.ptr = machine.GetMemoryMap().GetRam();
+  descriptor.start = 0x6000;
+  descriptor.len = ConsoleMemory::kRamSize;
+  descriptor.select = 0xE000;
+  descriptor.disconnect = 0x1C00;
+  retro_memory_map map{&descriptor, 1};
+  frontEnd.environment(RETRO_ENVIRONMENT_SET_MEMORY_MAPS, &map);
+}
+
 // The user's boot ROM when the system directory has one, else the open one. A user's file
 // that cannot be used is reported, and the open one runs instead of none.
 void RetroCore::LoadBootRom() {
+  BootRomSearch search;
   const char* directory = nullptr;
   if (frontEnd.environment(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &directory) &&
       directory != nullptr && *directory != '\0') {
     for (const char* name : {"COLECO.ROM", "coleco.rom"}) {
-      const std::string path = std::string(directory) + "/" + name;
-      if (!Exists(path)) continue;
-      if (machine.LoadBios(ReadImageFile(path, ConsoleMachine::kMaxBiosLength)) != 0) {
-        frontEnd.Log(RETRO_LOG_INFO, "Boot ROM: " + path);
-        return;
-      }
-      frontEnd.Log(RETRO_LOG_WARN, "The boot ROM " + path +
-                                       " cannot be used: " + machine.GetLoadProblem() +
-                                       "; the built-in open boot ROM runs instead.");
-      break;
+      search.places.push_back(std::string(directory) + "/" + name);
     }
   }
-  machine.LoadBiosData(kOpenBootRom, kOpenBootRomLength);
+  search.builtIn = kOpenBootRom;
+  search.builtInLength = kOpenBootRomLength;
+  const BootRomResult result = session.LoadBootRom(search);
+  if (!result.builtIn) {
+    frontEnd.Log(RETRO_LOG_INFO, "Boot ROM: " + result.path);
+    return;
+  }
+  if (!result.path.empty()) {
+    frontEnd.Log(RETRO_LOG_WARN, "The boot ROM " + result.path + " cannot be used: " +
+                                     result.problem + "; the built-in open boot ROM runs instead.");
+  }
   frontEnd.Log(RETRO_LOG_INFO, "Boot ROM: the built-in open boot ROM");
 }
 
@@ -132,7 +124,10 @@ void RetroCore::ApplyOptions(const CoreOptions& wanted, bool atLoad) {
   const bool geometryChanged = wanted.border != options.border;
   const bool padChanged = wanted.padKeys != options.padKeys;
   options = wanted;
-  ApplyMachineOptions(machine, options);
+  SessionOptions machineOptions = session.GetOptions();
+  machineOptions.spriteLimit = options.spriteLimit;
+  machineOptions.superGameModule = options.superGameModule;
+  session.SetOptions(machineOptions);
   if (atLoad || padChanged) {
     frontEnd.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
                          const_cast<retro_input_descriptor*>(InputDescriptors(options)));
@@ -167,16 +162,13 @@ void RetroCore::Run() {
   if (frontEnd.inputPoll != nullptr) frontEnd.inputPoll();
   PollControllers(frontEnd.inputState, options, machine.GetControllers());
 
-  // The boundary comes once the period's cycles have run; one cycle more crosses it.
-  const uint32_t before = machine.GetCpu().GetCycleCounter();
-  const uint32_t after = machine.Run(machine.GetCyclesLeft() + 1);
-  MixAudio(after - before);
+  session.RunFrame();
+  SendAudio();
   Present();
 }
 
 void RetroCore::Reset() {
-  ApplyMachineOptions(machine, options);
-  machine.Reset();
+  session.Reset();
 }
 
 void RetroCore::OnFrame(void* context) {
@@ -221,15 +213,10 @@ void RetroCore::Present() {
   }
 }
 
-// As many samples as the emulated time has reached, as the headless runner counts them.
-void RetroCore::MixAudio(uint32_t cycles) {
-  cyclesRun += cycles;
-  const uint64_t due = cyclesRun * kAudioRate / ConsoleMachine::kCpuClock;
-  if (due <= samplesMixed) return;
-  const size_t count = static_cast<size_t>(due - samplesMixed);
-  samplesMixed = due;
-  mono.resize(count);
-  mixer.Render(mono.data(), count);
+void RetroCore::SendAudio() {
+  mono.clear();
+  const size_t count = session.TakeAudio(mono);
+  if (count == 0) return;
   stereo.resize(2 * count);
   for (size_t i = 0; i < count; ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
   if (frontEnd.audioBatch == nullptr) return;
@@ -242,15 +229,16 @@ void RetroCore::MixAudio(uint32_t cycles) {
   }
 }
 
-// The machine's blob, then the core's own audio clock (cycles run and samples mixed, 8
+// The state image, then the session's audio clock (cycles run and samples handed out, 8
 // bytes each, little-endian), so that a loaded state hands out the same samples per frame
 // as the run it was taken from.
 std::vector<uint8_t> RetroCore::SaveState() {
-  std::vector<uint8_t> blob;
-  if (!SaveMachineState(machine, blob) || blob.empty()) return {};
+  std::vector<uint8_t> blob = SaveStateImage(machine);
+  if (blob.empty()) return {};
+  const EmulationSession::AudioClock audio = session.GetAudioClock();
   StateWriter clock(kAudioClockBytes);
-  clock.U64(cyclesRun);
-  clock.U64(samplesMixed);
+  clock.U64(audio.cycles);
+  clock.U64(audio.samples);
   blob.insert(blob.end(), clock.Data().begin(), clock.Data().end());
   return blob;
 }
@@ -259,10 +247,12 @@ bool RetroCore::LoadState(const uint8_t* data, size_t size) {
   std::string problem;
   if (size < kAudioClockBytes) {
     problem = "it is " + std::to_string(size) + " bytes long, too short for a state";
-  } else if (LoadMachineState(machine, data, size - kAudioClockBytes, problem)) {
+  } else if (LoadStateImage(machine, data, size - kAudioClockBytes, &problem)) {
     StateReader clock(data + size - kAudioClockBytes, kAudioClockBytes, true);
-    cyclesRun = clock.U64();
-    samplesMixed = clock.U64();
+    EmulationSession::AudioClock audio;
+    audio.cycles = clock.U64();
+    audio.samples = clock.U64();
+    session.SetAudioClock(audio);
     return true;
   }
   frontEnd.Log(RETRO_LOG_WARN, "The state cannot be loaded: " + problem + ".");
@@ -270,9 +260,9 @@ bool RetroCore::LoadState(const uint8_t* data, size_t size) {
 }
 
 void* RetroCore::GetMemoryData(unsigned id) {
-  return id == RETRO_MEMORY_SYSTEM_RAM ? GetRamRegion(machine).data : nullptr;
+  return id == RETRO_MEMORY_SYSTEM_RAM ? machine.GetMemoryMap().GetRam() : nullptr;
 }
 
 size_t RetroCore::GetMemorySize(unsigned id) {
-  return id == RETRO_MEMORY_SYSTEM_RAM ? GetRamRegion(machine).length : 0;
+  return id == RETRO_MEMORY_SYSTEM_RAM ? ConsoleMemory::kRamSize : 0;
 }

@@ -1,7 +1,7 @@
-// The console behind the libretro API: one ConsoleMachine, run one NMI period for each
+// The console behind the libretro API: one emulation session, run one NMI period for each
 // frame the front end asks for, its picture drawn at the period's boundary and turned into
-// XRGB8888, and its voices mixed offline at 48 kHz (stereo, both channels alike) for the
-// cycles the period ran, as the headless runner mixes them.
+// XRGB8888, and its sound in emulated time at 48 kHz (stereo, both channels alike), as the
+// headless runner records it.
 //
 // Threads: the front end calls every libretro entry point from one thread at a time.
 #pragma once
@@ -14,8 +14,9 @@
 #include <libretro.h>
 
 #include "core/machine/console_machine.h"
-#include "core/sound/mixer.h"
+#include "core/session/emulation_session.h"
 #include "frontends/libretro/core_options.h"
+#include "host/files/file_images.h"
 
 // The front end's callbacks, as it handed them to the core.
 struct FrontEnd {
@@ -67,18 +68,18 @@ class RetroCore {
                                   void* context);
   void ApplyOptions(const CoreOptions& wanted, bool atLoad);
   void LoadBootRom();
-  void MixAudio(uint32_t cycles);
+  void SendAudio();
   void Present();
+  void DescribeMemory();
 
   const FrontEnd& frontEnd;
-  Mixer mixer{static_cast<int>(kAudioRate)};
-  ConsoleMachine machine;
+  FileImages images;
+  EmulationSession session{&images};
+  ConsoleMachine& machine = session.Machine();
   CoreOptions options;
   std::vector<uint8_t> indices;  // the frame as the video processor's 8-bit colour indices
   std::vector<uint32_t> pixels;
   bool invalidReported = false;
-  uint64_t cyclesRun = 0;
-  uint64_t samplesMixed = 0;
   std::vector<int16_t> mono;
   std::vector<int16_t> stereo;
 };

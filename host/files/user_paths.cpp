@@ -1,7 +1,6 @@
 #include "host/files/user_paths.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -67,13 +66,4 @@ std::vector<std::string> BootRomCandidates(const std::string& executableDirector
   if (!data.empty()) candidates.push_back(data + "/zantorwin/" + kBootRomName);
   candidates.push_back(InDirectory(executableDirectory, kBootRomName));
   return candidates;
-}
-
-std::string FindBootRom(const std::string& executableDirectory) {
-  const std::vector<std::string> candidates = BootRomCandidates(executableDirectory);
-  for (const std::string& path : candidates) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) return path;
-  }
-  return candidates.back();
 }

@@ -21,8 +21,3 @@ std::string ExecutableDirectory();
 // The places COLECO.ROM is looked for, in order: the user's data directory
 // (<XdgDataHome()>/zantorwin/, left out when there is none), then `executableDirectory`.
 std::vector<std::string> BootRomCandidates(const std::string& executableDirectory);
-
-// The first candidate that exists (as anything: a directory or an unreadable file there is
-// still the user's choice, and its failure to load is reported rather than passed over);
-// the executable directory's COLECO.ROM when none does.
-std::string FindBootRom(const std::string& executableDirectory);

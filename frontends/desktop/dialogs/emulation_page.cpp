@@ -226,20 +226,16 @@ void EmulationPage::OnDefaults() {
 bool EmulationPage::Apply() {
   const uint32_t mode = timer->isChecked() ? 1 : dynamic->isChecked() ? 2 : 0;
   owner.NMIControlType = mode;
-  owner.Machine().SetSpeedControl(static_cast<uint8_t>(mode), owner.NMIFrequency);
   owner.LockCPUSpeed = lockSpeed->isChecked() ? 1 : 0;
   owner.NMIFrequency = defaultNmi->isChecked() ? kDefaultNmiFrequency
                                                : std::clamp(ReadUnsigned(nmiEdit->text()),
                                                             kMinNmiFrequency, kMaxNmiFrequency);
-  owner.Machine().SetSpeedControl(static_cast<uint8_t>(owner.NMIControlType & 0xFF),
-                                  owner.NMIFrequency);
   owner.VideoRefreshRate.store(static_cast<int32_t>(
       std::clamp<uint32_t>(ReadUnsigned(refreshEdit->text()), kMinRefreshRate, kMaxRefreshRate)));
   owner.TrapInvalidOps = trap->isChecked() ? 1 : 0;
   owner.SpriteLimit = spriteLimit->isChecked() ? 1 : 0;
-  owner.Machine().GetVideoProcessor().SetSpriteLimit(owner.SpriteLimit != 0);
   owner.SuperGameModule = module->isChecked() ? 1 : 0;
-  owner.Machine().SetSuperGameModule(owner.SuperGameModule != 0);
+  owner.ApplyMachineOptions();
   owner.Rewind = rewind->isChecked() ? 1 : 0;
   owner.Time().SetEnabled(owner.Rewind != 0);
   owner.Time().SetFrameRate(owner.NMIFrequency);

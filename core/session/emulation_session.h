@@ -1,0 +1,146 @@
+// One emulated console as every front end drives it: the desktop program, the headless
+// runner and the libretro core each keep only their own user interface and host glue.
+//
+// A session sets the machine up with its options, finds and loads the boot ROM (each front
+// end hands in its own search order), loads a cartridge (by name through the host's
+// ImageSource, or from bytes), runs slices or whole frames, hands out the sound in emulated
+// time, and saves and loads states (the state image: a header that names the cartridge by
+// its digest, then the machine's payload).
+//
+// Sound goes one of two ways, chosen before Initialize: to a host's audio device, which
+// mixes the voices as it pulls (UseAudioOutput, the desktop program), or to an offline mixer
+// whose samples TakeAudio hands out as far as the emulated time has reached
+// (UseEmulatedTimeAudio, the runner and the libretro core), so that the sound keeps the
+// console's timing however fast the host runs.
+//
+// Threads: as the ConsoleMachine it holds: one thread at a time (the caller serialises), the
+// frame and trap callbacks on the thread inside Run or RunFrame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/bus/image_source.h"
+#include "core/bus/timer_services.h"
+#include "core/machine/console_machine.h"
+#include "core/sound/mixer.h"
+
+// What shapes the machine.
+struct SessionOptions {
+  // Attached from the next reset (from Initialize when given there).
+  bool superGameModule = true;
+  // The console's four sprites a line drawn, rather than every sprite.
+  bool spriteLimit = false;
+  NmiControlType speedControl = NmiControlType::Fixed;
+  uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
+
+  friend bool operator==(const SessionOptions&, const SessionOptions&) = default;
+};
+
+// Where the boot ROM is looked for, in order: the first place that exists is the one, so
+// that a broken file of the user's is reported rather than passed over.
+struct BootRomSearch {
+  std::vector<std::string> places;
+  // Runs when no place exists, or the one that exists cannot be used; without it either is
+  // a failure.
+  const uint8_t* builtIn = nullptr;
+  uint32_t builtInLength = 0;
+};
+
+struct BootRomResult {
+  bool loaded = false;
+  bool builtIn = false;  // the built-in image runs
+  // The place that exists (loaded or refused); empty when none of them does.
+  std::string path;
+  // Why `path` could not be used, as a clause; also when the built-in image took over.
+  std::string problem;
+};
+
+// Why a run came back.
+enum class StopReason : uint8_t {
+  FrameEnded,  // an NMI-period boundary was crossed: a whole frame is done
+  SliceEnded,  // the cycles asked for have run
+};
+
+class EmulationSession {
+ public:
+  // `images` reads what is loaded by name, `timers` as ConsoleMachine takes them (null: no
+  // Timer mode); neither is owned, both must outlive the session.
+  explicit EmulationSession(ImageSource* images, TimerServices* timers = nullptr);
+  ~EmulationSession();
+  EmulationSession(const EmulationSession&) = delete;
+  EmulationSession& operator=(const EmulationSession&) = delete;
+
+  // Before Initialize: the sound to a host's device, or to an offline mixer at `sampleRate`
+  // (sound on). Neither: silence.
+  void UseAudioOutput(AudioOutput* output);
+  void UseEmulatedTimeAudio(int sampleRate);
+
+  // Sets the machine up; false when it cannot be (no memory image, a device refused).
+  bool Initialize(const SessionOptions& options = {});
+  // Later changes: the sprite limit at once, the module at the next reset, the speed
+  // control and NMI frequency at once. False when the speed control refused them (the mode
+  // and frequency then stay as they were; the rest is applied).
+  bool SetOptions(const SessionOptions& options);
+  const SessionOptions& GetOptions() const { return options; }
+
+  BootRomResult LoadBootRom(const BootRomSearch& search);
+  // False, with GetLoadProblem saying why, when the image is refused; the cartridge that ran
+  // before then runs on.
+  bool LoadCartridgeFile(const std::string& name);
+  bool LoadCartridgeData(const uint8_t* data, uint32_t length);
+  // Why the last load refused its image, as a clause.
+  const std::string& GetLoadProblem() const { return machine.GetLoadProblem(); }
+  bool HasCartridge() const { return machine.GetCartridgeImage() != nullptr; }
+
+  void Reset();
+
+  // Runs `cycles` CPU cycles (a slice), the NMI-period boundaries they cross included.
+  // Returns the cycles that ran.
+  uint32_t Run(uint32_t cycles);
+  // Runs to the end of the NMI period in progress: one frame.
+  StopReason RunFrame();
+  // Frames (NMI periods) completed since Initialize.
+  uint64_t GetFrames() const { return frames; }
+
+  // Called at every NMI-period boundary, after the session's own count; see ConsoleMachine.
+  void SetFrameCallback(FrameCallback callback, void* context);
+  void SetTrapCallback(TrapCallback callback, void* context);
+
+  // Emulated-time sound: appends to `out` the samples from the last call up to where the
+  // runs so far have brought the emulated time; returns how many. None without
+  // UseEmulatedTimeAudio.
+  size_t TakeAudio(std::vector<int16_t>& out);
+  // How far the handed-out sound has come: the cycles run and the samples handed out since
+  // Initialize. A front end that keeps its own states keeps it with them, so that a loaded
+  // state hands out the same samples as the run it came from.
+  struct AudioClock {
+    uint64_t cycles = 0;
+    uint64_t samples = 0;
+  };
+  AudioClock GetAudioClock() const { return audioClock; }
+  void SetAudioClock(const AudioClock& clock) { audioClock = clock; }
+  int GetAudioRate() const { return mixer ? mixer->GetSampleRate() : 0; }
+
+  ConsoleMachine& Machine() { return machine; }
+  const ConsoleMachine& Machine() const { return machine; }
+
+ private:
+  static void OnFrame(void* context);
+  void ApplySpeedControl();
+
+  ImageSource* images;
+  // With emulated-time sound only. Before the machine, whose chips' voices and streams it
+  // mixes, so that it goes after them.
+  std::unique_ptr<Mixer> mixer;
+  ConsoleMachine machine;
+  SessionOptions options;
+  AudioClock audioClock;
+  uint64_t frames = 0;
+  bool frameEnded = false;
+  FrameCallback frameCallback = nullptr;
+  void* frameContext = nullptr;
+};
