@@ -1,8 +1,10 @@
 // The execution loop: one function with the registers in locals and the five opcode tables
 // as its instructions (z80_ops.h has the shapes they are written in).
 //
-// Why it is shaped so, measured on the instruction exerciser against a core of one handler
-// function per opcode (which took twice the time):
+// Why it is shaped so, measured on the documented-flags exerciser against a core of one
+// handler function per opcode, which took twice the time (`scripts/bench` prints the
+// exerciser's time as z80-zexdoc-seconds; `bench_z80 GROUP...` runs single groups, for a
+// profile or `valgrind --tool=callgrind`'s instruction counts):
 // - The registers live in locals of this one loop, so that byte stores into emulated memory
 //   (which may alias anything in memory) cannot force them out to memory around every
 //   instruction. They go to the fields only around calls out of the loop; that also keeps
