@@ -82,8 +82,9 @@ class EmulationSession {
   // Sets the machine up; false when it cannot be (no memory image, a device refused).
   bool Initialize(const SessionOptions& options = {});
   // Later changes: the sprite limit at once, the module at the next reset, the speed
-  // control and NMI frequency at once. False when the speed control refused them (the mode
-  // and frequency then stay as they were; the rest is applied).
+  // control and NMI frequency at once. False when the machine refused the speed control
+  // (Timer mode without the host's timer); GetOptions then says what the machine runs, and
+  // the rest is applied.
   bool SetOptions(const SessionOptions& options);
   const SessionOptions& GetOptions() const { return options; }
 
