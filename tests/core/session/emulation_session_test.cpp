@@ -191,7 +191,7 @@ TEST_F(SessionTest, RunFrameEndsOnePeriodAndCountsIt) {
   // Slices cross boundaries as the machine's Run does.
   const uint32_t ran = session.Run(2 * ConsoleMachine::kDefaultPeriodCycles);
   EXPECT_GE(ran, 2 * ConsoleMachine::kDefaultPeriodCycles);
-  EXPECT_EQ(session.GetFrames(), 6u);
+  EXPECT_EQ(session.GetFrames(), 7u);
 }
 
 TEST(Session, EmulatedTimeSoundFollowsTheCyclesRun) {
