@@ -18,6 +18,13 @@
 #include <string>
 #include <vector>
 
+// A device's section of the state, declared once in the device (a `kStateSection`): its
+// four-letter tag and what it is called in a refusal ("the video processor's state").
+struct StateSection {
+  const char* tag;
+  const char* what;
+};
+
 class StateWriter {
  public:
   // `expected`: the size the payload will have, so that it is allocated once.
@@ -29,6 +36,7 @@ class StateWriter {
     sectionStart = bytes.size();
     U32(0);
   }
+  void Begin(const StateSection& section) { Begin(section.tag); }
   // Closes the open section, writing its length.
   void End() {
     const auto length = static_cast<uint32_t>(bytes.size() - sectionStart - 4);
@@ -79,6 +87,7 @@ class StateReader {
     limit = at + length;
     return true;
   }
+  bool Begin(const StateSection& expected) { return Begin(expected.tag, expected.what); }
   // Leaves the section, which must have been read to its last byte.
   bool End() {
     if (!Ok()) return false;

@@ -1,6 +1,12 @@
 // The machine state: the CPU's, the memory map's and the chips' sections and the
 // scheduler's place in the NMI period, in that order.
 #include "core/bus/state_stream.h"
+
+namespace {
+
+constexpr StateSection kSchedulerSection{"SCHD", "the scheduler's state"};
+
+}  // namespace
 #include "core/machine/console_machine.h"
 
 std::vector<uint8_t> ConsoleMachine::SaveState() const {
@@ -14,7 +20,7 @@ std::vector<uint8_t> ConsoleMachine::SaveState() const {
   sound.SaveState(out);
   ay.SaveState(out);
   controllers.SaveState(out);
-  out.Begin("SCHD");
+  out.Begin(kSchedulerSection);
   out.U32(cyclesLeft);
   out.End();
   return out.Take();
@@ -27,7 +33,7 @@ bool ConsoleMachine::ReadState(StateReader& in) {
   sound.LoadState(in);
   ay.LoadState(in);
   controllers.LoadState(in);
-  if (in.Begin("SCHD", "the scheduler's state")) {
+  if (in.Begin(kSchedulerSection)) {
     const uint32_t left = in.U32();
     in.Check(left <= kCpuClock, "the NMI period is longer than a second");
     if (in.End() && in.Applying()) {

@@ -23,14 +23,13 @@
 #include <memory>
 
 #include "core/bus/port_device.h"
+#include "core/bus/state_stream.h"
 #include "core/sound/audio_output.h"
 #include "core/sound/ay8910_synth.h"
 
-class StateReader;
-class StateWriter;
-
 class Ay8910 : public PortDevice {
  public:
+  static constexpr StateSection kStateSection{"AY  ", "the module sound chip's state"};
   static constexpr uint8_t kAddressPort = 0x50;
   static constexpr uint8_t kWritePort = 0x51;
   static constexpr uint8_t kReadPort = 0x52;

@@ -29,7 +29,7 @@ constexpr int64_t kMaxElapsed = int64_t{1} << 48;
 }  // namespace
 
 void Ay8910::SaveState(StateWriter& out) const {
-  out.Begin("AY  ");
+  out.Begin(kStateSection);
   out.U8(present ? 1 : 0);
   out.U8(latch);
   out.U8(selected ? 1 : 0);
@@ -44,7 +44,7 @@ void Ay8910::SaveState(StateWriter& out) const {
 }
 
 bool Ay8910::LoadState(StateReader& in) {
-  if (!in.Begin("AY  ", "the module sound chip's state")) return false;
+  if (!in.Begin(kStateSection)) return false;
   const uint8_t on = in.U8();
   const uint8_t address = in.U8();
   const uint8_t chosen = in.U8();

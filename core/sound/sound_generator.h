@@ -14,15 +14,14 @@
 #include <vector>
 
 #include "core/bus/port_device.h"
+#include "core/bus/state_stream.h"
 #include "core/sound/audio_output.h"
 #include "core/sound/sound_control.h"
 #include "core/sound/sound_voice.h"
 
-class StateReader;
-class StateWriter;
-
 class SoundGenerator : public PortDevice, public SoundControl {
  public:
+  static constexpr StateSection kStateSection{"PSG ", "the sound generator's state"};
   static constexpr std::array<PortRange, 1> kPorts = {{{0xE0, 32, PortDirection::Out}}};
   static constexpr int kChannels = 4;  // 0-2 tones, 3 noise
   static constexpr int kNoiseChannel = 3;

@@ -23,7 +23,7 @@ std::vector<SoundVoice*> SoundGenerator::AllVoices() const {
 }
 
 void SoundGenerator::SaveState(StateWriter& out) const {
-  out.Begin("PSG ");
+  out.Begin(kStateSection);
   out.U8(static_cast<uint8_t>(latchedRegister));
   out.Bytes(attenuation);
   for (const uint16_t value : period) out.U16(value);
@@ -47,7 +47,7 @@ void SoundGenerator::SaveState(StateWriter& out) const {
 }
 
 bool SoundGenerator::LoadState(StateReader& in) {
-  if (!in.Begin("PSG ", "the sound generator's state")) return false;
+  if (!in.Begin(kStateSection)) return false;
   const uint8_t latched = in.U8();
   std::array<uint8_t, kChannels> levels{};
   in.Bytes(levels);

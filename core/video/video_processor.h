@@ -25,13 +25,12 @@
 #include <cstdint>
 
 #include "core/bus/port_device.h"
+#include "core/bus/state_stream.h"
 #include "core/video/frame_hook.h"
 #include "core/video/video_display.h"
 
 enum class ScreenMode : uint8_t { Text = 0, Graphics1 = 1, Graphics2 = 2, Multicolor = 3 };
 
-class StateReader;
-class StateWriter;
 class VideoProcessor;
 
 // Draws the whole frame of one mode at one depth.
@@ -49,6 +48,7 @@ struct ModeEntry {
 
 class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay {
  public:
+  static constexpr StateSection kStateSection{"VDP ", "the video processor's state"};
   // An even port is the data port, an odd one the control port.
   static constexpr std::array<PortRange, 1> kPorts = {{{0xA0, 32, PortDirection::InOut}}};
   static constexpr uint32_t kVramSize = 0x4000;

@@ -8,7 +8,7 @@
 #include "core/video/video_processor.h"
 
 void VideoProcessor::SaveState(StateWriter& out) const {
-  out.Begin("VDP ");
+  out.Begin(kStateSection);
   out.Bytes(vram);
   out.Bytes(registers);
   out.U8(status);
@@ -22,7 +22,7 @@ void VideoProcessor::SaveState(StateWriter& out) const {
 }
 
 bool VideoProcessor::LoadState(StateReader& in) {
-  if (!in.Begin("VDP ", "the video processor's state")) return false;
+  if (!in.Begin(kStateSection)) return false;
   const uint8_t* memory = in.Bytes(kVramSize);
   std::array<uint8_t, 8> regs{};
   in.Bytes(regs);

@@ -28,9 +28,7 @@
 #include <memory>
 
 #include "core/bus/port_device.h"
-
-class StateReader;
-class StateWriter;
+#include "core/bus/state_stream.h"
 
 // (address of the first byte, last byte of the sequence, length 2 or 4, context).
 // The result is ignored.
@@ -78,6 +76,7 @@ struct Z80Registers {
 
 class Z80Cpu {
  public:
+  static constexpr StateSection kStateSection{"Z80 ", "the processor's state"};
   static constexpr uint8_t kFlagS = 0x80;
   static constexpr uint8_t kFlagZ = 0x40;
   static constexpr uint8_t kFlag5 = 0x20;

@@ -4,7 +4,7 @@
 #include "core/z80/z80_cpu.h"
 
 void Z80Cpu::SaveState(StateWriter& out) const {
-  out.Begin("Z80 ");
+  out.Begin(kStateSection);
   for (const uint16_t value : {regs.af.w, regs.bc.w, regs.de.w, regs.hl.w, regs.ix, regs.iy,
                                regs.sp, regs.pc, regs.af2, regs.bc2, regs.de2, regs.hl2}) {
     out.U16(value);
@@ -19,7 +19,7 @@ void Z80Cpu::SaveState(StateWriter& out) const {
 }
 
 bool Z80Cpu::LoadState(StateReader& in) {
-  if (!in.Begin("Z80 ", "the processor's state")) return false;
+  if (!in.Begin(kStateSection)) return false;
   Z80Registers r{};
   for (uint16_t* field : {&r.af.w, &r.bc.w, &r.de.w, &r.hl.w, &r.ix, &r.iy, &r.sp, &r.pc, &r.af2,
                           &r.bc2, &r.de2, &r.hl2}) {
