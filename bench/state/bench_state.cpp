@@ -71,12 +71,11 @@ int main() {
   if (!Start(game, kRoms + "pvcollib_bunny.rom", 0)) return 1;
   RewindRing ring(600, 64u << 20);
   // Played: the joystick turns every half second, the fire button now and then.
-  constexpr int kDirections[] = {ControllerDevice::kRight, ControllerDevice::kUp,
-                                 ControllerDevice::kLeft, ControllerDevice::kDown};
+  constexpr uint32_t kDirections[] = {ControllerInput::kRight, ControllerInput::kUp,
+                                      ControllerInput::kLeft, ControllerInput::kDown};
   for (int i = 0; i < 600; ++i) {
-    game.GetControllers().SetDirection(0, kDirections[(i / 15) % 4]);
-    game.GetControllers().SetButton(
-        0, i % 40 < 5 ? ControllerDevice::kJoystickFire : ControllerDevice::kNoButton);
+    const uint32_t fire = i % 40 < 5 ? ControllerInput::kFireLeft : 0;
+    game.GetControllers().SetInput(0, {kDirections[(i / 15) % 4] | fire});
     game.Run(2 * ConsoleMachine::kDefaultPeriodCycles);
     ring.Push(game.SaveState());
   }

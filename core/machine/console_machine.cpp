@@ -35,7 +35,7 @@ int ConsoleMachine::Initialize() {
   if (video.Open() == 0) return 0;
   video.ConnectNmi(&cpu);
   if (cpu.RegisterPorts(VideoProcessor::kPorts, &video) == 0) return 0;
-  if (cpu.RegisterPorts(ControllerDevice::kPorts, &controllers) == 0) return 0;
+  if (cpu.RegisterPorts(ControllerPorts::kPorts, &controllers) == 0) return 0;
   if (sound.Open() == 0) return 0;
   if (cpu.RegisterPorts(SoundGenerator::kPorts, &sound) == 0) return 0;
   if (cpu.RegisterPorts(ConsoleMemory::kPorts, &memory) == 0) return 0;

@@ -35,7 +35,7 @@
 #include "core/bus/image_data.h"
 #include "core/bus/timer_services.h"
 #include "core/cartridge/cartridge_image.h"
-#include "core/controllers/controller_device.h"
+#include "core/controllers/controller_ports.h"
 #include "core/machine/console_memory.h"
 #include "core/sound/ay8910.h"
 #include "core/sound/sound_controls.h"
@@ -92,7 +92,7 @@ class ConsoleMachine {
   Z80Cpu& GetCpu() { return cpu; }
   ConsoleMemory& GetMemoryMap() { return memory; }
   VideoProcessor& GetVideoProcessor() { return video; }
-  ControllerDevice& GetControllers() { return controllers; }
+  ControllerPorts& GetControllers() { return controllers; }
   SoundControl& GetSoundControl() { return soundControls; }
   SoundGenerator& GetSoundGenerator() { return sound; }
   Ay8910& GetAy8910() { return ay; }
@@ -142,7 +142,7 @@ class ConsoleMachine {
 
   Z80Cpu cpu;
   VideoProcessor video;
-  ControllerDevice controllers;
+  ControllerPorts controllers;
   SoundGenerator sound;
   Ay8910 ay;  // the Super Game Module's, on ports 0x50-0x52
   SoundControls soundControls{sound, ay};

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/controllers/controller_device.h"
+#include "core/controllers/controller_input.h"
 
 namespace {
 
@@ -33,22 +33,22 @@ constexpr std::array<PadButton, kKeypadPadButtons> kPadButtons = {{
 struct KeypadChoice {
   const char* value;
   const char* label;
-  int button;
+  uint32_t key;  // a ControllerInput bit; 0 for none
 };
 constexpr std::array<KeypadChoice, 13> kKeypadChoices = {{
-    {"none", "None", ControllerDevice::kNoButton},
-    {"1", "Keypad 1", 2},
-    {"2", "Keypad 2", 3},
-    {"3", "Keypad 3", 4},
-    {"4", "Keypad 4", 5},
-    {"5", "Keypad 5", 6},
-    {"6", "Keypad 6", 7},
-    {"7", "Keypad 7", 8},
-    {"8", "Keypad 8", 9},
-    {"9", "Keypad 9", 10},
-    {"0", "Keypad 0", 1},
-    {"*", "Keypad *", ControllerDevice::kStarButton},
-    {"#", "Keypad #", ControllerDevice::kHashButton},
+    {"none", "None", 0},
+    {"1", "Keypad 1", ControllerInput::Keypad(1)},
+    {"2", "Keypad 2", ControllerInput::Keypad(2)},
+    {"3", "Keypad 3", ControllerInput::Keypad(3)},
+    {"4", "Keypad 4", ControllerInput::Keypad(4)},
+    {"5", "Keypad 5", ControllerInput::Keypad(5)},
+    {"6", "Keypad 6", ControllerInput::Keypad(6)},
+    {"7", "Keypad 7", ControllerInput::Keypad(7)},
+    {"8", "Keypad 8", ControllerInput::Keypad(8)},
+    {"9", "Keypad 9", ControllerInput::Keypad(9)},
+    {"0", "Keypad 0", ControllerInput::Keypad(0)},
+    {"*", "Keypad *", ControllerInput::kStar},
+    {"#", "Keypad #", ControllerInput::kHash},
 }};
 
 }  // namespace
@@ -132,11 +132,11 @@ const char* ValueOf(retro_environment_t environment, const OptionSpec& spec) {
   return spec.defaultValue;
 }
 
-int KeypadButton(const char* value) {
+uint32_t KeypadKey(const char* value) {
   for (const KeypadChoice& choice : kKeypadChoices) {
-    if (std::strcmp(choice.value, value) == 0) return choice.button;
+    if (std::strcmp(choice.value, value) == 0) return choice.key;
   }
-  return ControllerDevice::kNoButton;
+  return 0;
 }
 
 CoreOptions FromValues(const std::vector<const char*>& values) {
@@ -158,7 +158,7 @@ CoreOptions FromValues(const std::vector<const char*>& values) {
       options.border = is(value, "enabled");
     } else {
       for (int b = 0; b < kKeypadPadButtons; ++b) {
-        if (is(key, kPadButtons[b].key)) options.padKeys[b] = KeypadButton(value);
+        if (is(key, kPadButtons[b].key)) options.padKeys[b] = KeypadKey(value);
       }
     }
   }
@@ -179,9 +179,9 @@ CoreOptions ReadCoreOptions(retro_environment_t environment) {
   return FromValues(values);
 }
 
-const char* KeypadKeyName(int button) {
+const char* KeypadKeyName(uint32_t key) {
   for (const KeypadChoice& choice : kKeypadChoices) {
-    if (choice.button == button) return choice.label;
+    if (choice.key == key) return choice.label;
   }
   return "None";
 }

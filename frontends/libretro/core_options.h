@@ -18,9 +18,9 @@ struct CoreOptions {
   bool spriteLimit = false;
   PaletteChoice palette = PaletteChoice::Table;
   bool border = true;
-  // The ControllerDevice button code (kNoButton, 1-10 for the digits 0-9, kStarButton,
-  // kHashButton) each of kKeypadPadButtonIds presses.
-  std::array<int, kKeypadPadButtons> padKeys{};
+  // The keypad key (a ControllerInput bit: Keypad(0-9), kStar, kHash; 0 for none) each of
+  // kKeypadPadButtonIds presses.
+  std::array<uint32_t, kKeypadPadButtons> padKeys{};
 
   friend bool operator==(const CoreOptions&, const CoreOptions&) = default;
 };
@@ -36,5 +36,5 @@ void RegisterCoreOptions(retro_environment_t environment);
 // with a value not offered, keeps its default.
 CoreOptions ReadCoreOptions(retro_environment_t environment);
 
-// "Keypad 5", "Keypad *"; "None" for kNoButton.
-const char* KeypadKeyName(int button);
+// "Keypad 5", "Keypad *"; "None" for 0.
+const char* KeypadKeyName(uint32_t key);

@@ -10,39 +10,56 @@ constexpr int16_t kStickThreshold = 0x4000;  // half way, as the desktop's joyst
 
 struct KeyboardKey {
   unsigned key[2];  // controller 1's, controller 2's
-  int button;
+  uint32_t input;
 };
 constexpr std::array<KeyboardKey, 12> kKeyboardKeys = {{
-    {{RETROK_0, RETROK_KP0}, 1},
-    {{RETROK_1, RETROK_KP1}, 2},
-    {{RETROK_2, RETROK_KP2}, 3},
-    {{RETROK_3, RETROK_KP3}, 4},
-    {{RETROK_4, RETROK_KP4}, 5},
-    {{RETROK_5, RETROK_KP5}, 6},
-    {{RETROK_6, RETROK_KP6}, 7},
-    {{RETROK_7, RETROK_KP7}, 8},
-    {{RETROK_8, RETROK_KP8}, 9},
-    {{RETROK_9, RETROK_KP9}, 10},
-    {{RETROK_MINUS, RETROK_KP_MULTIPLY}, ControllerDevice::kStarButton},
-    {{RETROK_EQUALS, RETROK_KP_MINUS}, ControllerDevice::kHashButton},
+    {{RETROK_0, RETROK_KP0}, ControllerInput::Keypad(0)},
+    {{RETROK_1, RETROK_KP1}, ControllerInput::Keypad(1)},
+    {{RETROK_2, RETROK_KP2}, ControllerInput::Keypad(2)},
+    {{RETROK_3, RETROK_KP3}, ControllerInput::Keypad(3)},
+    {{RETROK_4, RETROK_KP4}, ControllerInput::Keypad(4)},
+    {{RETROK_5, RETROK_KP5}, ControllerInput::Keypad(5)},
+    {{RETROK_6, RETROK_KP6}, ControllerInput::Keypad(6)},
+    {{RETROK_7, RETROK_KP7}, ControllerInput::Keypad(7)},
+    {{RETROK_8, RETROK_KP8}, ControllerInput::Keypad(8)},
+    {{RETROK_9, RETROK_KP9}, ControllerInput::Keypad(9)},
+    {{RETROK_MINUS, RETROK_KP_MULTIPLY}, ControllerInput::kStar},
+    {{RETROK_EQUALS, RETROK_KP_MINUS}, ControllerInput::kHash},
 }};
 
-int Direction(bool up, bool down, bool left, bool right) {
+uint32_t Directions(bool up, bool down, bool left, bool right) {
   // Up wins over down and left over right, as the desktop's keyboard rule has it.
-  const int vertical = up ? 1 : (down ? 2 : 0);
-  static constexpr std::array<int, 3> kAlone = {ControllerDevice::kCentred, ControllerDevice::kUp,
-                                                ControllerDevice::kDown};
-  static constexpr std::array<int, 3> kWithLeft = {
-      ControllerDevice::kLeft, ControllerDevice::kUpLeft, ControllerDevice::kDownLeft};
-  static constexpr std::array<int, 3> kWithRight = {
-      ControllerDevice::kRight, ControllerDevice::kUpRight, ControllerDevice::kDownRight};
-  if (left) return kWithLeft[vertical];
-  if (right) return kWithRight[vertical];
-  return kAlone[vertical];
+  uint32_t directions = 0;
+  if (up) {
+    directions = ControllerInput::kUp;
+  } else if (down) {
+    directions = ControllerInput::kDown;
+  }
+  if (left) {
+    directions |= ControllerInput::kLeft;
+  } else if (right) {
+    directions |= ControllerInput::kRight;
+  }
+  return directions;
+}
+
+// Which of two pressed keys the controller takes: the digits 0-9 in order, then "#", then
+// "*".
+int KeyRank(uint32_t key) {
+  if (key == ControllerInput::kHash) return 10;
+  if (key == ControllerInput::kStar) return 11;
+  for (int digit = 0; digit <= 9; ++digit) {
+    if (key == ControllerInput::Keypad(digit)) return digit;
+  }
+  return 12;
+}
+
+bool Before(uint32_t key, uint32_t chosen) {
+  return chosen == 0 || KeyRank(key) < KeyRank(chosen);
 }
 
 void PollController(retro_input_state_t inputState, const CoreOptions& options,
-                    ControllerDevice& controllers, unsigned port) {
+                    ControllerPorts& ports, unsigned port) {
   const auto pad = [&](unsigned id) { return inputState(port, RETRO_DEVICE_JOYPAD, 0, id) != 0; };
   const auto stick = [&](unsigned axis) {
     return inputState(port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, axis);
@@ -53,42 +70,37 @@ void PollController(retro_input_state_t inputState, const CoreOptions& options,
   const bool down = pad(RETRO_DEVICE_ID_JOYPAD_DOWN) || y >= kStickThreshold;
   const bool left = pad(RETRO_DEVICE_ID_JOYPAD_LEFT) || x <= -kStickThreshold;
   const bool right = pad(RETRO_DEVICE_ID_JOYPAD_RIGHT) || x >= kStickThreshold;
-  controllers.SetDirection(static_cast<int>(port), Direction(up, down, left, right));
+  ControllerInput input;
+  input.pressed = Directions(up, down, left, right);
 
-  int button = ControllerDevice::kNoButton;
+  uint32_t button = 0;
   if (pad(RETRO_DEVICE_ID_JOYPAD_B)) {
-    button = ControllerDevice::kJoystickFire;
+    button = ControllerInput::kFireLeft;
   } else if (pad(RETRO_DEVICE_ID_JOYPAD_A)) {
-    button = ControllerDevice::kKeypadFire;
+    button = ControllerInput::kFireRight;
   } else {
-    // Key codes 1-10 are the digits 0-9, then "#" (11) and "*" (12): the lowest code wins.
     for (int b = 0; b < kKeypadPadButtons; ++b) {
-      const int key = options.padKeys[b];
-      if (key != ControllerDevice::kNoButton && pad(kKeypadPadButtonIds[b]) &&
-          (button == ControllerDevice::kNoButton || key < button)) {
-        button = key;
-      }
+      const uint32_t key = options.padKeys[b];
+      if (key != 0 && pad(kKeypadPadButtonIds[b]) && Before(key, button)) button = key;
     }
     for (const KeyboardKey& key : kKeyboardKeys) {
-      if ((button == ControllerDevice::kNoButton || key.button < button) &&
+      if (Before(key.input, button) &&
           inputState(0, RETRO_DEVICE_KEYBOARD, 0, key.key[port]) != 0) {
-        button = key.button;
+        button = key.input;
       }
     }
   }
-  controllers.SetButton(static_cast<int>(port), button);
+  input.pressed |= button;
+  ports.SetInput(static_cast<int>(port), input);
 }
 
 }  // namespace
 
-static_assert(ControllerDevice::kHashButton < ControllerDevice::kStarButton,
-              "the lowest code wins: '#' before '*'");
-
 void PollControllers(retro_input_state_t inputState, const CoreOptions& options,
-                     ControllerDevice& controllers) {
+                     ControllerPorts& ports) {
   if (inputState == nullptr) return;
-  PollController(inputState, options, controllers, 0);
-  PollController(inputState, options, controllers, 1);
+  PollController(inputState, options, ports, 0);
+  PollController(inputState, options, ports, 1);
 }
 
 const retro_input_descriptor* InputDescriptors(const CoreOptions& options) {
@@ -105,7 +117,7 @@ const retro_input_descriptor* InputDescriptors(const CoreOptions& options) {
     add(RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_B, "Left fire");
     add(RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_A, "Right fire");
     for (int b = 0; b < kKeypadPadButtons; ++b) {
-      if (options.padKeys[b] == ControllerDevice::kNoButton) continue;
+      if (options.padKeys[b] == 0) continue;
       add(RETRO_DEVICE_JOYPAD, 0, kKeypadPadButtonIds[b], KeypadKeyName(options.padKeys[b]));
     }
     add(RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X,

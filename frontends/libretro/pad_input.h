@@ -11,11 +11,11 @@
 
 #include <libretro.h>
 
-#include "core/controllers/controller_device.h"
+#include "core/controllers/controller_ports.h"
 #include "frontends/libretro/core_options.h"
 
 void PollControllers(retro_input_state_t inputState, const CoreOptions& options,
-                     ControllerDevice& controllers);
+                     ControllerPorts& ports);
 
 // The input descriptors for both ports under these options, ending with a null entry.
 const retro_input_descriptor* InputDescriptors(const CoreOptions& options);

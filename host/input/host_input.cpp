@@ -5,12 +5,6 @@ namespace {
 constexpr int32_t kLowThreshold = 250;
 constexpr int32_t kHighThreshold = 750;
 
-// Adds a horizontal direction to a vertical one (0 centred, 1 up, 2 down).
-constexpr std::array<int, 3> kWithLeft = {ControllerDevice::kLeft, ControllerDevice::kUpLeft,
-                                          ControllerDevice::kDownLeft};
-constexpr std::array<int, 3> kWithRight = {ControllerDevice::kRight, ControllerDevice::kUpRight,
-                                           ControllerDevice::kDownRight};
-
 }  // namespace
 
 int32_t ScaleAxis(int32_t position, int32_t minimum, int32_t maximum) {
@@ -29,24 +23,28 @@ HostInput::HostInput(KeyStateSource* keys, JoystickHost* joysticks)
   ResetKeyMap(1, keyMaps[1]);
 }
 
-void HostInput::PollInput(ControllerDevice& controllers) {
+void HostInput::PollInput(ControllerPorts& ports) {
   if (joysticks &&
       (joystickSources[0] != kKeyboardSource || joystickSources[1] != kKeyboardSource)) {
     joysticks->Refresh();
   }
-  PollController(controllers, 0);
-  PollController(controllers, 1);
+  PollController(ports, 0);
+  PollController(ports, 1);
 }
 
-void HostInput::PollController(ControllerDevice& controllers, int controller) {
+void HostInput::PollController(ControllerPorts& ports, int controller) {
   if (controller != 0 && controller != 1) return;
+  ControllerInput input;
   const int32_t source = joystickSources[controller];
   if (source == kKeyboardSource) {
-    PollKeyboardDirections(controllers, controller);
-  } else {
-    PollJoystickDirections(controllers, controller, source);
+    input.pressed = PollKeyboardDirections(controller);
+  } else if (!PollJoystickDirections(controller, source, input.pressed)) {
+    // A joystick that cannot be queried or read keeps the last directions (and its buttons,
+    // through the last reading).
+    input.pressed = ports.GetInput(controller).pressed & ControllerInput::kDirections;
   }
-  PollButtons(controllers, controller);
+  input.pressed |= PollButtons(controller);
+  ports.SetInput(controller, input);
 }
 
 bool HostInput::KeyDown(int32_t keyCode) {
@@ -59,68 +57,71 @@ bool HostInput::EntryPressed(int controller, const KeyMapEntry& entry) {
   return (positions[controller].buttons >> (entry.button & 31)) & 1;
 }
 
-void HostInput::PollKeyboardDirections(ControllerDevice& controllers, int controller) {
+uint32_t HostInput::PollKeyboardDirections(int controller) {
   const KeyMap& map = keyMaps[controller];
-  int vertical = 0;
+  uint32_t directions = 0;
   if (KeyDown(map[kInputUp].keyCode)) {
-    vertical = 1;
+    directions = ControllerInput::kUp;
   } else if (KeyDown(map[kInputDown].keyCode)) {
-    vertical = 2;
+    directions = ControllerInput::kDown;
   }
-  int direction = vertical;
-  if (KeyDown(map[kInputLeft].keyCode)) direction = kWithLeft[vertical];
-  // Right is queried even while left is held (unlike down under up), so its latch clears.
-  if (KeyDown(map[kInputRight].keyCode) && direction == vertical) {
-    direction = kWithRight[vertical];
+  // Right is queried even while left is held (unlike down under up), so its latch clears;
+  // left wins.
+  const bool left = KeyDown(map[kInputLeft].keyCode);
+  const bool right = KeyDown(map[kInputRight].keyCode);
+  if (left) {
+    directions |= ControllerInput::kLeft;
+  } else if (right) {
+    directions |= ControllerInput::kRight;
   }
-  controllers.SetDirection(controller, direction);
+  return directions;
 }
 
-void HostInput::PollJoystickDirections(ControllerDevice& controllers, int controller,
-                                       int32_t joystick) {
-  if (!joysticks) return;
-  // A joystick that cannot be queried or read keeps the last directions and buttons.
+bool HostInput::PollJoystickDirections(int controller, int32_t joystick, uint32_t& directions) {
+  if (!joysticks) return false;
   JoystickCaps caps;
-  if (!joysticks->GetCaps(joystick, caps)) return;
+  if (!joysticks->GetCaps(joystick, caps)) return false;
   JoystickPosition reading = positions[controller];
-  if (!joysticks->GetPosition(joystick, reading)) return;
+  if (!joysticks->GetPosition(joystick, reading)) return false;
   positions[controller] = reading;
 
   const int32_t x = ScaleAxis(reading.x, caps.xMin, caps.xMax);
   const int32_t y = ScaleAxis(reading.y, caps.yMin, caps.yMax);
-  int vertical = 0;
+  directions = 0;
   if (y <= kLowThreshold) {
-    vertical = 1;
+    directions = ControllerInput::kUp;
   } else if (y >= kHighThreshold) {
-    vertical = 2;
+    directions = ControllerInput::kDown;
   }
-  int direction = vertical;
   if (x <= kLowThreshold) {
-    direction = kWithLeft[vertical];
+    directions |= ControllerInput::kLeft;
   } else if (x >= kHighThreshold) {
-    direction = kWithRight[vertical];
+    directions |= ControllerInput::kRight;
   }
-  controllers.SetDirection(controller, direction);
+  return true;
 }
 
-void HostInput::PollButtons(ControllerDevice& controllers, int controller) {
+uint32_t HostInput::PollButtons(int controller) {
   const KeyMap& map = keyMaps[controller];
-  int button = ControllerDevice::kNoButton;
-  for (int digit = 0; digit <= 9 && button == ControllerDevice::kNoButton; ++digit) {
-    if (EntryPressed(controller, map[kInputKeypad0 + digit])) button = digit + 1;
+  uint32_t button = 0;
+  for (int digit = 0; digit <= 9 && button == 0; ++digit) {
+    if (EntryPressed(controller, map[kInputKeypad0 + digit]))
+      button = ControllerInput::Keypad(digit);
   }
   // "#" is checked before "*".
-  if (button == ControllerDevice::kNoButton && EntryPressed(controller, map[kInputKeypadHash])) {
-    button = ControllerDevice::kHashButton;
+  if (button == 0 && EntryPressed(controller, map[kInputKeypadHash])) {
+    button = ControllerInput::kHash;
   }
-  if (button == ControllerDevice::kNoButton && EntryPressed(controller, map[kInputKeypadStar])) {
-    button = ControllerDevice::kStarButton;
+  if (button == 0 && EntryPressed(controller, map[kInputKeypadStar])) {
+    button = ControllerInput::kStar;
   }
-  // A fire button replaces any key; the left one wins.
+  // A fire button replaces any key; the left one wins. The entry named "left fire" presses
+  // the keypad-side button and "right fire" the joystick-side one, as the stored maps have
+  // always had it.
   if (EntryPressed(controller, map[kInputLeftFire])) {
-    button = ControllerDevice::kKeypadFire;
+    button = ControllerInput::kFireRight;
   } else if (EntryPressed(controller, map[kInputRightFire])) {
-    button = ControllerDevice::kJoystickFire;
+    button = ControllerInput::kFireLeft;
   }
-  controllers.SetButton(controller, button);
+  return button;
 }

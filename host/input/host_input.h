@@ -1,5 +1,5 @@
-// Host input polling: turns the keyboard and up to two host joysticks into the two
-// controllers' state, once before every emulation slice.
+// Host input polling: turns the keyboard and up to two host joysticks into what is pressed
+// on the two controllers (a ControllerInput each), once before every emulation slice.
 //
 // Each controller has a joystick source (kKeyboardSource, or a host joystick number) that
 // drives its directions, and a key map whose entries name a keyboard key or a button of
@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/controllers/controller_device.h"
+#include "core/controllers/controller_ports.h"
 #include "host/input/key_map.h"
 
 class KeyStateSource {
@@ -60,12 +60,12 @@ class HostInput {
   // Either source may be null: no keys then read as pressed, no joystick as present.
   HostInput(KeyStateSource* keys, JoystickHost* joysticks);
 
-  // Polls controller 0, then controller 1, into the machine's ControllerDevice
+  // Polls controller 0, then controller 1, into the machine's ports
   // (ConsoleMachine::GetControllers()). Runs under EmulationLock, like every change to the
   // configuration below.
-  void PollInput(ControllerDevice& controllers);
+  void PollInput(ControllerPorts& ports);
   // Reports one direction and at most one key or fire button of `controller` (0 or 1).
-  void PollController(ControllerDevice& controllers, int controller);
+  void PollController(ControllerPorts& ports, int controller);
 
   const JoystickPosition& GetPosition(int controller) const { return positions[controller & 1]; }
 
@@ -77,9 +77,12 @@ class HostInput {
  private:
   bool KeyDown(int32_t keyCode);
   bool EntryPressed(int controller, const KeyMapEntry& entry);
-  void PollKeyboardDirections(ControllerDevice& controllers, int controller);
-  void PollJoystickDirections(ControllerDevice& controllers, int controller, int32_t joystick);
-  void PollButtons(ControllerDevice& controllers, int controller);
+  // The direction bits of a ControllerInput.
+  uint32_t PollKeyboardDirections(int controller);
+  // False, with `directions` untouched, when the joystick cannot be queried or read.
+  bool PollJoystickDirections(int controller, int32_t joystick, uint32_t& directions);
+  // The key or fire button bit of a ControllerInput, or none.
+  uint32_t PollButtons(int controller);
 
   KeyStateSource* keys;
   JoystickHost* joysticks;

@@ -28,7 +28,8 @@ class Demo : public BootMachine {
   }
   int BallY() { return Vram(kSpriteAttr); }
   int BallX() { return Vram(kSpriteAttr + 1); }
-  ControllerDevice& Pads() { return machine.GetControllers(); }
+  // Controller 1 with `pressed` held (ControllerInput bits) and nothing else.
+  void Hold(uint32_t pressed, int port = 0) { machine.GetControllers().SetInput(port, {pressed}); }
   // Sound writes made by the next `frames` frames.
   std::vector<uint8_t> SoundDuring(uint32_t frames) {
     sound.writes.clear();
@@ -57,22 +58,24 @@ TEST_F(Demo, ShowsItsTitleAndLayoutAfterStartUp) {
   }
 }
 
+using In = ControllerInput;
+
 struct Move {
   const char* name;
-  int direction;
+  uint32_t direction;
   int dx, dy;
 };
 
 class DemoJoystick : public Demo, public testing::WithParamInterface<Move> {};
 
 TEST_P(DemoJoystick, MovesTheBallOnePixelPerFrame) {
-  Pads().SetDirection(0, GetParam().direction);
+  Hold(GetParam().direction);
   RunFrames(1);  // the first frame with the direction held
   const int x = BallX(), y = BallY();
   RunFrames(20);
   EXPECT_EQ(BallX(), x + 20 * GetParam().dx);
   EXPECT_EQ(BallY(), y + 20 * GetParam().dy);
-  Pads().SetDirection(0, ControllerDevice::kCentred);
+  Hold(0);
   RunFrames(1);
   const int stoppedX = BallX(), stoppedY = BallY();
   RunFrames(5);
@@ -81,20 +84,19 @@ TEST_P(DemoJoystick, MovesTheBallOnePixelPerFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoCartridge, DemoJoystick,
-                         testing::Values(Move{"Up", ControllerDevice::kUp, 0, -1},
-                                         Move{"Down", ControllerDevice::kDown, 0, 1},
-                                         Move{"Left", ControllerDevice::kLeft, -1, 0},
-                                         Move{"Right", ControllerDevice::kRight, 1, 0},
-                                         Move{"UpLeft", ControllerDevice::kUpLeft, -1, -1},
-                                         Move{"DownRight", ControllerDevice::kDownRight, 1, 1}),
+                         testing::Values(Move{"Up", In::kUp, 0, -1}, Move{"Down", In::kDown, 0, 1},
+                                         Move{"Left", In::kLeft, -1, 0},
+                                         Move{"Right", In::kRight, 1, 0},
+                                         Move{"UpLeft", In::kUp | In::kLeft, -1, -1},
+                                         Move{"DownRight", In::kDown | In::kRight, 1, 1}),
                          [](const testing::TestParamInfo<Move>& info) { return info.param.name; });
 
 TEST_F(Demo, BallStopsAtTheScreenEdges) {
-  Pads().SetDirection(0, ControllerDevice::kUpLeft);
+  Hold(In::kUp | In::kLeft);
   RunFrames(120);
   EXPECT_EQ(BallX(), 0);
   EXPECT_EQ(BallY(), 0);
-  Pads().SetDirection(0, ControllerDevice::kDownRight);
+  Hold(In::kDown | In::kRight);
   RunFrames(260);
   EXPECT_EQ(BallX(), 248);  // 8 pixels wide: the last column is 255
   EXPECT_EQ(BallY(), 183);  // drawn from line 184 to the last line, 191
@@ -102,32 +104,24 @@ TEST_F(Demo, BallStopsAtTheScreenEdges) {
 
 TEST_F(Demo, ShowsTheLastKeypadKey) {
   struct Key {
-    int button;
+    uint32_t key;
     char shown;
   };
-  const Key keys[] = {{1, '0'},
-                      {2, '1'},
-                      {3, '2'},
-                      {4, '3'},
-                      {5, '4'},
-                      {6, '5'},
-                      {7, '6'},
-                      {8, '7'},
-                      {9, '8'},
-                      {10, '9'},
-                      {ControllerDevice::kStarButton, '*'},
-                      {ControllerDevice::kHashButton, '#'}};
+  std::vector<Key> keys;
+  for (int digit = 0; digit <= 9; ++digit) keys.push_back({In::Keypad(digit), char('0' + digit)});
+  keys.push_back({In::kStar, '*'});
+  keys.push_back({In::kHash, '#'});
   EXPECT_EQ(Vram(kKeyCell), '-');
   for (const Key& key : keys) {
-    Pads().SetButton(0, key.button);
+    Hold(key.key);
     RunFrames(2);
-    EXPECT_EQ(Vram(kKeyCell), key.shown) << "button " << key.button;
-    Pads().SetButton(0, ControllerDevice::kNoButton);
+    EXPECT_EQ(Vram(kKeyCell), key.shown) << "key " << key.shown;
+    Hold(0);
     RunFrames(2);
-    EXPECT_EQ(Vram(kKeyCell), key.shown) << "kept after release, button " << key.button;
+    EXPECT_EQ(Vram(kKeyCell), key.shown) << "kept after release, key " << key.shown;
   }
   // Controller 2 is not read.
-  Pads().SetButton(1, 1);
+  Hold(In::Keypad(0), 1);
   RunFrames(2);
   EXPECT_EQ(Vram(kKeyCell), '#');
 }
@@ -135,31 +129,31 @@ TEST_F(Demo, ShowsTheLastKeypadKey) {
 TEST_F(Demo, LeftFirePlaysA440HzToneAndRightFireNoise) {
   EXPECT_EQ(SoundDuring(5), std::vector<uint8_t>{});
   // The left button is the one read in joystick mode.
-  Pads().SetButton(0, ControllerDevice::kJoystickFire);
+  Hold(In::kFireLeft);
   EXPECT_EQ(SoundDuring(5), (std::vector<uint8_t>{0x8E, 0x0F, 0x90}));  // period 254, loud
-  Pads().SetButton(0, ControllerDevice::kNoButton);
+  Hold(0);
   EXPECT_EQ(SoundDuring(5), (std::vector<uint8_t>{0x9F}));
-  Pads().SetButton(0, ControllerDevice::kKeypadFire);
+  Hold(In::kFireRight);
   EXPECT_EQ(SoundDuring(5), (std::vector<uint8_t>{0xE4, 0xF0}));
-  Pads().SetButton(0, ControllerDevice::kNoButton);
+  Hold(0);
   EXPECT_EQ(SoundDuring(5), (std::vector<uint8_t>{0xFF}));
 }
 
 TEST_F(Demo, ShowsTheCollisionWhileTheBallTouchesTheBlock) {
   // The ball's widest rows reach its column 7: it first touches the block at X 121.
-  Pads().SetDirection(0, ControllerDevice::kRight);
+  Hold(In::kRight);
   for (int i = 0; i < 200 && BallX() < kBlockX - 8; ++i) RunFrames(1);
-  Pads().SetDirection(0, ControllerDevice::kCentred);
+  Hold(0);
   RunFrames(3);
   ASSERT_EQ(BallX(), kBlockX - 8);
   EXPECT_EQ(VramText(kCollisionCell, 9), "         ");
-  Pads().SetDirection(0, ControllerDevice::kRight);
+  Hold(In::kRight);
   RunFrames(1);
-  Pads().SetDirection(0, ControllerDevice::kCentred);
+  Hold(0);
   RunFrames(3);
   ASSERT_EQ(BallX(), kBlockX - 7);
   EXPECT_EQ(VramText(kCollisionCell, 9), "COLLISION");
-  Pads().SetDirection(0, ControllerDevice::kUp);
+  Hold(In::kUp);
   RunFrames(12);
   EXPECT_EQ(VramText(kCollisionCell, 9), "         ");
 }

@@ -96,15 +96,13 @@ class OsRoutines : public BootMachine {
     for (size_t i = 0; i < code.bytes.size(); ++i) cart.Put(CartImage::kStart + i, {code.bytes[i]});
     for (size_t i = 0; i < data.size(); ++i) cart.Put(kData + i, {data[i]});
     Insert(cart.bytes);
-    for (const Pad& p : pads) {
-      if (p.direction >= 0) machine.GetControllers().SetDirection(p.controller, p.direction);
-      if (p.button >= 0) machine.GetControllers().SetButton(p.controller, p.button);
-    }
+    for (const Pad& p : pads) machine.GetControllers().SetInput(p.controller, {p.pressed});
     RunFrames(frames);
     ASSERT_EQ(Mem(kDone), 0x5A) << "the program did not finish";
   }
   struct Pad {
-    int controller, direction, button;
+    int controller;
+    uint32_t pressed;  // ControllerInput bits
   };
   CartImage cart;
   std::vector<Pad> pads;
@@ -295,11 +293,12 @@ TEST_F(OsRoutines, GameOptListsTheChoicesInTheNameTable) {
 
 // --- Controllers -----------------------------------------------------------------------
 
+using In = ControllerInput;
+
 struct ScanCase {
   const char* name;
   int controller;
-  int direction;
-  int button;
+  uint32_t pressed;
   uint8_t joystick;  // expected at 0x73EE + controller
   uint8_t keypad;    // expected at 0x73F0 + controller
 };
@@ -308,7 +307,7 @@ class ControllerScan : public OsRoutines, public testing::WithParamInterface<Sca
 
 TEST_P(ControllerScan, StoresEachSegmentComplemented) {
   const ScanCase& c = GetParam();
-  pads = {{c.controller, c.direction, c.button}};
+  pads = {{c.controller, c.pressed}};
   Run(Code().Call(kControllerScan).End());
   EXPECT_EQ(Mem(0x73EE + c.controller), c.joystick);
   EXPECT_EQ(Mem(0x73F0 + c.controller), c.keypad);
@@ -316,20 +315,21 @@ TEST_P(ControllerScan, StoresEachSegmentComplemented) {
   EXPECT_EQ(Mem(0x73F0 + 1 - c.controller), 0x00);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BootRom, ControllerScan,
-    testing::Values(ScanCase{"Nothing", 0, 0, 0, 0x00, 0x00},
-                    ScanCase{"Up", 0, ControllerDevice::kUp, 0, 0x01, 0x00},
-                    ScanCase{"DownLeft", 1, ControllerDevice::kDownLeft, 0, 0x0C, 0x00},
-                    ScanCase{"JoystickFire", 0, 0, ControllerDevice::kJoystickFire, 0x40, 0x00},
-                    ScanCase{"KeypadFire", 1, 0, ControllerDevice::kKeypadFire, 0x00, 0x40},
-                    // Key 1 drives code 0x0D, key 9 code 0x0B.
-                    ScanCase{"Key1", 0, 0, 2, 0x00, 0x02}, ScanCase{"Key9", 1, 0, 10, 0x00, 0x04}),
-    [](const testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(BootRom, ControllerScan,
+                         testing::Values(ScanCase{"Nothing", 0, 0, 0x00, 0x00},
+                                         ScanCase{"Up", 0, In::kUp, 0x01, 0x00},
+                                         ScanCase{"DownLeft", 1, In::kDown | In::kLeft, 0x0C, 0x00},
+                                         ScanCase{"JoystickFire", 0, In::kFireLeft, 0x40, 0x00},
+                                         ScanCase{"KeypadFire", 1, In::kFireRight, 0x00, 0x40},
+                                         // Key 1 drives code 0x0D, key 9 code 0x0B.
+                                         ScanCase{"Key1", 0, In::Keypad(1), 0x00, 0x02},
+                                         ScanCase{"Key9", 1, In::Keypad(9), 0x00, 0x04}),
+                         [](const testing::TestParamInfo<ScanCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(OsRoutines, DecoderGivesFireDirectionsAndKeyNumbers) {
-  pads = {{1, ControllerDevice::kUpRight, 8},  // key 7
-          {0, -1, ControllerDevice::kJoystickFire}};
+  pads = {{1, In::kUp | In::kRight | In::Keypad(7)}, {0, In::kFireLeft}};
   Run(Code()
           .Poke(0x73EC, 0x05)  // controller 2's spinner count
           .LdHL(0x0100)
@@ -362,7 +362,7 @@ TEST_F(OsRoutines, PollerKeepsReadingsThatHeldStill) {
   Code code;
   code.Poke(kMap, 0x9F).Poke(kMap + 1, 0x00).Poke(kMap + 3, 0x77).Poke(kMap + 8, 0x77);
   code.Call(kPoller).Call(kPoller).End();
-  pads = {{0, ControllerDevice::kRight, 4}};  // key 3
+  pads = {{0, In::kRight | In::Keypad(3)}};
   Run(code);
   EXPECT_EQ(Mem(kMap + 2), 0);     // left fire
   EXPECT_EQ(Mem(kMap + 3), 0x02);  // right
@@ -375,7 +375,7 @@ TEST_F(OsRoutines, PollerIgnoresAReadingSeenOnce) {
   cart.Put(0x8008, {Lo(kMap), Hi(kMap)});
   // The first call sees right where the debounce buffer (cleared at start-up) holds
   // nothing pressed.
-  pads = {{0, ControllerDevice::kRight, -1}};
+  pads = {{0, In::kRight}};
   Run(Code().Poke(kMap, 0x9F).Poke(kMap + 3, 0x77).Call(kPoller).End());
   EXPECT_EQ(Mem(kMap + 3), 0x77);
 }

@@ -26,11 +26,12 @@ namespace fs = std::filesystem;
 
 const std::string kRomDir = std::string(ZW_TESTDATA_DIR) + "/roms/";
 
-// One controller event at a frame: a direction (ControllerDevice codes) or a button.
+using In = ControllerInput;
+
+// From a frame on, controller 1 holds `pressed` (ControllerInput bits) and nothing else.
 struct Press {
   uint32_t frame;
-  int direction;  // -1: none
-  int button;     // -1: none
+  uint32_t pressed;
 };
 
 class Pvcollib : public BootMachine {
@@ -48,9 +49,7 @@ class Pvcollib : public BootMachine {
   void RunTo(uint32_t until, const std::vector<Press>& presses = {}) {
     while (frame < until) {
       for (const Press& p : presses) {
-        if (p.frame != frame) continue;
-        if (p.direction >= 0) machine.GetControllers().SetDirection(0, p.direction);
-        if (p.button >= 0) machine.GetControllers().SetButton(0, p.button);
+        if (p.frame == frame) machine.GetControllers().SetInput(0, {p.pressed});
       }
       RunFrames(1);
       ++frame;
@@ -66,9 +65,6 @@ class Pvcollib : public BootMachine {
   uint32_t frame = 0;
   int invalid = 0;
 };
-
-constexpr int kNone = -1;
-constexpr int kJoystickFire = ControllerDevice::kJoystickFire;
 
 struct ScreenCase {
   const char* rom;
@@ -88,30 +84,28 @@ TEST_P(PvcollibScreen, ShowsItsIntendedScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     BootRom, PvcollibScreen,
-    testing::Values(
-        ScreenCase{"pvcollib_helloworld.rom", "helloworld", 600, {}},
-        ScreenCase{"pvcollib_palntsc.rom", "palntsc", 600, {}},
-        ScreenCase{"pvcollib_input.rom",
-                   "input",
-                   600,
-                   {{300, ControllerDevice::kLeft, 3}, {310, ControllerDevice::kCentred, 0}}},
-        ScreenCase{"pvcollib_music.rom", "music", 600, {}},
-        ScreenCase{"pvcollib_simplesound.rom", "simplesound", 600, {}},
-        ScreenCase{"pvcollib_random.rom", "random", 600, {}},
-        ScreenCase{"pvcollib_notcompress.rom", "notcompress", 600, {}},
-        ScreenCase{"pvcollib_rlecompress.rom", "rlecompress", 600, {}},
-        ScreenCase{"pvcollib_dancompress.rom", "dancompress", 600, {}},
-        ScreenCase{"pvcollib_plecompress.rom", "plecompress", 600, {}},
-        ScreenCase{
-            "pvcollib_animatedsprite.rom",
-            "animatedsprite",
-            600,
-            {{200, ControllerDevice::kUpRight, kNone}, {240, ControllerDevice::kCentred, kNone}}},
-        ScreenCase{"pvcollib_bunny.rom", "bunny_title", 600, {}},
-        ScreenCase{"pvcollib_bunny.rom",
-                   "bunny_game",
-                   600,
-                   {{300, kNone, 2}, {310, kNone, 0}, {400, ControllerDevice::kRight, kNone}}}),
+    testing::Values(ScreenCase{"pvcollib_helloworld.rom", "helloworld", 600, {}},
+                    ScreenCase{"pvcollib_palntsc.rom", "palntsc", 600, {}},
+                    ScreenCase{"pvcollib_input.rom",
+                               "input",
+                               600,
+                               {{300, In::kLeft | In::Keypad(2)}, {310, 0}}},
+                    ScreenCase{"pvcollib_music.rom", "music", 600, {}},
+                    ScreenCase{"pvcollib_simplesound.rom", "simplesound", 600, {}},
+                    ScreenCase{"pvcollib_random.rom", "random", 600, {}},
+                    ScreenCase{"pvcollib_notcompress.rom", "notcompress", 600, {}},
+                    ScreenCase{"pvcollib_rlecompress.rom", "rlecompress", 600, {}},
+                    ScreenCase{"pvcollib_dancompress.rom", "dancompress", 600, {}},
+                    ScreenCase{"pvcollib_plecompress.rom", "plecompress", 600, {}},
+                    ScreenCase{"pvcollib_animatedsprite.rom",
+                               "animatedsprite",
+                               600,
+                               {{200, In::kUp | In::kRight}, {240, 0}}},
+                    ScreenCase{"pvcollib_bunny.rom", "bunny_title", 600, {}},
+                    ScreenCase{"pvcollib_bunny.rom",
+                               "bunny_game",
+                               600,
+                               {{300, In::Keypad(1)}, {310, 0}, {400, In::kRight}}}),
     [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.golden); });
 
 // pvcollib_plecompress's decompressor reads VRAM back after setting the address with the
@@ -122,20 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
 // fire buttons on row 10, keys on row 12.
 TEST_F(Pvcollib, InputShowsEachDirectionAndKey) {
   struct Case {
-    int direction;
-    int button;
+    uint32_t pressed;
     int row;
     const char* text;
   };
   const Case cases[] = {
-      {ControllerDevice::kUp, kNone, 10, "UP PRESSED   "},
-      {ControllerDevice::kRight, kNone, 10, "RIGHT PRESSED"},
-      {ControllerDevice::kDown, kNone, 10, "DOWN PRESSED "},
-      {ControllerDevice::kLeft, kNone, 10, "LEFT PRESSED "},
-      {kNone, ControllerDevice::kJoystickFire, 10, "FIRE1 PRESSED"},
-      {kNone, ControllerDevice::kKeypadFire, 10, "FIRE2 PRESSED"},
-      {kNone, ControllerDevice::kStarButton, 12, "STAR PRESSED "},
-      {kNone, ControllerDevice::kHashButton, 12, "SHARP PRESSED"},
+      {In::kUp, 10, "UP PRESSED   "},       {In::kRight, 10, "RIGHT PRESSED"},
+      {In::kDown, 10, "DOWN PRESSED "},     {In::kLeft, 10, "LEFT PRESSED "},
+      {In::kFireLeft, 10, "FIRE1 PRESSED"}, {In::kFireRight, 10, "FIRE2 PRESSED"},
+      {In::kStar, 12, "STAR PRESSED "},     {In::kHash, 12, "SHARP PRESSED"},
   };
   Start("pvcollib_input.rom");
   RunTo(60);
@@ -146,14 +135,14 @@ TEST_F(Pvcollib, InputShowsEachDirectionAndKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const uint32_t at = frame;
-    RunTo(at + 5, {{at, c.direction, c.button}});
+    RunTo(at + 5, {{at, c.pressed}});
     EXPECT_EQ(Text(c.row, 9, 13), c.text);
-    RunTo(at + 10, {{at + 5, c.direction >= 0 ? 0 : kNone, c.button >= 0 ? 0 : kNone}});
+    RunTo(at + 10, {{at + 5, 0}});
   }
   for (int key = 0; key <= 9; ++key) {
     SCOPED_TRACE(key);
     const uint32_t at = frame;
-    RunTo(at + 10, {{at, kNone, key + 1}, {at + 5, kNone, 0}});
+    RunTo(at + 10, {{at, In::Keypad(key)}, {at + 5, 0}});
     EXPECT_EQ(Text(12, 9, 13), "KEY " + std::to_string(key) + " PRESSED");
   }
   EXPECT_EQ(invalid, 0);
@@ -165,7 +154,7 @@ TEST_F(Pvcollib, RandomPrintsADifferentNumberOnEachFirePress) {
   std::vector<std::string> seen{Text(10, 4, 20)};
   for (int press = 0; press < 8; ++press) {
     const uint32_t at = frame;
-    RunTo(at + 20, {{at, kNone, kJoystickFire}, {at + 5, kNone, 0}});
+    RunTo(at + 20, {{at, In::kFireLeft}, {at + 5, 0}});
     const std::string shown = Text(10, 4, 20);
     EXPECT_EQ(shown.substr(0, 14), "RANDOM NUMBER=");
     for (const std::string& before : seen) EXPECT_NE(shown, before) << "press " << press;
@@ -183,16 +172,13 @@ TEST_F(Pvcollib, AnimatedSpriteMovesWithTheJoystick) {
     attributes += 4;
   const int y0 = Vram(attributes), x0 = Vram(attributes + 1);
   const struct {
-    int direction;
+    uint32_t direction;
     int dx, dy;  // sign of the movement
-  } cases[] = {{ControllerDevice::kRight, 1, 0},
-               {ControllerDevice::kDown, 0, 1},
-               {ControllerDevice::kLeft, -1, 0},
-               {ControllerDevice::kUp, 0, -1}};
+  } cases[] = {{In::kRight, 1, 0}, {In::kDown, 0, 1}, {In::kLeft, -1, 0}, {In::kUp, 0, -1}};
   int y = y0, x = x0;
   for (const auto& c : cases) {
     const uint32_t at = frame;
-    RunTo(at + 20, {{at, c.direction, kNone}, {at + 15, ControllerDevice::kCentred, kNone}});
+    RunTo(at + 20, {{at, c.direction}, {at + 15, 0}});
     const int ny = Vram(attributes), nx = Vram(attributes + 1);
     EXPECT_EQ((nx > x) - (nx < x), c.dx) << c.direction;
     EXPECT_EQ((ny > y) - (ny < y), c.dy) << c.direction;

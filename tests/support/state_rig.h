@@ -85,20 +85,15 @@ class StateRig {
   // Every direction, both fire buttons and some keypad keys in turn, 12 frames each, so
   // that the programs which wait for input move on.
   void Drive() {
-    static constexpr std::array<int, 8> kDirections = {
-        ControllerDevice::kRight,   ControllerDevice::kCentred, ControllerDevice::kLeft,
-        ControllerDevice::kUp,      ControllerDevice::kDown,    ControllerDevice::kCentred,
-        ControllerDevice::kUpRight, ControllerDevice::kCentred};
-    static constexpr std::array<int, 6> kButtons = {ControllerDevice::kNoButton,
-                                                    ControllerDevice::kJoystickFire,
-                                                    2,
-                                                    ControllerDevice::kNoButton,
-                                                    ControllerDevice::kKeypadFire,
-                                                    ControllerDevice::kStarButton};
+    using In = ControllerInput;
+    static constexpr std::array<uint32_t, 8> kDirections = {
+        In::kRight, 0, In::kLeft, In::kUp, In::kDown, 0, In::kUp | In::kRight, 0};
+    static constexpr std::array<uint32_t, 6> kButtons = {0, In::kFireLeft,  In::Keypad(1),
+                                                         0, In::kFireRight, In::kStar};
     const uint32_t step = frames / 12;
     for (int controller = 0; controller < 2; ++controller) {
-      machine.GetControllers().SetDirection(controller, kDirections[(step + controller) % 8]);
-      machine.GetControllers().SetButton(controller, kButtons[(step / 2 + controller) % 6]);
+      machine.GetControllers().SetInput(controller, {kDirections[(step + controller) % 8] |
+                                                     kButtons[(step / 2 + controller) % 6]});
     }
   }
 

@@ -11,33 +11,16 @@
 
 namespace {
 
-// State-word bits each direction code clears.
-constexpr std::array<uint16_t, 9> kDirectionMasks = {0x0000, 0x0100, 0x0400, 0x0200, 0x0800,
-                                                     0x0300, 0x0900, 0x0600, 0x0C00};
+using In = ControllerInput;
 
-int DirectionOf(uint16_t state) {
-  for (int d = 0; d < 9; ++d) {
-    if ((state & 0x0F00) == (0x0F00 & ~kDirectionMasks[d])) return d;
-  }
-  return -1;
+constexpr uint32_t kUpLeft = In::kUp | In::kLeft;
+
+uint32_t DirectionsOf(const ControllerInput& input) {
+  return input.pressed & In::kDirections;
 }
-
-// What SetButton left in the word: key index, keypad-side fire, joystick-side fire.
-struct Buttons {
-  int keyIndex;
-  bool keypadFire;
-  bool joystickFire;
-  friend bool operator==(const Buttons&, const Buttons&) = default;
-};
-constexpr Buttons kNoKey{15, false, false};
-
-Buttons ButtonsOf(uint16_t state) {
-  return {state & 0x0F, (state & 0x0040) == 0, (state & 0x4000) == 0};
-}
-
-std::ostream& operator<<(std::ostream& out, const Buttons& b) {
-  return out << "{key " << b.keyIndex << ", keypad fire " << b.keypadFire << ", joystick fire "
-             << b.joystickFire << "}";
+// The key or fire button reported, if any.
+uint32_t ButtonsOf(const ControllerInput& input) {
+  return input.pressed & ~In::kDirections;
 }
 
 class Polling : public ::testing::Test {
@@ -46,9 +29,9 @@ class Polling : public ::testing::Test {
   void Hold(int controller, std::initializer_list<int> entries) {
     for (int entry : entries) keys.held.insert(Key(controller, entry));
   }
-  uint16_t Poll(int controller) {
-    input.PollController(device, controller);
-    return device.GetState(controller);
+  ControllerInput Poll(int controller) {
+    input.PollController(ports, controller);
+    return ports.GetInput(controller);
   }
   void UseJoystick(int controller, int32_t joystick, JoystickPosition position) {
     joysticks.devices[joystick].position = position;
@@ -58,12 +41,12 @@ class Polling : public ::testing::Test {
   FakeKeys keys;
   FakeJoysticks joysticks;
   HostInput input{&keys, &joysticks};
-  ControllerDevice device;
+  ControllerPorts ports;
 };
 
 struct KeyDirectionCase {
   std::vector<int> held;  // key-map entries
-  int expected;
+  uint32_t expected;
 };
 
 class KeyboardDirections : public Polling,
@@ -73,24 +56,24 @@ class KeyboardDirections : public Polling,
 TEST_P(KeyboardDirections, UpOverDownLeftOverRight) {
   const auto& [controller, c] = GetParam();
   for (int entry : c.held) Hold(controller, {entry});
-  EXPECT_EQ(DirectionOf(Poll(controller)), c.expected);
-  EXPECT_EQ(device.GetState(1 - controller), 0xFFFF);
+  EXPECT_EQ(Poll(controller), ControllerInput{c.expected});
+  EXPECT_EQ(ports.GetInput(1 - controller), ControllerInput{});
 }
 
 const KeyDirectionCase kKeyDirectionCases[] = {
     {{}, 0},
-    {{kInputUp}, 1},
-    {{kInputDown}, 2},
-    {{kInputRight}, 3},
-    {{kInputLeft}, 4},
-    {{kInputUp, kInputDown}, 1},
-    {{kInputLeft, kInputRight}, 4},
-    {{kInputUp, kInputRight}, 5},
-    {{kInputUp, kInputLeft}, 6},
-    {{kInputDown, kInputRight}, 7},
-    {{kInputDown, kInputLeft}, 8},
-    {{kInputDown, kInputLeft, kInputRight}, 8},
-    {{kInputUp, kInputDown, kInputLeft, kInputRight}, 6},
+    {{kInputUp}, In::kUp},
+    {{kInputDown}, In::kDown},
+    {{kInputRight}, In::kRight},
+    {{kInputLeft}, In::kLeft},
+    {{kInputUp, kInputDown}, In::kUp},
+    {{kInputLeft, kInputRight}, In::kLeft},
+    {{kInputUp, kInputRight}, In::kUp | In::kRight},
+    {{kInputUp, kInputLeft}, kUpLeft},
+    {{kInputDown, kInputRight}, In::kDown | In::kRight},
+    {{kInputDown, kInputLeft}, In::kDown | In::kLeft},
+    {{kInputDown, kInputLeft, kInputRight}, In::kDown | In::kLeft},
+    {{kInputUp, kInputDown, kInputLeft, kInputRight}, kUpLeft},
 };
 
 INSTANTIATE_TEST_SUITE_P(BothControllers, KeyboardDirections,
@@ -100,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(BothControllers, KeyboardDirections,
 TEST_F(Polling, DirectionQueriesFollowTheRules) {
   // Down is not asked about while up is held; right is, even while left is held.
   Hold(0, {kInputUp, kInputLeft});
-  input.PollController(device, 0);
+  input.PollController(ports, 0);
   const std::vector<int32_t> directionQueries(keys.queries.begin(), keys.queries.begin() + 3);
   EXPECT_EQ(directionQueries,
             (std::vector<int32_t>{Key(0, kInputUp), Key(0, kInputLeft), Key(0, kInputRight)}));
@@ -109,7 +92,7 @@ TEST_F(Polling, DirectionQueriesFollowTheRules) {
 struct ButtonCase {
   const char* name;
   std::vector<int> held;  // key-map entries
-  Buttons expected;
+  uint32_t expected;
 };
 
 class ButtonPriority : public Polling,
@@ -118,25 +101,24 @@ class ButtonPriority : public Polling,
 TEST_P(ButtonPriority, OneInputReachesTheConsole) {
   const auto& [controller, c] = GetParam();
   for (int entry : c.held) Hold(controller, {entry});
-  const uint16_t state = Poll(controller);
-  EXPECT_EQ(ButtonsOf(state), c.expected);
-  EXPECT_EQ(DirectionOf(state), 0);
+  EXPECT_EQ(Poll(controller), ControllerInput{c.expected});
 }
 
 const ButtonCase kButtonCases[] = {
-    {"Nothing", {}, kNoKey},
-    {"Keypad0", {0}, {0, false, false}},
-    {"Keypad3", {3}, {3, false, false}},
-    {"Keypad9", {9}, {9, false, false}},
-    {"LowerDigitWins", {7, 1}, {1, false, false}},
-    {"Star", {kInputKeypadStar}, {10, false, false}},
-    {"Hash", {kInputKeypadHash}, {11, false, false}},
-    {"HashOverStar", {kInputKeypadStar, kInputKeypadHash}, {11, false, false}},
-    {"DigitOverHash", {kInputKeypadHash, 9}, {9, false, false}},
-    {"LeftFireReplacesKey", {3, kInputLeftFire}, {15, true, false}},
-    {"RightFireReplacesKey", {0, kInputRightFire}, {15, false, true}},
-    {"LeftFireOverRightFire", {kInputLeftFire, kInputRightFire}, {15, true, false}},
-    {"RightFire", {kInputRightFire}, {15, false, true}},
+    {"Nothing", {}, 0},
+    {"Keypad0", {0}, In::Keypad(0)},
+    {"Keypad3", {3}, In::Keypad(3)},
+    {"Keypad9", {9}, In::Keypad(9)},
+    {"LowerDigitWins", {7, 1}, In::Keypad(1)},
+    {"Star", {kInputKeypadStar}, In::kStar},
+    {"Hash", {kInputKeypadHash}, In::kHash},
+    {"HashOverStar", {kInputKeypadStar, kInputKeypadHash}, In::kHash},
+    {"DigitOverHash", {kInputKeypadHash, 9}, In::Keypad(9)},
+    // The entry named "left fire" presses the keypad-side button, "right fire" the other.
+    {"LeftFireReplacesKey", {3, kInputLeftFire}, In::kFireRight},
+    {"RightFireReplacesKey", {0, kInputRightFire}, In::kFireLeft},
+    {"LeftFireOverRightFire", {kInputLeftFire, kInputRightFire}, In::kFireRight},
+    {"RightFire", {kInputRightFire}, In::kFireLeft},
 };
 
 INSTANTIATE_TEST_SUITE_P(BothControllers, ButtonPriority,
@@ -149,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(BothControllers, ButtonPriority,
 
 TEST_F(Polling, ButtonQueriesStopAtTheFirstPressedKey) {
   Hold(0, {3, 5});
-  input.PollController(device, 0);
+  input.PollController(ports, 0);
   const std::vector<int32_t> buttonQueries(keys.queries.begin() + 4, keys.queries.end());
   EXPECT_EQ(buttonQueries, (std::vector<int32_t>{Key(0, 0), Key(0, 1), Key(0, 2), Key(0, 3),
                                                  Key(0, kInputLeftFire), Key(0, kInputRightFire)}));
@@ -180,7 +162,7 @@ TEST(ScaleAxis, ScalesToThousandsOfTheRange) {
 
 struct JoyDirectionCase {
   int32_t x, y;
-  int expected;
+  uint32_t expected;
 };
 
 class JoystickDirections : public Polling,
@@ -190,13 +172,25 @@ class JoystickDirections : public Polling,
 TEST_P(JoystickDirections, ThresholdsAt250And750) {
   const auto& [controller, c] = GetParam();
   UseJoystick(controller, 1, {c.x, c.y, 0});
-  EXPECT_EQ(DirectionOf(Poll(controller)), c.expected) << "x " << c.x << " y " << c.y;
+  EXPECT_EQ(Poll(controller), ControllerInput{c.expected}) << "x " << c.x << " y " << c.y;
 }
 
 const JoyDirectionCase kJoyDirectionCases[] = {
-    {500, 500, 0}, {500, 250, 1}, {500, 251, 0}, {500, 749, 0}, {500, 750, 2},
-    {250, 500, 4}, {251, 500, 0}, {749, 500, 0}, {750, 500, 3}, {250, 250, 6},
-    {750, 250, 5}, {750, 750, 7}, {250, 750, 8}, {0, 1000, 8},  {1000, 0, 5},
+    {500, 500, 0},
+    {500, 250, In::kUp},
+    {500, 251, 0},
+    {500, 749, 0},
+    {500, 750, In::kDown},
+    {250, 500, In::kLeft},
+    {251, 500, 0},
+    {749, 500, 0},
+    {750, 500, In::kRight},
+    {250, 250, kUpLeft},
+    {750, 250, In::kUp | In::kRight},
+    {750, 750, In::kDown | In::kRight},
+    {250, 750, In::kDown | In::kLeft},
+    {0, 1000, In::kDown | In::kLeft},
+    {1000, 0, In::kUp | In::kRight},
 };
 
 INSTANTIATE_TEST_SUITE_P(BothControllers, JoystickDirections,
@@ -206,16 +200,16 @@ INSTANTIATE_TEST_SUITE_P(BothControllers, JoystickDirections,
 TEST_F(Polling, EqualAxisLimitsScaleToZero) {
   UseJoystick(0, 0, {5, 9, 0});
   joysticks.devices[0].caps = {5, 5, 9, 9, 2};
-  EXPECT_EQ(DirectionOf(Poll(0)), ControllerDevice::kUpLeft);
+  EXPECT_EQ(DirectionsOf(Poll(0)), kUpLeft);
   joysticks.devices[0].caps = {3, 3, 0, 1000, 2};
   joysticks.devices[0].position = {3, 500, 0};
-  EXPECT_EQ(DirectionOf(Poll(0)), ControllerDevice::kLeft);
+  EXPECT_EQ(DirectionsOf(Poll(0)), In::kLeft);
 }
 
 TEST_F(Polling, KeyboardDirectionKeysAreIgnoredUnderAJoystick) {
   UseJoystick(0, 0, {500, 500, 0});
   Hold(0, {kInputUp, kInputLeft});
-  EXPECT_EQ(DirectionOf(Poll(0)), ControllerDevice::kCentred);
+  EXPECT_EQ(DirectionsOf(Poll(0)), 0u);
   EXPECT_EQ(std::count(keys.queries.begin(), keys.queries.end(), Key(0, kInputUp)), 0);
 }
 
@@ -227,34 +221,29 @@ TEST_P(UnpluggedJoystick, KeepsLastDirectionAndButtons) {
   rightFire.device = 0;
   rightFire.button = 2;
   UseJoystick(0, 0, {0, 500, 1u << 2});
-  uint16_t state = Poll(0);
-  ASSERT_EQ(DirectionOf(state), ControllerDevice::kLeft);
-  ASSERT_TRUE(ButtonsOf(state).joystickFire);
+  const ControllerInput held{In::kLeft | In::kFireLeft};
+  ASSERT_EQ(Poll(0), held);
 
   (capsFail ? joysticks.devices[0].capsFail : joysticks.devices[0].readFails) = true;
   Hold(1, {4});  // the other controller goes on regardless
-  input.PollInput(device);
-  state = device.GetState(0);
-  EXPECT_EQ(DirectionOf(state), ControllerDevice::kLeft);
-  EXPECT_TRUE(ButtonsOf(state).joystickFire);
+  input.PollInput(ports);
+  EXPECT_EQ(ports.GetInput(0), held);
   EXPECT_EQ(input.GetPosition(0), (JoystickPosition{0, 500, 1u << 2}));
-  EXPECT_EQ(ButtonsOf(device.GetState(1)).keyIndex, 4);
+  EXPECT_EQ(ports.GetInput(1), ControllerInput{In::Keypad(4)});
 
   joysticks.devices[0] = {};  // back, centred, nothing pressed
-  state = Poll(0);
-  EXPECT_EQ(DirectionOf(state), ControllerDevice::kCentred);
-  EXPECT_EQ(ButtonsOf(state), kNoKey);
+  EXPECT_EQ(Poll(0), ControllerInput{});
 }
 
 INSTANTIATE_TEST_SUITE_P(CapsOrRead, UnpluggedJoystick, ::testing::Bool());
 
 TEST_F(Polling, MissingJoystickNumberLeavesDirections) {
   Hold(0, {kInputDown});
-  EXPECT_EQ(DirectionOf(Poll(0)), ControllerDevice::kDown);
+  EXPECT_EQ(DirectionsOf(Poll(0)), In::kDown);
   input.joystickSources[0] = 7;  // nothing there
-  EXPECT_EQ(DirectionOf(Poll(0)), ControllerDevice::kDown);
+  EXPECT_EQ(DirectionsOf(Poll(0)), In::kDown);
   input.joystickSources[0] = -20;  // nonsense from a stored setting
-  EXPECT_EQ(DirectionOf(Poll(0)), ControllerDevice::kDown);
+  EXPECT_EQ(DirectionsOf(Poll(0)), In::kDown);
 }
 
 TEST_F(Polling, JoystickButtonNumberTakenModulo32) {
@@ -272,7 +261,7 @@ TEST_F(Polling, JoystickButtonNumberTakenModulo32) {
   for (const Case& c : cases) {
     leftFire.button = c.button;
     UseJoystick(0, 0, {500, 500, c.mask});
-    EXPECT_EQ(ButtonsOf(Poll(0)).keypadFire, c.pressed)
+    EXPECT_EQ(ButtonsOf(Poll(0)) == In::kFireRight, c.pressed)
         << "button " << c.button << " mask " << std::hex << c.mask;
   }
 }
@@ -284,47 +273,49 @@ TEST_F(Polling, JoystickButtonsComeFromTheControllersOwnSource) {
   joysticks.devices[0].position = {500, 500, 1};
 
   // Keyboard-driven: the record has never been filled, so the button never reads pressed.
-  EXPECT_FALSE(ButtonsOf(Poll(0)).keypadFire);
+  EXPECT_EQ(ButtonsOf(Poll(0)), 0u);
 
   // Driven by joystick 1: its mask counts, not joystick 0's that the entry names.
   UseJoystick(0, 1, {500, 500, 0});
-  EXPECT_FALSE(ButtonsOf(Poll(0)).keypadFire);
+  EXPECT_EQ(ButtonsOf(Poll(0)), 0u);
   joysticks.devices[1].position.buttons = 1;
-  EXPECT_TRUE(ButtonsOf(Poll(0)).keypadFire);
+  EXPECT_EQ(ButtonsOf(Poll(0)), In::kFireRight);
 
   // Back to the keyboard: the last mask read stays.
   input.joystickSources[0] = HostInput::kKeyboardSource;
   joysticks.devices[1].position.buttons = 0;
-  EXPECT_TRUE(ButtonsOf(Poll(0)).keypadFire);
+  EXPECT_EQ(ButtonsOf(Poll(0)), In::kFireRight);
 }
 
 TEST_F(Polling, HostQueriedOnlyAsNeeded) {
-  input.PollInput(device);
+  input.PollInput(ports);
   EXPECT_EQ(joysticks.refreshes, 0);
   EXPECT_EQ(joysticks.calls, 0);
   UseJoystick(1, 0, {500, 500, 0});
-  input.PollInput(device);
+  input.PollInput(ports);
   EXPECT_EQ(joysticks.refreshes, 1);
   EXPECT_EQ(joysticks.calls, 2);
 }
 
 TEST(PollingWithoutHost, NullSourcesReadNothing) {
   HostInput input(nullptr, nullptr);
-  ControllerDevice device;
-  device.SetDirection(0, ControllerDevice::kUp);
+  ControllerPorts ports;
+  ports.SetInput(0, {In::kUp | In::Keypad(2)});
   input.joystickSources[0] = 0;
-  input.PollInput(device);
-  EXPECT_EQ(DirectionOf(device.GetState(0)), ControllerDevice::kUp);
-  EXPECT_EQ(ButtonsOf(device.GetState(0)), kNoKey);
-  EXPECT_EQ(device.GetState(1), 0xFFFF);
-  input.PollController(device, 2);  // ignored
-  input.PollController(device, -1);
+  input.PollInput(ports);
+  EXPECT_EQ(ports.GetInput(0), ControllerInput{In::kUp});
+  EXPECT_EQ(ports.GetInput(1), ControllerInput{});
+  ports.SetInput(1, {In::kHash});
+  input.PollController(ports, 2);  // ignored
+  input.PollController(ports, -1);
+  EXPECT_EQ(ports.GetInput(0), ControllerInput{In::kUp});
+  EXPECT_EQ(ports.GetInput(1), ControllerInput{In::kHash});
 }
 
 TEST(PollingWithKeyboardState, TapBetweenPollsIsSeenOnce) {
   KeyboardState keyboard;
   HostInput input(&keyboard, nullptr);
-  ControllerDevice device;
+  ControllerPorts ports;
   const KeyMapEntry& seven = input.keyMaps[1][7];
   const KeyMapEntry& up = input.keyMaps[0][kInputUp];
   ASSERT_TRUE(keyboard.SetMappedKey(seven.keyCode, seven.keyData, true));
@@ -332,12 +323,12 @@ TEST(PollingWithKeyboardState, TapBetweenPollsIsSeenOnce) {
   ASSERT_TRUE(keyboard.SetMappedKey(up.keyCode, up.keyData, true));
   ASSERT_TRUE(keyboard.SetMappedKey(up.keyCode, up.keyData, false));
 
-  input.PollInput(device);
-  EXPECT_EQ(ButtonsOf(device.GetState(1)).keyIndex, 7);
-  EXPECT_EQ(DirectionOf(device.GetState(0)), ControllerDevice::kUp);
-  input.PollInput(device);
-  EXPECT_EQ(ButtonsOf(device.GetState(1)), kNoKey);
-  EXPECT_EQ(DirectionOf(device.GetState(0)), ControllerDevice::kCentred);
+  input.PollInput(ports);
+  EXPECT_EQ(ports.GetInput(1), ControllerInput{In::Keypad(7)});
+  EXPECT_EQ(ports.GetInput(0), ControllerInput{In::kUp});
+  input.PollInput(ports);
+  EXPECT_EQ(ports.GetInput(1), ControllerInput{});
+  EXPECT_EQ(ports.GetInput(0), ControllerInput{});
 }
 
 }  // namespace

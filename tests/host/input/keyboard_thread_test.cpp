@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/controllers/controller_device.h"
+#include "core/controllers/controller_ports.h"
 #include "host/input/host_input.h"
 #include "host/input/keyboard_state.h"
 
@@ -20,16 +20,16 @@ TEST(KeyboardThreads, NoTapIsLostBetweenPolls) {
                                   KEY_5, KEY_6, KEY_7, KEY_8, KEY_9};
   KeyboardState keyboard;
   HostInput input(&keyboard, nullptr);
-  ControllerDevice device;
+  ControllerPorts ports;
   std::atomic<int> seen{0};
   std::atomic<bool> stop{false};
   std::atomic<bool> lost{false};
 
   std::thread poller([&] {
     while (!stop.load()) {
-      input.PollController(device, 0);
+      input.PollController(ports, 0);
       const int next = seen.load();
-      if ((device.GetState(0) & 0x0F) == next % 10) seen.store(next + 1);
+      if (ports.GetInput(0).pressed == ControllerInput::Keypad(next % 10)) seen.store(next + 1);
     }
   });
 

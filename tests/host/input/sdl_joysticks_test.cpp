@@ -155,22 +155,22 @@ TEST_F(SdlJoysticksTest, PollingKeepsStateWhileUnplugged) {
   HostInput input(nullptr, &joysticks);
   input.joystickSources[1] = 0;
   input.keyMaps[1][kInputRightFire].device = 0;  // button 1 by default
-  ControllerDevice device;
+  ControllerPorts ports;
 
   SDL_JoystickSetVirtualAxis(pad, 0, -32768);
   SDL_JoystickSetVirtualButton(pad, 1, SDL_PRESSED);
-  input.PollInput(device);
-  const uint16_t held = device.GetState(1);
-  EXPECT_EQ(held, 0xFFFF & ~0x0800 & ~0x4000);  // left and joystick-side fire
+  input.PollInput(ports);
+  const ControllerInput held{ControllerInput::kLeft | ControllerInput::kFireLeft};
+  EXPECT_EQ(ports.GetInput(1), held);
 
   DetachVirtual(pad);
-  input.PollInput(device);
-  EXPECT_EQ(device.GetState(1), held);
+  input.PollInput(ports);
+  EXPECT_EQ(ports.GetInput(1), held);
 
   SDL_Joystick* back = AttachVirtual(2, 4, 0);
   ASSERT_NE(back, nullptr) << SDL_GetError();
-  input.PollInput(device);
-  EXPECT_EQ(device.GetState(1), 0xFFFF);
+  input.PollInput(ports);
+  EXPECT_EQ(ports.GetInput(1), ControllerInput{});
 }
 
 }  // namespace
