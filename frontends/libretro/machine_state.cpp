@@ -1,6 +1,6 @@
 #include "frontends/libretro/machine_state.h"
 
-#include "host/state/state_file.h"
+#include "core/machine/state_image.h"
 
 bool SaveMachineState(ConsoleMachine& machine, std::vector<uint8_t>& blob) {
   blob = SaveStateImage(machine);

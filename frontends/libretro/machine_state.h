@@ -10,7 +10,7 @@
 #include "core/machine/console_machine.h"
 #include "frontends/libretro/core_options.h"
 
-// The machine's save state as a state image (host/state_file.h: the header with the
+// The machine's save state as a state image (core/machine/state_image.h: the header with the
 // cartridge's digest and a checksum, then the machine's payload). Loading checks all of it
 // first: a refused state leaves the machine unchanged and `problem` says why.
 bool SaveMachineState(ConsoleMachine& machine, std::vector<uint8_t>& blob);
