@@ -15,11 +15,11 @@ class Sha256 {
   Sha256() { Reset(); }
 
   void Update(const void* data, size_t size);
-  // The digest of everything given since the last reset; the hasher starts over after it.
+  // The digest of everything given so far; the hasher starts over after it.
   Sha256Digest Finish();
-  void Reset();
 
  private:
+  void Reset();
   void Compress(const uint8_t* block);
 
   std::array<uint32_t, 8> hash{};
