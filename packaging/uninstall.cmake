@@ -15,14 +15,18 @@ if(NOT EXISTS "${MANIFEST}")
 endif()
 file(STRINGS "${MANIFEST}" installed)
 
+# The prefix, from the program the install put there (a build that left programs out
+# installed only some of them).
+set(programs "bin/zantorwin|bin/zantorwin-headless|lib/libretro/zantorwin_libretro\\.so")
 set(prefix "")
 foreach(file IN LISTS installed)
-  if(file MATCHES "^(.*)/bin/zantorwin$")
+  if(file MATCHES "^(.*)/(${programs})$")
     set(prefix "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 if(prefix STREQUAL "")
-  message(FATAL_ERROR "${MANIFEST} names no bin/zantorwin: not an install of this program")
+  message(FATAL_ERROR "${MANIFEST} names no bin/zantorwin, bin/zantorwin-headless or "
+                      "lib/libretro/zantorwin_libretro.so: not an install of this program")
 endif()
 
 set(directories "")

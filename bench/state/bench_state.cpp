@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/machine/console_machine.h"
+#include "core/machine/state_image.h"
 #include "host/files/image_file.h"
 #include "host/files/user_paths.h"
 #include "host/state/rewind_ring.h"
-#include "host/state/state_file.h"
 
 namespace {
 

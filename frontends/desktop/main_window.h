@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "core/machine/console_machine.h"
+#include "core/machine/state_image.h"
 #include "core/session/emulation_session.h"
 #include "frontends/desktop/dialogs/message_boxes.h"
 #include "frontends/desktop/display/host_display.h"
@@ -51,7 +52,6 @@
 #include "host/input/host_input.h"
 #include "host/input/keyboard_state.h"
 #include "host/input/sdl_joysticks.h"
-#include "host/state/state_file.h"
 #include "host/timers/host_timer_services.h"
 
 class DisplayWidget;

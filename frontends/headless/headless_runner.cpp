@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frontends/headless/digest.h"
+#include "core/digest/sha256.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/media_files.h"
 #include "host/files/image_file.h"
@@ -277,9 +277,9 @@ bool HeadlessRunner::LoadImages() {
 
 void HeadlessRunner::WriteOutputs() {
   const RgbFrame last = CaptureFrame(machine.GetVideoProcessor(), options.depth);
-  if (last.width > 0) report.frameSha256 = Sha256Hex(last.rgb.data(), last.rgb.size());
+  if (last.width > 0) report.frameSha256 = HexOf(Sha256Of(last.rgb.data(), last.rgb.size()));
   const auto& vram = machine.GetVideoProcessor().GetVram();
-  report.vramSha256 = Sha256Hex(vram.data(), vram.size());
+  report.vramSha256 = HexOf(Sha256Of(vram.data(), vram.size()));
   if (session.GetAudioRate() != 0) {
     // The bytes of the WAV file's data chunk: 16-bit little-endian samples.
     std::vector<uint8_t> bytes;
@@ -289,7 +289,7 @@ void HeadlessRunner::WriteOutputs() {
       bytes.push_back(static_cast<uint8_t>(value));
       bytes.push_back(static_cast<uint8_t>(value >> 8));
     }
-    report.audioSha256 = Sha256Hex(bytes.data(), bytes.size());
+    report.audioSha256 = HexOf(Sha256Of(bytes.data(), bytes.size()));
   }
 
   const auto written = [this](bool ok, const std::string& path) {

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "core/bus/state_stream.h"
+#include "core/machine/state_image.h"
 #include "core/video/video_display.h"
 #include "frontends/libretro/open_boot_rom.h"
 #include "frontends/libretro/pad_input.h"
 #include "frontends/libretro/palettes.h"
 #include "host/files/image_file.h"
-#include "host/state/state_file.h"
 #include "resources/string_table.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/digest.h"
+#include "core/digest/sha256.h"
 #include "frontends/headless/media_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -581,13 +581,13 @@ TEST_F(HeadlessDemo, StableReportCarriesHashesOfTheOutputsAndNoTimings) {
   std::vector<uint8_t> rgb;
   std::string why;
   ASSERT_TRUE(ReadPngRgb(shot, width, height, rgb, why)) << why;
-  EXPECT_EQ(report["frame_sha256"], Sha256Hex(rgb.data(), rgb.size()));
+  EXPECT_EQ(report["frame_sha256"], HexOf(Sha256Of(rgb.data(), rgb.size())));
   const std::string vramBytes = ReadAll(vram);
-  EXPECT_EQ(report["vram_sha256"], Sha256Hex(vramBytes.data(), vramBytes.size()));
+  EXPECT_EQ(report["vram_sha256"], HexOf(Sha256Of(vramBytes.data(), vramBytes.size())));
   // The samples are the WAV file's data after its 44-byte header.
   const std::string wav = ReadAll(audio);
   ASSERT_GT(wav.size(), 44u);
-  EXPECT_EQ(report["audio_sha256"], Sha256Hex(wav.data() + 44, wav.size() - 44));
+  EXPECT_EQ(report["audio_sha256"], HexOf(Sha256Of(wav.data() + 44, wav.size() - 44)));
   const std::string silent = Run(Args({"--json"})).out;
   EXPECT_NE(nlohmann::json::parse(silent)["audio_sha256"], report["audio_sha256"]);
 

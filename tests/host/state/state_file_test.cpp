@@ -1,10 +1,14 @@
 // State images and files: what a load refuses and why, that a refusal changes nothing, the
-// payload's checks against damage that a checksum would not see, and the atomic write.
+// payload's checks against damage that a checksum would not see, the header's digest and
+// checksum against OpenSSL and zlib (which wrote the states of earlier versions), and the
+// atomic write.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,6 +40,23 @@ std::vector<uint8_t> Reseal(std::vector<uint8_t> image, const std::vector<uint8_
   crc = crc32(crc, image.data() + kStateHeaderSize, static_cast<uInt>(payload.size()));
   Write32(&image[64], static_cast<uint32_t>(crc));
   return image;
+}
+
+// The image as earlier versions wrote it: the header filled in field by field, with OpenSSL's
+// SHA-256 of the cartridge and zlib's CRC-32.
+std::vector<uint8_t> ReferenceImage(const ConsoleMachine& machine) {
+  const std::vector<uint8_t> payload = machine.SaveState();
+  std::vector<uint8_t> image(kStateHeaderSize, 0);
+  const std::string magic = "ZWSTATE\x1A";
+  std::copy(magic.begin(), magic.end(), image.begin());
+  Write32(&image[8], 1);
+  const std::string version = EmulatorVersion();
+  std::copy(version.begin(), version.end(), &image[12]);
+  unsigned int length = 0;
+  EVP_Digest(machine.GetCartridgeImage(), machine.GetCartridgeLength(), &image[28], &length,
+             EVP_sha256(), nullptr);
+  EXPECT_EQ(length, 32u);
+  return Reseal(image, payload);
 }
 
 // Where two states part, for a readable failure: -1 when they are equal.
@@ -224,6 +245,42 @@ TEST_F(StateFile, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaryOne) {
   EXPECT_NE(problem.find("cannot rename"), std::string::npos) << problem;
   EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
   EXPECT_EQ(Entries(dir.path.string()), (std::vector<std::string>{"slot-1.state", "taken"}));
+}
+
+// Cartridges of each board (plain, MegaCart, the module's) and lengths: the new image is the
+// reference byte for byte, the reference loads, and the digest names the cartridge as
+// OpenSSL does (the desktop program keeps its slots in a directory of that name).
+TEST(StateImage, HeaderIsTheOneEarlierVersionsWrote) {
+  const std::string roms = std::string(ZW_TESTDATA_DIR) + "/roms/";
+  for (const std::string& cartridge :
+       {kDemo, kOther, roms + "cvbasic_bank_128k.rom", roms + "pvcollib_megacart_64k.rom",
+        roms + "pvcollib_sgmtest.rom"}) {
+    SCOPED_TRACE(cartridge);
+    StateRig source(cartridge);
+    StateRig target(cartridge);
+    ASSERT_TRUE(source.Ok() && target.Ok());
+    source.RunFrames(45);
+    const std::vector<uint8_t> reference = ReferenceImage(source.machine);
+    EXPECT_EQ(FirstDifference(SaveStateImage(source.machine), reference), -1);
+
+    CartridgeDigest expected{};
+    unsigned int length = 0;
+    EVP_Digest(source.machine.GetCartridgeImage(), source.machine.GetCartridgeLength(),
+               expected.data(), &length, EVP_sha256(), nullptr);
+    EXPECT_EQ(DigestOfCartridge(source.machine), expected);
+    std::string hex;
+    for (const uint8_t byte : expected) {
+      char pair[3];
+      std::snprintf(pair, sizeof pair, "%02x", byte);
+      hex += pair;
+    }
+    EXPECT_EQ(DigestHex(DigestOfCartridge(source.machine)), hex);
+
+    std::string problem;
+    ASSERT_TRUE(LoadStateImage(target.machine, reference.data(), reference.size(), &problem))
+        << problem;
+    EXPECT_EQ(target.machine.SaveState(), source.machine.SaveState());
+  }
 }
 
 TEST(StateImage, LargestMachineFitsTheFixedSize) {
