@@ -74,11 +74,23 @@ bool EmulationSession::LoadCartridgeFile(const std::string& name) {
   } else {
     image.problem = "no images can be read here";
   }
-  return machine.LoadCartridge(image) != 0;
+  if (machine.LoadCartridge(image) == 0) return false;
+  cartridgeDigest = DigestOfCartridge(machine);
+  return true;
 }
 
 bool EmulationSession::LoadCartridgeData(const uint8_t* data, uint32_t length) {
-  return machine.LoadCartridgeData(data, length) != 0;
+  if (machine.LoadCartridgeData(data, length) == 0) return false;
+  cartridgeDigest = DigestOfCartridge(machine);
+  return true;
+}
+
+std::vector<uint8_t> EmulationSession::SaveState() const {
+  return SaveStateImage(machine, cartridgeDigest);
+}
+
+bool EmulationSession::LoadState(const uint8_t* data, size_t size, std::string* problem) {
+  return LoadStateImage(machine, cartridgeDigest, data, size, problem);
 }
 
 void EmulationSession::Reset() {

@@ -26,6 +26,7 @@
 #include "core/bus/image_source.h"
 #include "core/bus/timer_services.h"
 #include "core/machine/console_machine.h"
+#include "core/machine/state_image.h"
 #include "core/sound/mixer.h"
 
 // What shapes the machine.
@@ -96,6 +97,9 @@ class EmulationSession {
   // Why the last load refused its image, as a clause.
   const std::string& GetLoadProblem() const { return machine.GetLoadProblem(); }
   bool HasCartridge() const { return machine.GetCartridgeImage() != nullptr; }
+  // SHA-256 of the cartridge, computed once as it loads (all zeros without one): it names
+  // the cartridge in the states.
+  const CartridgeDigest& GetCartridgeDigest() const { return cartridgeDigest; }
 
   void Reset();
 
@@ -126,6 +130,12 @@ class EmulationSession {
   void SetAudioClock(const AudioClock& clock) { audioClock = clock; }
   int GetAudioRate() const { return mixer ? mixer->GetSampleRate() : 0; }
 
+  // The state image of the machine now (empty before Initialize); between runs only.
+  std::vector<uint8_t> SaveState() const;
+  // Checks a state image whole, then applies it; on a refusal (false, `problem` says why,
+  // as a clause) the machine is unchanged. Zero bytes after the image are allowed.
+  bool LoadState(const uint8_t* data, size_t size, std::string* problem = nullptr);
+
   ConsoleMachine& Machine() { return machine; }
   const ConsoleMachine& Machine() const { return machine; }
 
@@ -139,6 +149,7 @@ class EmulationSession {
   std::unique_ptr<Mixer> mixer;
   ConsoleMachine machine;
   SessionOptions options;
+  CartridgeDigest cartridgeDigest{};
   AudioClock audioClock;
   uint64_t frames = 0;
   bool frameEnded = false;
