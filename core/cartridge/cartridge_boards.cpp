@@ -1,6 +1,7 @@
 #include "core/cartridge/cartridge_boards.h"
 
 #include <array>
+#include <utility>
 
 #include "core/bus/image_data.h"
 #include "core/cartridge/megacart_board.h"
@@ -57,7 +58,7 @@ CartridgeBoardChoice MakeCartridgeBoard(const uint8_t* data, uint32_t length) {
     if (!covered) first = std::move(problem);
     covered = true;
   }
-  if (covered) return {nullptr, first};
+  if (covered) return {nullptr, std::move(first)};
   if (length > kMaxCartridgeImageLength) {
     return {nullptr, TooLongClause(length, kMaxCartridgeImageLength)};
   }
@@ -80,8 +81,9 @@ CartridgeBoardChoice MakeCartridgeBoard(const uint8_t* data, uint32_t length,
     return Build(kind, data, length);
   }
   std::string names;
-  for (const CartridgeBoardKind& kind : kKinds)
+  for (const CartridgeBoardKind& kind : kKinds) {
     names += std::string(names.empty() ? "" : ", ") + kind.name;
+  }
   return {nullptr,
           "there is no cartridge board called \"" + std::string(name) + "\" (only " + names + ")"};
 }
