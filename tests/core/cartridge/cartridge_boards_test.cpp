@@ -84,8 +84,8 @@ std::vector<ChoiceCase> Cases() {
        "it is 65536 bytes long with a cartridge header at its start: an image over 32768 bytes "
        "must be bank-switched, with its header at the start of its last bank instead"},
       {"empty by name", {}, "megacart", nullptr, 0, 0, "the image is empty"},
-      {"unknown board", Standard(16), "activision", nullptr, 0, 0,
-       "there is no cartridge board called \"activision\" (only standard, megacart)"},
+      {"unknown board", Standard(16), "no-such-board", nullptr, 0, 0,
+       "there is no cartridge board called \"no-such-board\" (only standard, megacart)"},
   };
 }
 
