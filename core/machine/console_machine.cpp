@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -101,13 +102,13 @@ uint32_t ConsoleMachine::LoadCartridge(const ImageData& image) {
 }
 
 uint32_t ConsoleMachine::LoadCartridgeData(const uint8_t* data, uint32_t length) {
-  CartridgeImage image = MakeCartridgeImage(data, length);
-  loadProblem = image.problem;
-  if (!image.rom) return 0;
-  // The old ROM goes only once the new one is mapped.
-  std::swap(cartridge, image);
-  memory.SetCartridge(cartridge.type, cartridge.rom.get(), cartridge.banks, cartridge.fixedBank);
-  return InPlace(cartridge.length);
+  CartridgeBoardChoice choice = MakeCartridgeBoard(data, length);
+  loadProblem = std::move(choice.problem);
+  if (!choice.board) return 0;
+  // The old board goes only once the new one is mapped.
+  std::swap(board, choice.board);
+  memory.SetCartridge(board.get());
+  return InPlace(board->GetImageLength());
 }
 
 void ConsoleMachine::Reset() {

@@ -34,7 +34,8 @@
 
 #include "core/bus/image_data.h"
 #include "core/bus/timer_services.h"
-#include "core/cartridge/cartridge_image.h"
+#include "core/cartridge/cartridge_board.h"
+#include "core/cartridge/cartridge_boards.h"
 #include "core/controllers/controller_ports.h"
 #include "core/machine/console_memory.h"
 #include "core/sound/ay8910.h"
@@ -60,7 +61,7 @@ class ConsoleMachine {
   static constexpr uint16_t kBiosAddress = 0x0000;
   static constexpr uint16_t kCartridgeAddress = 0x8000;
   static constexpr uint32_t kMaxBiosLength = 0x2000;
-  static constexpr uint32_t kMaxCartridgeLength = CartridgeImage::kMaxMegaCartLength;
+  static constexpr uint32_t kMaxCartridgeLength = kMaxCartridgeImageLength;
 
   // `timerServices` supplies the tick count and the periodic timer (HostTimerServices on a
   // real host); with null, Timer mode cannot start and Dynamic mode never re-measures.
@@ -75,7 +76,8 @@ class ConsoleMachine {
   // then shows from Initialize on).
   // `image` is what the host read (ImageData): the bytes, or why there are none.
   uint32_t LoadBios(const ImageData& image);
-  // The same; on failure the machine is unchanged. A MegaCart starts on bank 0.
+  // The same, on the board the image's rules pick (see cartridge_boards.h); on failure the
+  // machine is unchanged. A MegaCart starts on bank 0.
   uint32_t LoadCartridge(const ImageData& image);
   // The same two from bytes in memory (copied; the caller keeps its buffer).
   uint32_t LoadBiosData(const uint8_t* data, uint32_t length);
@@ -122,11 +124,16 @@ class ConsoleMachine {
   uint32_t GetCyclesPerPeriod() const { return cyclesPerPeriod; }
   const uint8_t* GetBiosImage() const { return biosImage.get(); }
   uint32_t GetBiosLength() const { return biosLength; }
-  // The cartridge's ROM as the cartridge area shows it (see CartridgeImage).
-  const uint8_t* GetCartridgeImage() const { return cartridge.rom.get(); }
-  uint32_t GetCartridgeLength() const { return cartridge.length; }
-  CartridgeType GetCartridgeType() const { return cartridge.type; }
-  uint32_t GetCartridgeBanks() const { return cartridge.banks; }
+  // The cartridge's ROM as its board holds it: the image (GetCartridgeLength bytes), then
+  // 0xFF. Null and 0 without a cartridge.
+  const uint8_t* GetCartridgeImage() const { return board ? board->GetRom() : nullptr; }
+  uint32_t GetCartridgeLength() const { return board ? board->GetImageLength() : 0; }
+  // The board, or null without a cartridge.
+  const CartridgeBoard* GetCartridgeBoard() const { return board.get(); }
+  // As reports name it: "standard", "megacart"; "none" without a cartridge.
+  const char* GetCartridgeBoardName() const { return board ? board->GetName() : "none"; }
+  // 0 for a board without banks.
+  uint32_t GetCartridgeBanks() const { return board ? board->GetBanks() : 0; }
 
  private:
   static void OnTimerTick(void* context);
@@ -146,11 +153,12 @@ class ConsoleMachine {
   SoundGenerator sound;
   Ay8910 ay;  // the Super Game Module's, on ports 0x50-0x52
   SoundControls soundControls{sound, ay};
+  // Before the memory map, which points at it: the map goes first.
+  std::unique_ptr<CartridgeBoard> board;
   ConsoleMemory memory{cpu};
   int initialized = 0;
   std::unique_ptr<uint8_t[]> biosImage;  // ConsoleMemory::kBiosSize bytes, 0xFF after the file
   uint32_t biosLength = 0;
-  CartridgeImage cartridge;
   std::string loadProblem;
   bool moduleWanted = true;
 

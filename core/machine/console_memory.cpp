@@ -1,5 +1,7 @@
 #include "core/machine/console_memory.h"
 
+#include <algorithm>
+
 namespace {
 
 // Read by areas with nothing in them: the empty area reads 0x00, as the console without
@@ -17,6 +19,22 @@ constexpr int kLowPages = static_cast<int>(ConsoleMemory::kBiosSize >> Z80Cpu::k
 constexpr int kEmptyFirstPage = kLowPages;  // 0x2000
 constexpr int kRamFirstPage = 24;           // 0x6000
 constexpr int kCartridgeFirstPage = 32;     // 0x8000
+constexpr uint16_t kCartridgeStart = CartridgeBoard::kAreaStart;
+constexpr uint32_t kCartridgeSize = 0x8000;
+
+// Calls `each(page, offset)` for the CPU's pages from `address` on that `size` bytes fill,
+// as far as they are the cartridge area's; `offset` counts from `address`.
+template <class Each>
+void ForCartridgePages(uint16_t address, uint32_t size, Each each) {
+  const int first = address >> Z80Cpu::kPageShift;
+  const int count =
+      static_cast<int>(std::min<uint32_t>(size, kCartridgeSize) >> Z80Cpu::kPageShift);
+  for (int i = 0; i < count && first + i < Z80Cpu::kPageCount; ++i) {
+    if (first + i >= kCartridgeFirstPage) {
+      each(first + i, static_cast<uint32_t>(i) << Z80Cpu::kPageShift);
+    }
+  }
+}
 
 }  // namespace
 
@@ -68,40 +86,21 @@ void ConsoleMemory::MapMiddle() {
 }
 
 void ConsoleMemory::MapCartridge() {
-  for (int page = kCartridgeFirstPage; page < kSwitchedPage; ++page) {
-    const uint32_t offset = static_cast<uint32_t>(page - kCartridgeFirstPage) << Z80Cpu::kPageShift;
-    switch (cartridgeType) {
-      case CartridgeType::None: Map(page, kFFPage.data(), sink.data()); break;
-      case CartridgeType::Standard: Map(page, cartridge + offset, sink.data()); break;
-      case CartridgeType::MegaCart:
-        Map(page, cartridge + fixedBank * CartridgeImage::kBankSize + offset, sink.data());
-        break;
-    }
-  }
-  MapSwitchedBank();
+  ShowRom(kCartridgeStart, nullptr, kCartridgeSize);
+  if (board != nullptr) board->MapOnto(*this);
 }
 
-void ConsoleMemory::MapSwitchedBank() {
-  const uint8_t* bank = nullptr;
-  switch (cartridgeType) {
-    case CartridgeType::None: break;
-    case CartridgeType::Standard: bank = cartridge + CartridgeImage::kBankSize; break;
-    case CartridgeType::MegaCart:
-      bank = cartridge + selectedBank * CartridgeImage::kBankSize;
-      break;
-  }
-  for (int page = kSwitchedPage; page < kPages; ++page) {
-    const uint8_t* read =
-        bank != nullptr ? bank + (static_cast<uint32_t>(page - kSwitchedPage) << Z80Cpu::kPageShift)
-                        : kFFPage.data();
-    if (page == kSelectPage && cartridgeType == CartridgeType::MegaCart) {
-      // The selects need every access to the page: the handler serves it.
-      reads[page] = read;
-      if (mapped) cpu.MapPage(page, nullptr, nullptr);
-    } else {
-      Map(page, read, sink.data());
-    }
-  }
+void ConsoleMemory::ShowRom(uint16_t address, const uint8_t* rom, uint32_t size) {
+  ForCartridgePages(address, size, [&](int page, uint32_t offset) {
+    Map(page, rom != nullptr ? rom + offset : kFFPage.data(), sink.data());
+  });
+}
+
+void ConsoleMemory::HandleAccesses(uint16_t address, const uint8_t* shown, uint32_t size) {
+  ForCartridgePages(address, size, [&](int page, uint32_t offset) {
+    reads[page] = shown != nullptr ? shown + offset : kFFPage.data();
+    if (mapped) cpu.MapPage(page, nullptr, nullptr);
+  });
 }
 
 void ConsoleMemory::SetBios(const uint8_t* rom) {
@@ -109,13 +108,8 @@ void ConsoleMemory::SetBios(const uint8_t* rom) {
   MapLow();
 }
 
-void ConsoleMemory::SetCartridge(CartridgeType type, const uint8_t* rom, uint32_t bankCount,
-                                 uint32_t fixed) {
-  cartridgeType = rom != nullptr ? type : CartridgeType::None;
-  cartridge = rom;
-  banks = cartridgeType == CartridgeType::MegaCart ? bankCount : 0;
-  fixedBank = fixed;
-  selectedBank = 0;
+void ConsoleMemory::SetCartridge(CartridgeBoard* cartridge) {
+  board = cartridge;
   MapCartridge();
 }
 
@@ -134,10 +128,9 @@ void ConsoleMemory::Reset() {
   moduleUpper.fill(0xFF);
   upperRamOn = false;
   lowerRamOn = false;
-  selectedBank = 0;
   MapLow();
   MapMiddle();
-  MapSwitchedBank();
+  if (board != nullptr) board->Reset();
 }
 
 void ConsoleMemory::WritePort(int port, uint8_t value) {
@@ -155,19 +148,10 @@ void ConsoleMemory::WritePort(int port, uint8_t value) {
   }
 }
 
-void ConsoleMemory::Select(uint16_t address) {
-  if (cartridgeType != CartridgeType::MegaCart || address < kFirstSelect) return;
-  const uint32_t bank = address & (banks - 1);
-  if (bank == selectedBank) return;
-  selectedBank = bank;
-  MapSwitchedBank();
-}
-
 uint8_t ConsoleMemory::ReadMemory(uint16_t address) {
-  Select(address);
-  return Peek(address);
+  return board != nullptr ? board->ReadMemory(address) : uint8_t{0xFF};
 }
 
-void ConsoleMemory::WriteMemory(uint16_t address, uint8_t) {
-  Select(address);
+void ConsoleMemory::WriteMemory(uint16_t address, uint8_t value) {
+  if (board != nullptr) board->WriteMemory(address, value);
 }

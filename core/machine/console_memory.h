@@ -4,8 +4,9 @@
 //   0x0000-0x1FFF  boot ROM (writes ignored), or the module's 8 KB lower RAM
 //   0x2000-0x5FFF  empty: reads 0x00, writes ignored; or module RAM
 //   0x6000-0x7FFF  the console's 1 KB RAM on every 1 KB; or module RAM (8 KB of its own)
-//   0x8000-0xFFFF  cartridge ROM (writes ignored), see CartridgeImage; MegaCart selects
-//                  through the memory handler on the last page, 0xFC00-0xFFFF
+//   0x8000-0xFFFF  the cartridge, as its board lays it out (see CartridgeBoard): ROM pages
+//                  read directly (writes ignored), the pages the board handles (the
+//                  MegaCart's last one, 0xFC00-0xFFFF) through the memory handler
 // Without a boot ROM or a cartridge their areas read 0xFF.
 //
 // Module ports (output, decoded exactly; ignored without the module):
@@ -13,7 +14,7 @@
 //                   not overwritten, and comes back when the bit is cleared.
 //   0x7F bit 1 = 0: 8 KB of module RAM in place of the boot ROM; 1 brings the ROM back. It
 //                   applies whether or not 0x53 has turned the upper RAM on.
-// Reset: every RAM to 0xFF, both module areas off, MegaCart bank 0 selected.
+// Reset: every RAM to 0xFF, both module areas off, the board's Reset (MegaCart bank 0).
 //
 // Threads: as the ConsoleMachine that owns it; the handler and the ports run on the thread
 // inside Run.
@@ -23,13 +24,13 @@
 #include <cstdint>
 
 #include "core/bus/port_device.h"
-#include "core/cartridge/cartridge_image.h"
+#include "core/cartridge/cartridge_board.h"
 #include "core/z80/z80_cpu.h"
 
 class StateReader;
 class StateWriter;
 
-class ConsoleMemory : public MemoryHandler, public PortDevice {
+class ConsoleMemory : public MemoryHandler, public PortDevice, public CartridgePages {
  public:
   static constexpr uint8_t kUpperRamPort = 0x53;
   static constexpr uint8_t kLowerRamPort = 0x7F;
@@ -39,7 +40,6 @@ class ConsoleMemory : public MemoryHandler, public PortDevice {
   static constexpr uint32_t kRamSize = 0x400;
   static constexpr uint32_t kModuleLowerSize = 0x2000;
   static constexpr uint32_t kModuleUpperSize = 0x6000;
-  static constexpr uint16_t kFirstSelect = 0xFFC0;
 
   explicit ConsoleMemory(Z80Cpu& cpu);
   ConsoleMemory(const ConsoleMemory&) = delete;
@@ -49,18 +49,17 @@ class ConsoleMemory : public MemoryHandler, public PortDevice {
   void MapInto();
   // `rom`: kBiosSize bytes, or null for none. Kept by the caller while mapped.
   void SetBios(const uint8_t* rom);
-  // The cartridge's ROM as CartridgeImage lays it out, or a type of None; kept by the
-  // caller while mapped. Selects bank 0.
-  void SetCartridge(CartridgeType type, const uint8_t* rom, uint32_t banks, uint32_t fixedBank);
+  // The cartridge's board, or null for none; kept by the caller while mapped. The board
+  // lays its ROM out at once, as it stands.
+  void SetCartridge(CartridgeBoard* cartridge);
   // Attaches or removes the module; the areas and ports follow at once (the machine calls
   // it at a reset).
   void SetModulePresent(bool present);
   bool IsModulePresent() const { return modulePresent; }
-  // The byte the CPU would read, without a MegaCart select.
+  // The byte the CPU would read, without a board's side effects (a MegaCart select).
   uint8_t Peek(uint16_t address) const {
     return reads[address >> Z80Cpu::kPageShift][address & (Z80Cpu::kPageSize - 1)];
   }
-  uint32_t GetSelectedBank() const { return selectedBank; }
   // The console's own 1 KB, whether shown or hidden by the module's RAM.
   uint8_t* GetRam() { return ram.data(); }
   bool IsUpperRamOn() const { return upperRamOn; }
@@ -75,33 +74,28 @@ class ConsoleMemory : public MemoryHandler, public PortDevice {
   void WritePort(int port, uint8_t value) override;
   void Reset() override;
 
-  // MemoryHandler: the MegaCart's last page, where any access to 0xFFC0-0xFFFF selects.
+  // MemoryHandler: the pages the board handles.
   uint8_t ReadMemory(uint16_t address) override;
   void WriteMemory(uint16_t address, uint8_t value) override;
 
+  // CartridgePages: the board's layout of the cartridge area.
+  void ShowRom(uint16_t address, const uint8_t* rom, uint32_t size) override;
+  void HandleAccesses(uint16_t address, const uint8_t* shown, uint32_t size) override;
+
  private:
   static constexpr int kPages = Z80Cpu::kPageCount;
-  static constexpr int kPagesPerBank = static_cast<int>(CartridgeImage::kBankSize >> 10);
-  static constexpr int kSwitchedPage = 48;  // 0xC000
-  static constexpr int kSelectPage = kPages - 1;
 
   void Map(int page, const uint8_t* read, uint8_t* write);
   void MapLow();
   void MapMiddle();
   void MapCartridge();
-  void MapSwitchedBank();
-  void Select(uint16_t address);
 
   Z80Cpu& cpu;
   bool mapped = false;  // the CPU's pages follow `reads` once MapInto has run
-  // What each page reads, the select page included (the CPU has null there for MegaCart).
+  // What each page reads, the board's handled pages included (the CPU has null there).
   std::array<const uint8_t*, kPages> reads{};
   const uint8_t* bios = nullptr;
-  CartridgeType cartridgeType = CartridgeType::None;
-  const uint8_t* cartridge = nullptr;
-  uint32_t banks = 0;
-  uint32_t fixedBank = 0;
-  uint32_t selectedBank = 0;
+  CartridgeBoard* board = nullptr;
   bool modulePresent = false;
   bool upperRamOn = false;
   bool lowerRamOn = false;

@@ -1,7 +1,7 @@
 // The memory map's part of the machine state: the console's RAM, the Super Game Module
-// (attached or not, its RAM and what ports 0x53 and 0x7F selected) and the MegaCart's
-// selected bank. The boot ROM and the cartridge are images, not state; the pages are
-// mapped again from what is loaded.
+// (attached or not, its RAM and what ports 0x53 and 0x7F selected) and the cartridge
+// board's part (see CartridgeBoard::SaveState: the MegaCart's selected bank). The boot ROM
+// and the cartridge are images, not state; the pages are mapped again from what is loaded.
 #include <algorithm>
 
 #include "core/bus/state_stream.h"
@@ -12,7 +12,11 @@ void ConsoleMemory::SaveState(StateWriter& out) const {
   out.U8(modulePresent ? 1 : 0);
   out.U8(upperRamOn ? 1 : 0);
   out.U8(lowerRamOn ? 1 : 0);
-  out.U32(selectedBank);
+  if (board != nullptr) {
+    board->SaveState(out);
+  } else {
+    out.U32(0);
+  }
   out.Bytes(ram);
   out.Bytes(moduleLower);
   out.Bytes(moduleUpper);
@@ -24,25 +28,27 @@ bool ConsoleMemory::LoadState(StateReader& in) {
   const uint8_t present = in.U8();
   const uint8_t upper = in.U8();
   const uint8_t lower = in.U8();
-  const uint32_t bank = in.U32();
-  const uint8_t* console = in.Bytes(kRamSize);
-  const uint8_t* low = in.Bytes(kModuleLowerSize);
-  const uint8_t* high = in.Bytes(kModuleUpperSize);
   in.Check(present <= 1 && upper <= 1 && lower <= 1, "a switch is neither 0 nor 1");
   in.Check(present != 0 || (upper == 0 && lower == 0),
            "the module's RAM is switched on without the module");
-  in.Check(cartridgeType == CartridgeType::MegaCart ? bank < banks : bank == 0,
-           "bank " + std::to_string(bank) + " is not one of the cartridge's");
+  // The board assigns its part itself, when the reader is applying.
+  if (board != nullptr) {
+    board->LoadState(in);
+  } else {
+    uint32_t bank = 0;
+    CartridgeBoard::ReadBank(in, 0, bank);
+  }
+  const uint8_t* console = in.Bytes(kRamSize);
+  const uint8_t* low = in.Bytes(kModuleLowerSize);
+  const uint8_t* high = in.Bytes(kModuleUpperSize);
   if (!in.End() || !in.Applying()) return in.Ok();
   modulePresent = present != 0;
   upperRamOn = upper != 0;
   lowerRamOn = lower != 0;
-  selectedBank = bank;
   std::copy_n(console, kRamSize, ram.begin());
   std::copy_n(low, kModuleLowerSize, moduleLower.begin());
   std::copy_n(high, kModuleUpperSize, moduleUpper.begin());
   MapLow();
   MapMiddle();
-  MapSwitchedBank();
   return true;
 }

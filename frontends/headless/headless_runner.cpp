@@ -60,7 +60,7 @@ nlohmann::ordered_json HashOrNull(const std::string& hash) {
 
 std::string HeadlessReport::ToLine(bool stable) const {
   std::string line = "frames " + std::to_string(frames) + " cycles " + std::to_string(cycles);
-  line += std::string(" cartridge ") + CartridgeTypeName(cartridgeType);
+  line += " cartridge " + cartridgeBoard;
   if (cartridgeBanks > 0) line += " banks " + std::to_string(cartridgeBanks);
   line += superGameModule ? " sgm on" : " sgm off";
   if (!stable) {
@@ -89,7 +89,7 @@ std::string HeadlessReport::ToJson(bool stable) const {
   nlohmann::ordered_json report = {
       {"frames", frames},
       {"cycles", cycles},
-      {"cartridge_type", CartridgeTypeName(cartridgeType)},
+      {"cartridge_type", cartridgeBoard},
       {"cartridge_banks", nullptr},
       {"super_game_module", superGameModule},
   };
@@ -353,7 +353,7 @@ int HeadlessRunner::Run() {
                     ProblemSentence(session.GetLoadProblem()));
   }
   if (!LoadStartState()) return kExitState;
-  report.cartridgeType = machine.GetCartridgeType();
+  report.cartridgeBoard = machine.GetCartridgeBoardName();
   report.cartridgeBanks = machine.GetCartridgeBanks();
   report.superGameModule = machine.IsSuperGameModulePresent();
 

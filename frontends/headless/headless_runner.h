@@ -59,8 +59,8 @@ struct HeadlessOptions {
 struct HeadlessReport {
   uint32_t frames = 0;
   uint64_t cycles = 0;
-  CartridgeType cartridgeType = CartridgeType::None;
-  uint32_t cartridgeBanks = 0;  // MegaCart only
+  std::string cartridgeBoard = "none";  // the board's name
+  uint32_t cartridgeBanks = 0;          // a board with banks only
   bool superGameModule = false;
   double hostSeconds = 0;
   double speed = 0;  // emulated seconds / host seconds

@@ -28,7 +28,7 @@ struct ProgramCase {
   bool module;
   const char* script;  // input events, as the runner reads them
   const char* text;    // shown somewhere in the name table; empty: none checked
-  CartridgeType type;
+  const char* board;
   uint32_t banks;
 };
 
@@ -62,7 +62,7 @@ TEST_P(SharedProgram, ShowsWhatMameShows) {
       machine.GetCpu().InputMapEntry(0x52) < 0) {
     GTEST_SKIP() << "no sound chip of the module on port 0x52";
   }
-  EXPECT_EQ(runner.Report().cartridgeType, c.type);
+  EXPECT_EQ(runner.Report().cartridgeBoard, c.board);
   EXPECT_EQ(runner.Report().cartridgeBanks, c.banks);
   EXPECT_EQ(runner.Report().superGameModule, c.module);
   // Without the module pvcollib's test overwrites its own stack and runs astray.
@@ -75,8 +75,8 @@ TEST_P(SharedProgram, ShowsWhatMameShows) {
   ExpectGoldenScreen(machine.GetVideoProcessor(), c.golden);
 }
 
-constexpr CartridgeType kMega = CartridgeType::MegaCart;
-constexpr CartridgeType kStandard = CartridgeType::Standard;
+constexpr const char* kMega = "megacart";
+constexpr const char* kStandard = "standard";
 
 INSTANTIATE_TEST_SUITE_P(
     MegaCartAndModule, SharedProgram,

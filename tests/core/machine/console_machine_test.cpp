@@ -72,40 +72,6 @@ TEST_F(MachineTest, InitializeAttachesDevicesInOrderAndOnlyOnce) {
   EXPECT_EQ(Mem(0x6000), 0xFF);
 }
 
-struct CartridgeCase {
-  const char* name;
-  std::vector<uint8_t> bytes;
-  uint32_t expected;
-};
-
-class CartridgeHeader : public MachineTest, public testing::WithParamInterface<CartridgeCase> {};
-
-TEST_P(CartridgeHeader, AcceptsOnlyTheTwoHeaders) {
-  const CartridgeCase& c = GetParam();
-  const std::string path = dir.Write("cart.rom", c.bytes);
-  EXPECT_EQ(machine.LoadCartridge(ReadImageFile(path, ConsoleMachine::kMaxCartridgeLength)),
-            c.expected);
-  if (c.expected == 0) {
-    EXPECT_EQ(Mem(0x8000), 0xFF);
-    EXPECT_EQ(machine.GetCartridgeImage(), nullptr);
-  } else {
-    EXPECT_EQ(Mem(0x8000), c.bytes[0]);
-    EXPECT_EQ(Mem(0x8001), c.bytes[1]);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Headers, CartridgeHeader,
-                         testing::Values(CartridgeCase{"AA55", Image(16, 0xAA, 0x55), 16},
-                                         CartridgeCase{"55AA", Image(16, 0x55, 0xAA), 16},
-                                         CartridgeCase{"5555", Image(16, 0x55, 0x55), 0},
-                                         CartridgeCase{"AAAA", Image(16, 0xAA, 0xAA), 0},
-                                         CartridgeCase{"OneByte", Image(1, 0xAA, 0), 0},
-                                         CartridgeCase{"Empty", {}, 0},
-                                         CartridgeCase{"TwoBytes", Image(2, 0x55, 0xAA), 2}),
-                         [](const testing::TestParamInfo<CartridgeCase>& info) {
-                           return info.param.name;
-                         });
-
 TEST_F(MachineTest, RefusedCartridgeLeavesLoadedOneAndMemoryUntouched) {
   const std::string good = dir.Write("good.rom", Image(0x100, 0x55, 0xAA, 0x42));
   ASSERT_EQ(machine.LoadCartridge(ReadImageFile(good, ConsoleMachine::kMaxCartridgeLength)),
@@ -130,7 +96,8 @@ TEST_F(MachineTest, RefusedCartridgeLeavesLoadedOneAndMemoryUntouched) {
 }
 
 // Files that are no image are refused with the reason, whatever their kind, and leave the
-// loaded cartridge in place; a FIFO is refused at once rather than waited on.
+// loaded cartridge in place; a FIFO is refused at once rather than waited on. (The clauses
+// of images no board takes are tested with the boards; one here proves the path.)
 TEST_F(MachineTest, UnusableFilesAreRefusedWithTheirReason) {
   const std::string good = dir.Write("good.rom", Image(0x4000, 0xAA, 0x55, 0x22));
   ASSERT_EQ(machine.LoadCartridge(ReadImageFile(good, ConsoleMachine::kMaxCartridgeLength)),
@@ -142,14 +109,9 @@ TEST_F(MachineTest, UnusableFilesAreRefusedWithTheirReason) {
     std::string path;
     const char* problem;
   } cases[] = {
-      {dir.Write("big.rom", Image(0x8001, 0xAA, 0x55)),
-       "it is 32769 bytes long with a cartridge header at its start: an image over 32768 bytes "
-       "must be bank-switched, with its header at the start of its last bank instead"},
       {dir.Write("huge.rom", Image(0x104000, 0x00, 0x0B)),
        "it is 1064960 bytes long, more than the 1048576 such an image can have"},
       {dir.Write("empty.rom", std::vector<uint8_t>{}), "the file is empty"},
-      {dir.Write("one.rom", std::vector<uint8_t>{0xAA}),
-       "it has no cartridge header: it is 1 byte long"},
       {dir.Write("text.rom", Image(16, 0x12, 0x34)),
        "it has no cartridge header: it starts with 12 34, not AA 55 or 55 AA"},
       {(dir.path / "missing.rom").string(), "the file does not exist"},

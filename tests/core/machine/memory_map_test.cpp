@@ -1,5 +1,6 @@
 // The console's memory map through the CPU's own accesses: RAM mirrors, ignored ROM writes,
-// the empty area, MegaCart banking and the Super Game Module's RAM.
+// the empty area and the Super Game Module's RAM. The cartridge boards' own layouts and
+// selects are tested with the boards (tests/core/cartridge).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,16 +11,6 @@
 namespace {
 
 constexpr uint8_t kBiosByte = 0xB0;
-
-// A MegaCart of `banks` 16 KB banks: bank k holds 0x10 + k everywhere but where the last
-// bank starts, which holds the cartridge header.
-std::vector<uint8_t> MegaCart(uint32_t banks) {
-  std::vector<uint8_t> image(banks * 0x4000);
-  for (uint32_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(0x10 + i / 0x4000);
-  image[image.size() - 0x4000] = 0x55;
-  image[image.size() - 0x4000 + 1] = 0xAA;
-  return image;
-}
 
 class MemoryMap : public testing::Test {
  protected:
@@ -34,8 +25,6 @@ class MemoryMap : public testing::Test {
   uint8_t Read(uint16_t address) { return cpu.ReadMemory(address); }
   void Write(uint16_t address, uint8_t value) { cpu.WriteMemory(address, value); }
   void Out(uint8_t port, uint8_t value) { cpu.OutputPort(port, value); }
-  // The bank at 0xC000, seen without selecting (past the last bank's header).
-  int Shown() { return machine.GetMemoryMap().Peek(0xC002) - 0x10; }
 
   ConsoleMachine machine;
   Z80Cpu& cpu = machine.GetCpu();
@@ -60,8 +49,6 @@ TEST_F(MemoryMap, RamMirrorsRomAndEmptyArea) {
       // Boot ROM and cartridge keep their bytes.
       {0x0000, 0x78, {0x0000, 0x1FFF}, kBiosByte},
       {0x8002, 0x9A, {0x8002, 0x80FF}, 0xCA},
-      // The cartridge area past a short image reads 0xFF.
-      {0x8100, 0xBC, {0x8100, 0xC000, 0xFFFF}, 0xFF},
   };
   for (const auto& c : cases) {
     Write(c.write, c.value);
@@ -76,125 +63,12 @@ TEST_F(MemoryMap, NoImagesReadFF) {
   for (const uint16_t at : {0x0000, 0x1FFF, 0x8000, 0xFFFF}) {
     EXPECT_EQ(bare.GetCpu().ReadMemory(at), 0xFF) << std::hex << at;
   }
-  EXPECT_EQ(bare.GetCartridgeType(), CartridgeType::None);
+  EXPECT_STREQ(bare.GetCartridgeBoardName(), "none");
   // A boot ROM shorter than 8 KB: the rest of its area reads 0xFF.
   const uint8_t one = 0x3E;
   ASSERT_EQ(bare.LoadBiosData(&one, 1), 1u);
   EXPECT_EQ(bare.GetCpu().ReadMemory(0x0000), 0x3E);
   EXPECT_EQ(bare.GetCpu().ReadMemory(0x0001), 0xFF);
-}
-
-TEST_F(MemoryMap, MegaCartSelectsOnAnyAccessToTheLastSixtyFourBytes) {
-  ASSERT_EQ(Load(MegaCart(8)), 0x20000u);
-  EXPECT_EQ(machine.GetCartridgeType(), CartridgeType::MegaCart);
-  EXPECT_EQ(machine.GetCartridgeBanks(), 8u);
-  // The last bank is fixed at 0x8000; bank 0 at 0xC000 after loading.
-  EXPECT_EQ(Read(0x8000), 0x55);
-  EXPECT_EQ(Read(0xBFFF), 0x17);
-  EXPECT_EQ(Shown(), 0);
-  const struct {
-    bool write;
-    uint16_t address;
-    int bank;  // shown at 0xC000 afterwards
-  } cases[] = {
-      {false, 0xFFC1, 1}, {false, 0xFFFF, 7}, {false, 0xFFF8, 0}, {false, 0xFFC9, 1},
-      {false, 0xFFEE, 6}, {true, 0xFFF2, 2},  {true, 0xFFC0, 0},  {false, 0xFFBF, 0},
-      {true, 0xFC00, 0},  {false, 0xC000, 0}, {false, 0xFFFD, 5}, {false, 0xFFBF, 5},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.address);
-    if (c.write) {
-      Write(c.address, 0x00);
-    } else {
-      // The selecting read already returns the new bank's byte.
-      EXPECT_EQ(Read(c.address), 0x10 + c.bank);
-    }
-    EXPECT_EQ(Shown(), c.bank);
-    EXPECT_EQ(Read(0xFBFF), 0x10 + c.bank);
-    EXPECT_EQ(Read(0x8000), 0x55);
-  }
-  // Peeking does not select.
-  EXPECT_EQ(machine.GetMemoryMap().Peek(0xFFC1), 0x15);
-  EXPECT_EQ(Shown(), 5);
-  machine.Reset();
-  EXPECT_EQ(Shown(), 0);
-}
-
-// A program's own instructions select as the reads above do.
-TEST_F(MemoryMap, SelectByInstructionFetchesTheNewBanksByte) {
-  ASSERT_EQ(Load(MegaCart(4)), 0x10000u);
-  // LD A,(FFFEh); LD (7000h),A; LD A,(C000h); LD (7001h),A; JR $
-  const std::vector<uint8_t> bios = {0x3A, 0xFE, 0xFF, 0x32, 0x00, 0x70, 0x3A,
-                                     0x00, 0xC0, 0x32, 0x01, 0x70, 0x18, 0xFE};
-  ASSERT_NE(machine.LoadBiosData(bios.data(), static_cast<uint32_t>(bios.size())), 0u);
-  machine.Reset();
-  machine.Run(200);
-  EXPECT_EQ(Read(0x7000), 0x12);
-  EXPECT_EQ(Read(0x7001), 0x12);
-}
-
-TEST_F(MemoryMap, MegaCartBankCountsAndPadding) {
-  const struct {
-    uint32_t imageBanks;
-    uint32_t banks;
-    uint16_t select;
-    uint8_t shown;  // at 0xC002 after the select
-  } cases[] = {
-      {3, 4, 0xFFC2, 0x12},    // the image's last bank, selected as well as fixed
-      {3, 4, 0xFFC3, 0xFF},    // padding
-      {4, 4, 0xFFFF, 0x13},    // 64 KB
-      {5, 8, 0xFFC7, 0xFF},    // padded to 8
-      {64, 64, 0xFFC0, 0x10},  // 1 MB
-      {64, 64, 0xFFFF, 0x4F},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.imageBanks << " banks, select " << std::hex << c.select);
-    ASSERT_EQ(Load(MegaCart(c.imageBanks)), c.imageBanks * 0x4000);
-    EXPECT_EQ(machine.GetCartridgeBanks(), c.banks);
-    EXPECT_EQ(Read(0x8002), 0x10 + c.imageBanks - 1);
-    Read(c.select);
-    EXPECT_EQ(Read(0xC002), c.shown);
-  }
-}
-
-TEST_F(MemoryMap, ImagesOverThirtyTwoKilobytesMustBeMegaCarts) {
-  std::vector<uint8_t> standard(0x8000, 0x00);
-  standard[0] = 0x55;
-  standard[1] = 0xAA;
-  ASSERT_EQ(Load(standard), 0x8000u);
-  EXPECT_EQ(machine.GetCartridgeType(), CartridgeType::Standard);
-  EXPECT_EQ(machine.GetCartridgeBanks(), 0u);
-
-  std::vector<uint8_t> headerFirst = MegaCart(4);
-  headerFirst[0] = 0xAA;
-  headerFirst[1] = 0x55;
-  std::vector<uint8_t> noHeader = MegaCart(4);
-  noHeader[0xC000] = 0x00;
-  noHeader[0xC001] = 0x0B;
-  std::vector<uint8_t> partBank = MegaCart(4);
-  partBank.resize(40000);
-  const struct {
-    std::vector<uint8_t> image;
-    const char* problem;
-  } cases[] = {
-      {headerFirst,
-       "it is 65536 bytes long with a cartridge header at its start: an image over 32768 bytes "
-       "must be bank-switched, with its header at the start of its last bank instead"},
-      {noHeader,
-       "it has no cartridge header: it is 65536 bytes long and has 10 10 at its start and 00 0B "
-       "at the start of its last 16384 bytes (offset C000), not AA 55 or 55 AA"},
-      {partBank,
-       "it has no cartridge header: it is 40000 bytes long, over 32768 bytes but no whole "
-       "number of 16384-byte banks"},
-      {std::vector<uint8_t>(0x104000, 0x00),
-       "it is 1064960 bytes long, more than the 1048576 such an image can have"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Load(c.image), 0u) << c.problem;
-    EXPECT_EQ(machine.GetLoadProblem(), c.problem);
-    EXPECT_EQ(machine.GetCartridgeType(), CartridgeType::Standard);
-    EXPECT_EQ(Read(0x8000), 0x55);
-  }
 }
 
 TEST_F(MemoryMap, ModuleUpperRamHidesTheConsoleRamAndGivesItBack) {
