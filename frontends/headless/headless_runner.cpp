@@ -404,7 +404,9 @@ bool HeadlessRunner::LoadStartState() {
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   if (options.loadState.empty()) return true;
   std::string problem;
-  if (LoadStateFile(machine, options.loadState, &problem)) return true;
+  if (LoadStateFile(machine, session.GetCartridgeDigest(), options.loadState, &problem)) {
+    return true;
+  }
   errors.push_back("cannot start from the save state " + options.loadState + ": " + problem);
   return false;
 }
@@ -415,7 +417,8 @@ void HeadlessRunner::SaveDueStates() {
     const std::string path = pendingSaves.back().second;
     pendingSaves.pop_back();
     std::string problem;
-    if (!SaveStateFile(machine, path, &problem)) {
+    const std::vector<uint8_t> image = session.SaveState();
+    if (!WriteFileAtomically(path, image.data(), image.size(), &problem)) {
       outputFailed = true;
       errors.push_back("cannot write the save state " + path + ": " + problem);
     }

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "core/bus/state_stream.h"
-#include "core/machine/state_image.h"
 #include "core/video/video_display.h"
 #include "frontends/libretro/open_boot_rom.h"
 #include "frontends/libretro/pad_input.h"
@@ -233,7 +232,7 @@ void RetroCore::SendAudio() {
 // bytes each, little-endian), so that a loaded state hands out the same samples per frame
 // as the run it was taken from.
 std::vector<uint8_t> RetroCore::SaveState() {
-  std::vector<uint8_t> blob = SaveStateImage(machine);
+  std::vector<uint8_t> blob = session.SaveState();
   if (blob.empty()) return {};
   const EmulationSession::AudioClock audio = session.GetAudioClock();
   StateWriter clock(kAudioClockBytes);
@@ -247,7 +246,7 @@ bool RetroCore::LoadState(const uint8_t* data, size_t size) {
   std::string problem;
   if (size < kAudioClockBytes) {
     problem = "it is " + std::to_string(size) + " bytes long, too short for a state";
-  } else if (LoadStateImage(machine, data, size - kAudioClockBytes, &problem)) {
+  } else if (session.LoadState(data, size - kAudioClockBytes, &problem)) {
     StateReader clock(data + size - kAudioClockBytes, kAudioClockBytes, true);
     EmulationSession::AudioClock audio;
     audio.cycles = clock.U64();
