@@ -272,3 +272,40 @@ TEST(Session, OptionsShapeTheMachine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, StatesNameTheirCartridgeAndComeBackWhole) {
+  const std::vector<uint8_t> bios = BootRom(0x00);
+  session.Machine().LoadBiosData(bios.data(), static_cast<uint32_t>(bios.size()));
+  images.files["a.rom"] = Cartridge(0x0A);
+  images.files["b.rom"] = Cartridge(0x0B);
+  ASSERT_TRUE(session.LoadCartridgeFile("a.rom"));
+  const CartridgeDigest digestA = session.GetCartridgeDigest();
+  EXPECT_EQ(digestA, DigestOfCartridge(session.Machine()));
+  session.RunFrame();
+  const std::vector<uint8_t> saved = session.SaveState();
+  ASSERT_FALSE(saved.empty());
+  const std::vector<uint8_t> payload = session.Machine().SaveState();
+
+  session.RunFrame();
+  session.RunFrame();
+  ASSERT_NE(session.Machine().SaveState(), payload);
+  std::string problem;
+  ASSERT_TRUE(session.LoadState(saved.data(), saved.size(), &problem)) << problem;
+  EXPECT_EQ(session.Machine().SaveState(), payload);
+
+  // Another cartridge: refused, nothing changed.
+  ASSERT_TRUE(session.LoadCartridgeFile("b.rom"));
+  EXPECT_NE(session.GetCartridgeDigest(), digestA);
+  const std::vector<uint8_t> before = session.Machine().SaveState();
+  EXPECT_FALSE(session.LoadState(saved.data(), saved.size(), &problem));
+  EXPECT_NE(problem.find("another cartridge"), std::string::npos) << problem;
+  EXPECT_EQ(session.Machine().SaveState(), before);
+  // A refused cartridge leaves the digest of the one that runs.
+  const CartridgeDigest digestB = session.GetCartridgeDigest();
+  EXPECT_FALSE(session.LoadCartridgeFile("nowhere.rom"));
+  EXPECT_EQ(session.GetCartridgeDigest(), digestB);
+}
+
+}  // namespace
