@@ -16,15 +16,14 @@
 #include <memory>
 
 #include "core/bus/port_device.h"
+#include "core/bus/state_stream.h"
 #include "core/controllers/controller.h"
 #include "core/controllers/controller_input.h"
 #include "core/controllers/controller_types.h"
 
-class StateReader;
-class StateWriter;
-
 class ControllerPorts : public PortDevice {
  public:
+  static constexpr StateSection kStateSection{"CTRL", "the controllers' state"};
   // Reading either port; writing selects keypad mode (0x80) or joystick mode (0xC0).
   static constexpr std::array<PortRange, 3> kPorts = {{{0xE0, 32, PortDirection::In},
                                                        {0x80, 32, PortDirection::Out},

@@ -5,14 +5,14 @@
 #include "core/controllers/controller_ports.h"
 
 void ControllerPorts::SaveState(StateWriter& out) const {
-  out.Begin("CTRL");
+  out.Begin(kStateSection);
   out.U8(static_cast<uint8_t>(mode));
   for (const auto& slot : slots) slot->SaveState(out);
   out.End();
 }
 
 bool ControllerPorts::LoadState(StateReader& in) {
-  if (!in.Begin("CTRL", "the controllers' state")) return false;
+  if (!in.Begin(kStateSection)) return false;
   const uint8_t value = in.U8();
   in.Check(value <= static_cast<uint8_t>(ControllerMode::Joystick),
            "controller mode " + std::to_string(value) + " does not exist");

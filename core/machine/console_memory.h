@@ -24,14 +24,13 @@
 #include <cstdint>
 
 #include "core/bus/port_device.h"
+#include "core/bus/state_stream.h"
 #include "core/cartridge/cartridge_board.h"
 #include "core/z80/z80_cpu.h"
 
-class StateReader;
-class StateWriter;
-
 class ConsoleMemory : public MemoryHandler, public PortDevice, public CartridgePages {
  public:
+  static constexpr StateSection kStateSection{"MEM ", "the memory's state"};
   static constexpr uint8_t kUpperRamPort = 0x53;
   static constexpr uint8_t kLowerRamPort = 0x7F;
   static constexpr std::array<PortRange, 2> kPorts = {

@@ -8,7 +8,7 @@
 #include "core/machine/console_memory.h"
 
 void ConsoleMemory::SaveState(StateWriter& out) const {
-  out.Begin("MEM ");
+  out.Begin(kStateSection);
   out.U8(modulePresent ? 1 : 0);
   out.U8(upperRamOn ? 1 : 0);
   out.U8(lowerRamOn ? 1 : 0);
@@ -24,7 +24,7 @@ void ConsoleMemory::SaveState(StateWriter& out) const {
 }
 
 bool ConsoleMemory::LoadState(StateReader& in) {
-  if (!in.Begin("MEM ", "the memory's state")) return false;
+  if (!in.Begin(kStateSection)) return false;
   const uint8_t present = in.U8();
   const uint8_t upper = in.U8();
   const uint8_t lower = in.U8();
