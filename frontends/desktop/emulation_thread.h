@@ -6,8 +6,8 @@
 //
 // Threads:
 // - User-interface thread: the constructor, StartWorker, StartIdlePasses, Stop,
-//   LockEmulation and UnlockEmulation, the idle passes (from the main loop only, never from
-//   the event loop of a box or dialog, so that the emulation stands still while one is
+//   WorkerStarted, LockEmulation and UnlockEmulation, the idle passes (from the main loop only,
+//   never from the event loop of a box or dialog, so that the emulation stands still while one is
 //   open) and ServePendingTrap (through the queued TrapPosted).
 // - Worker thread (WorkerLoop): the passes; each takes EmulationLock, giving way to a
 //   waiting user-interface thread, and runs a slice, or a step back while rewinding, or a
@@ -15,8 +15,8 @@
 // - The thread in Run (the worker, or the user-interface thread in an idle pass): AskTrap
 //   and ResetPending, from the session's trap callback. On the worker, AskTrap waits for
 //   the user-interface thread to show the box; Cancel resets the machine at the end of
-//   the slice, on the worker.
-// - Any thread: WorkerStarted, SlicesRun, SlicesBehind.
+//   the slice, on the thread in Run.
+// - Any thread: SlicesRun, SlicesBehind.
 // Every wait of the worker (for EmulationLock, for an answer, for a deadline) ends once it
 // is told to stop, so Stop never depends on the user-interface thread coming back from a
 // dialog. Lock order: EmulationLock before the window's DisplayLock.
