@@ -19,7 +19,7 @@ struct MenuItem {
 
 constexpr int kPopupEnd = -1;
 
-// Menu 102, in order.
+// The menu bar and its popups, in order.
 constexpr MenuItem kMenu[] = {
     {"&File", 0},
     {"&Open cartridge ROM...\tAlt+O", Command::kOpenCartridge},
@@ -75,7 +75,7 @@ constexpr MenuItem kMenu[] = {
     {nullptr, kPopupEnd},
 };
 
-// Accelerator table 105: exactly these six.
+// The accelerators: exactly these six.
 struct Accelerator {
   QKeyCombination key;
   int command;

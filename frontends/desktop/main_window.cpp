@@ -40,7 +40,6 @@ MainWindow::MainWindow()
   session.UseAudioOutput(&audio);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
-  connect(this, &MainWindow::TrapPosted, this, &MainWindow::ServePendingTrap, Qt::QueuedConnection);
 }
 
 MainWindow::~MainWindow() {

@@ -1,22 +1,18 @@
-// The main window: owns the console machine, the two locks, every setting, the host input
-// and the display, runs the emulation on a worker thread (or from idle passes), and handles
-// the menu commands and window modes.
+// The main window: owns the emulation session, the emulation thread that runs it, every
+// setting, the host input and the display, and handles the menu commands and window modes.
 //
 // Threads:
 // - User-interface thread: every handler (On...), the commands, the settings, the display
 //   creation and mode switches, the dialogs. It takes EmulationLock (through
-//   LockEmulation, which announces the wait and serves pending message-41 requests) for
-//   Reset, Pause's sound part, the sound commands, saving and loading a slot, the Open
+//   LockEmulation, which announces the wait and serves a pending invalid-instruction box)
+//   for Reset, Pause's sound part, the sound commands, saving and loading a slot, the Open
 //   dialog and the properties sheet; DisplayLock for the full-screen switches. It sets the
 //   fast-forward and rewind keys held (TimeControls' atomics) from the key events.
-// - Worker thread (WorkerLoop): polls input and runs slices under EmulationLock; OnFrame
-//   and OnInvalidInstruction run on it inside ConsoleMachine::Run. After each slice it
-//   keeps a state in the rewind ring; while the rewind key is held it steps back through
-//   the ring instead of running, and while the fast-forward key is held it runs unpaced.
-//   Message 41 is handed to the user-interface thread and the worker waits for the answer;
-//   Cancel resets the machine at the end of the slice, on the worker. Every wait of the
-//   worker (for EmulationLock, for an answer, for a deadline) ends once KeepRunning is 0,
-//   so StopEmulation never depends on the user-interface thread coming back from a dialog.
+// - The emulation thread (EmulationThread: the worker, or the idle passes) calls the pass
+//   operations of EmulationThread::Client under EmulationLock: the input poll, the slice's
+//   pacing, the rewind ring and its steps back, the still picture. OnFrame and
+//   OnInvalidInstruction run on the thread in Run; the box is handed to the user-interface
+//   thread when that is the worker.
 // - Nothing that can run from the event loop of a box or dialog takes EmulationLock while
 //   one is open: commands are blocked by the modal window, a drop waits until it closes.
 // - PresentFrame: the thread in Run (through OnFrame), the idling worker and the
@@ -31,14 +27,10 @@
 #include <QUrl>
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/machine/console_machine.h"
@@ -46,6 +38,7 @@
 #include "core/session/emulation_session.h"
 #include "frontends/desktop/dialogs/message_boxes.h"
 #include "frontends/desktop/display/host_display.h"
+#include "frontends/desktop/emulation_thread.h"
 #include "frontends/desktop/time_controls.h"
 #include "host/audio/sdl_audio_output.h"
 #include "host/files/file_images.h"
@@ -58,11 +51,10 @@ class DisplayWidget;
 class QAction;
 class QMenu;
 class QShortcut;
-class QTimer;
 
 enum class DisplayMode : int32_t { Normal = 0, Double = 1, Custom = 2, FullScreen = 3 };
 
-// Command numbers of menu 102 and accelerator table 105.
+// Command numbers of the menu items and the accelerators.
 namespace Command {
 inline constexpr int kOpenCartridge = 57601;
 inline constexpr int kExit = 40036;
@@ -88,7 +80,7 @@ constexpr bool IsSlotCommand(int command, int first) {
   return command >= first && command < first + 10;
 }
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private EmulationThread::Client {
   Q_OBJECT
 
  public:
@@ -96,13 +88,6 @@ class MainWindow : public QMainWindow {
   static constexpr int kNormalHeight = 208;
   static constexpr uint32_t kLockedSliceCycles = 35800;
   static constexpr uint32_t kFreeSliceCycles = 23866;
-  static constexpr int kIdleSleepMs = 55;
-  static constexpr int kStopWaitMs = 2000;
-  static constexpr std::chrono::milliseconds kSlicePeriod{10};
-  // How far the emulation may fall behind its slice deadlines and still make the time up
-  // with the next slices (their sound changes come a buffer or so late, which is not
-  // heard); further behind, the deadlines start again from now and the time is lost.
-  static constexpr std::chrono::milliseconds kCatchUpLimit{50};
 
   MainWindow();
   ~MainWindow() override;
@@ -113,8 +98,6 @@ class MainWindow : public QMainWindow {
   // Start-up and shutdown of the emulation.
   bool StartEmulation();
   bool StopEmulation();
-  int WorkerLoop(const std::atomic<uint32_t>* condition);
-  bool OnIdle();
   static void OnFrame(void* context);
   static int OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t length,
                                   void* context);
@@ -178,10 +161,9 @@ class MainWindow : public QMainWindow {
   using OpenFunction = std::function<std::string(MainWindow&, const std::string& previous)>;
   OpenFunction askCartridgePath;
 
-  // Takes EmulationLock on the user-interface thread without starving behind the worker
-  // and without deadlocking against a pending message 41.
-  void LockEmulation();
-  void UnlockEmulation();
+  // EmulationLock on the user-interface thread (EmulationThread::LockEmulation).
+  void LockEmulation() { emulation.LockEmulation(); }
+  void UnlockEmulation() { emulation.UnlockEmulation(); }
 
   MessageBoxes& Messages() { return messages; }
   EmulationSession& Session() { return session; }
@@ -197,11 +179,9 @@ class MainWindow : public QMainWindow {
   DisplayWidget* GetDisplayWidget() { return displayWidget; }
   QSize ClientSize() const;
   bool SoundAvailable();
-  // Slices run so far by the worker or the idle passes.
-  uint64_t SlicesRun() const { return slicesRun.load(); }
-  // Times the running emulation fell more than kCatchUpLimit behind its slice deadlines
-  // and started them again from the moment (not counting waits for EmulationLock).
-  uint64_t SlicesBehind() const { return slicesBehind.load(); }
+  // EmulationThread's counters.
+  uint64_t SlicesRun() const { return emulation.SlicesRun(); }
+  uint64_t SlicesBehind() const { return emulation.SlicesBehind(); }
   uint64_t FramesPresented() const { return framesPresented.load(); }
   // Frames (NMI periods) the machine completed since the start; run backwards by rewinding
   // they are not taken off.
@@ -211,7 +191,7 @@ class MainWindow : public QMainWindow {
   bool SoundMuted() { return audio.GetMixer().IsMuted(); }
   // The loaded cartridge's digest, which names its slots' directory; false without one.
   bool CartridgeDigestOf(CartridgeDigest* digest) const;
-  bool WorkerStarted() const { return workerThread.joinable(); }
+  bool WorkerStarted() const { return emulation.WorkerStarted(); }
   QAction* FindAction(int command) const;
 
   // Fields (names as the settings store them).
@@ -219,7 +199,6 @@ class MainWindow : public QMainWindow {
   std::atomic<uint32_t> Paused{0};
   std::atomic<uint32_t> AppActive{0};
   uint32_t MultiThreaded = 1;
-  std::atomic<uint32_t> KeepRunning{1};
   uint32_t IgnoreDisplayChange = 0;
   std::atomic<DisplayMode> displayMode{DisplayMode::Normal};
   std::array<int32_t, 2> CustomSize{kNormalWidth, kNormalHeight};
@@ -250,41 +229,28 @@ class MainWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // A message 41 waiting for the user-interface thread.
-  struct TrapRequest {
-    std::string text;
-    bool shown = false;
-    bool answered = false;
-    int answer = kButtonOk;
-  };
-
   void BuildMenu();
   void ResizeClient(int width, int height);
   void EnterWindowedMode(DisplayMode mode, int width, int height);
   void RunWithEmulationHeld(const std::function<void()>& dialog);
   void LoadDroppedFile(const std::string& path);
-  void RunPass(bool onWorker);
-  bool LockForPass(bool onWorker);
-  std::chrono::steady_clock::time_point NextSliceDeadline(bool heldUp);
-  bool SleepUntil(std::chrono::steady_clock::time_point deadline);
-  void ServePendingTrap();
-  int AskTrapOnUiThread(const std::string& text);
-
- Q_SIGNALS:
-  // Emitted by the worker for a pending trap box; served through a queued connection made
-  // on the user-interface thread, so that no object of ours crosses threads inside Qt's
-  // event queue (which the thread checker cannot see).
-  void TrapPosted();
-
- private:
   void ApplyStoredWindowMode();
   SessionOptions MachineOptions() const;
   void ShowAgain();
-  void OnIdleTimer();
   void FinishModal();
-  // One step back through the rewind ring, under EmulationLock (let go here), then the
-  // wait for the next step.
-  void RewindPass(bool onWorker);
+
+  // What an emulation pass does with the window's state (main_window_emulation.cpp; the
+  // step back in state_commands.cpp).
+  bool EmulationRunning() override;
+  void RepaintStill() override;
+  Slice PrepareSlice() override;
+  void AfterSlice() override;
+  bool Rewinding() override;
+  bool RewindStep() override;
+  int ShowTrapBox(const std::string& text) override;
+  bool InModalLoop() override;
+  void SaveBeforeExit() override;
+
   // Renders and shows the picture now, whatever VideoRefreshRate counts.
   void PresentNow();
   // The mixer is silent while the window is inactive, fast-forwarding or rewinding.
@@ -304,29 +270,7 @@ class MainWindow : public QMainWindow {
   HostDisplay display;
   DisplayWidget* displayWidget = nullptr;
 
-  std::recursive_mutex emulationLock;
   std::recursive_mutex displayLock;
-  std::atomic<int> uiWaiting{0};
-
-  std::thread workerThread;
-  std::atomic<std::thread::id> workerId{};
-  std::atomic<bool> workerDone{false};
-  std::mutex wakeMutex;
-  // Stopping, or the end of a sleep: the worker's sleeps wait on it.
-  std::condition_variable wake;
-  // EmulationLock let go by the user-interface thread: a waiting worker tries again.
-  std::condition_variable released;
-  // The deadline of the last slice run at real speed; none while idle or unlocked.
-  std::chrono::steady_clock::time_point sliceDeadline{};
-  QTimer* idleTimer = nullptr;
-  bool inIdlePass = false;
-  // Message 41 was answered Cancel: reset when the slice ends. Thread in Run only.
-  bool resetAfterSlice = false;
-  bool idleDriven = false;
-
-  std::mutex trapMutex;
-  std::condition_variable trapAnswered;
-  std::unique_ptr<TrapRequest> pendingTrap;
 
   QWidget* savedMenu = nullptr;
   QRect savedWindowRect;
@@ -337,8 +281,6 @@ class MainWindow : public QMainWindow {
   bool destroyed = false;
   bool created = false;
 
-  std::atomic<uint64_t> slicesRun{0};
-  std::atomic<uint64_t> slicesBehind{0};
   std::atomic<uint64_t> framesPresented{0};
   std::atomic<uint64_t> framesRun{0};
 
@@ -346,4 +288,8 @@ class MainWindow : public QMainWindow {
   // Set with each cartridge loaded (user-interface thread, EmulationLock held).
   CartridgeDigest cartridgeDigest{};
   bool hasCartridge = false;
+
+  // Declared last, so destroyed first: nothing its client operations reach is gone before
+  // it (StopEmulation has ended the worker by then).
+  EmulationThread emulation{session, *this};
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr size_t kStateTextCapacity = 512;
 
 // "Slot &3   2024-12-25 14:03:07\tShift+F3"; slot 10's mnemonic is its 0.
@@ -93,15 +91,13 @@ bool MainWindow::OnTimeKey(uint32_t xkbCode, bool pressed) {
   return true;
 }
 
-// A step a 60th of a second, each showing the state it loads; an empty ring shows the
-// oldest state until the key is let go. The slices' deadlines start again from the
-// moment the key is let go.
-void MainWindow::RewindPass(bool onWorker) {
-  const auto start = Clock::now();
-  sliceDeadline = {};
+bool MainWindow::Rewinding() {
+  return timeControls.RewindHeld();
+}
+
+// Each step shows the state it loads; an empty ring shows the oldest state until the key is
+// let go. The steps keep real time on the worker, and in idle passes with the speed locked.
+bool MainWindow::RewindStep() {
   if (timeControls.StepBack(machine)) PresentNow();
-  emulationLock.unlock();
-  if (onWorker || LockCPUSpeed != 0) {
-    SleepUntil(start + std::chrono::microseconds(1'000'000 / TimeControls::kRewindStepsPerSecond));
-  }
+  return LockCPUSpeed != 0;
 }

@@ -40,18 +40,18 @@ TEST_F(ShellTest, MissingBootRomShowsItsMessageThenSevenAndStillSavesTheSettings
   ExecutablePathOverride() = (home.path / "elsewhere" / "zantorwin").string();
   EXPECT_FALSE(Application::Initialize({}));
   EXPECT_EQ(Application::GetMainWindow(), nullptr);
-  // Message 29 names the places looked in and why neither served.
+  // The no-boot-ROM message names the places looked in and why neither served.
   const std::string mine = (home.path / ".local/share/zantorwin/COLECO.ROM").string();
   const std::string beside = (home.path / "elsewhere/COLECO.ROM").string();
-  ASSERT_EQ(presenter.Texts(),
-            (std::vector<std::string>{Text(29) + "\n\n" + mine + ": the file does not exist.\n" +
-                                          beside + ": the file does not exist.",
-                                      Text(7)}));
+  ASSERT_EQ(presenter.Texts(), (std::vector<std::string>{Text(StringTable::kMsgNoBootRom) + "\n\n" +
+                                                             mine + ": the file does not exist.\n" +
+                                                             beside + ": the file does not exist.",
+                                                         Text(StringTable::kMsgNoMainWindow)}));
   for (const ShownBox& box : presenter.shown) {
     EXPECT_EQ(box.kind, MessageKind::Error);
     EXPECT_EQ(box.caption, "ZantorWin 97 - Linux");
   }
-  // Message 7 comes once the window is gone: the desktop is its owner.
+  // kMsgNoMainWindow comes once the window is gone: the desktop is its owner.
   EXPECT_NE(presenter.shown[0].owner, nullptr);
   EXPECT_EQ(presenter.shown[1].owner, nullptr);
   EXPECT_TRUE(fs::exists(home.SettingsFile()));
@@ -64,9 +64,9 @@ TEST_F(ShellTest, ABootRomThatIsANamedPipeIsRefusedWithItsReasonAndNothingWaits)
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   HangGuard guard("a named pipe as the boot ROM");
   EXPECT_FALSE(Application::Initialize({}));
-  EXPECT_EQ(presenter.Texts(),
-            (std::vector<std::string>{Text(29) + "\n\n" + pipe + ": it is not a regular file.",
-                                      Text(7)}));
+  EXPECT_EQ(presenter.Texts(), (std::vector<std::string>{Text(StringTable::kMsgNoBootRom) + "\n\n" +
+                                                             pipe + ": it is not a regular file.",
+                                                         Text(StringTable::kMsgNoMainWindow)}));
 }
 
 TEST_F(ShellTest, BootRomInTheUserDataDirectoryServesWhenNoneIsBesideTheProgram) {
@@ -74,8 +74,8 @@ TEST_F(ShellTest, BootRomInTheUserDataDirectoryServesWhenNoneIsBesideTheProgram)
   fs::create_directories(home.path / ".local/share/zantorwin");
   fs::copy_file(ZW_BIN_DIR "/COLECO.ROM", home.path / ".local/share/zantorwin/COLECO.ROM");
   MainWindow& window = Start();
-  // Only the first-run question: no message 29.
-  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{Text(73)});
+  // Only the first-run question: no kMsgNoBootRom.
+  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{Text(StringTable::kMsgOfferAssociation)});
   window.OnActivateApp(true);
   EXPECT_TRUE(WaitFor([&] {
     return Locked(window,
@@ -101,7 +101,7 @@ TEST_F(ShellTest, BadCommandLineCartridgeShowsTwentyFiveAndTheBootRomRuns) {
 }
 
 // A named pipe is refused without waiting for a writer, from the command line, the Open
-// dialog and a drop alike, and message 25 says why.
+// dialog and a drop alike, and the bad-cartridge message says why.
 TEST_F(ShellTest, ANamedPipeIsRefusedWithItsReasonWhereverItComesFrom) {
   const std::string pipe = (home.path / "pipe.rom").string();
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellTest, FirstRunAsksOnceAndYesWritesTheAssociation) {
   presenter.answers = {kButtonYes};
   Start();
-  ASSERT_EQ(presenter.Texts(), std::vector<std::string>{Text(73)});
+  ASSERT_EQ(presenter.Texts(), std::vector<std::string>{Text(StringTable::kMsgOfferAssociation)});
   EXPECT_EQ(presenter.shown[0].kind, MessageKind::YesNo);
   // The Application's box, owned by the main window once it exists.
   EXPECT_EQ(presenter.shown[0].owner, Application::GetMainWindow());
@@ -423,8 +423,9 @@ TEST_F(ShellTest, WorkerRunsAboutOneHundredSlicesASecondWhileActive) {
   EXPECT_EQ(window.SlicesRun(), idle);
 }
 
-// Message 41 from the worker and, with MultiThreaded 0, from the idle passes on the
-// user-interface thread; each box runs an event loop of its own, as a real box does.
+// The invalid-instruction box from the worker and, with MultiThreaded 0, from the idle
+// passes on the user-interface thread; each box runs an event loop of its own, as a real
+// box does.
 class InvalidInstruction : public ShellTest, public testing::WithParamInterface<uint32_t> {};
 
 TEST_P(InvalidInstruction, AsksAndCancelResets) {

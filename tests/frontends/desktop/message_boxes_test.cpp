@@ -65,9 +65,13 @@ TEST(MessageBoxes, CaptionNumbersWithoutTextAndBufferSizes) {
 }
 
 // The texts this host's user sees speak of this host: no registry, no Windows explorer, no
-// DirectDraw (the captions 3 and 4, message 28 and the registry paths are never shown).
+// DirectDraw (the Windows captions, kMsgUnsupportedPlatform and the registry paths are never
+// shown).
 TEST(MessageBoxes, TheShownTextsNameNoWindowsMechanism) {
-  for (const int id : {27, 30, 33, 34, 35, 36, 73, 75, 76}) {
+  using namespace StringTable;
+  for (const int id : {kMsgCooperativeLevel, kMsgDisplayCreate, kMsgPrimarySurface, kMsgBackBuffer,
+                       kMsgFrameSurface, kMsgClipperCreate, kMsgOfferAssociation,
+                       kProductDescription, kMsgAssociationFailed}) {
     const std::string text = Text(id);
     ASSERT_FALSE(text.empty()) << id;
     for (const char* word : {"Windows", "registry", "Direct", "Win95", "WinNT"}) {

@@ -57,7 +57,8 @@ inline std::string Text(int id) {
   return StringTable::Get(id);
 }
 
-// Message 25 for `path` with the reason the machine gave, as the program shows it.
+// The bad-cartridge message for `path` with the reason the machine gave, as the program
+// shows it.
 inline std::string Refused(const std::string& path, const std::string& reason) {
   return path + " is not a valid ColecoVision cartridge ROM image. " + reason;
 }

@@ -1,6 +1,7 @@
 // The worker beside the user-interface thread, for ThreadSanitizer: start, run, pause,
-// reset, open and close the properties sheet, quit, several times over; message 41 on the
-// worker; the window destroyed while the user-interface thread cannot answer the worker.
+// reset, open and close the properties sheet, quit, several times over; the
+// invalid-instruction box asked for on the worker; the window destroyed while the
+// user-interface thread cannot answer the worker.
 #include <QUrl>
 #include <chrono>
 #include <filesystem>
@@ -47,8 +48,9 @@ TEST(ShellThreads, WorkerPauseResetSheetAndQuitRepeatedly) {
   CartridgePath().clear();
 }
 
-// Message 41 raised on the worker over and over, answered on the user-interface thread,
-// while that thread also takes EmulationLock for its commands; then quit with one pending.
+// The invalid-instruction box raised on the worker over and over, answered on the
+// user-interface thread while that thread also takes EmulationLock for its commands; then
+// quit with one pending.
 TEST(ShellThreads, InvalidInstructionsAnsweredWhileCommandsRun) {
   TemporaryHome home;
   ScriptedPresenter presenter;
@@ -74,11 +76,12 @@ std::string GarbageCartridge(const TemporaryHome& home) {
   return home.temp.Write("garbage.rom", CartridgeWithCode({0xED, 0x00, 0xED, 0x00, 0x18, 0xFA}));
 }
 
-// Every message 41 answered Cancel, each box running an event loop of its own as a real box
-// does, while the program meets its invalid sequences again after every reset; then a Pause
-// pressed while one is pending, which serves it from the command's own wait. Each answer
-// comes back, the commands return and the window closes with its settings.
-TEST(ShellThreads, CancelOnMessage41OverAndOverNeverFreezes) {
+// Every invalid-instruction box answered Cancel, each box running an event loop of its own
+// as a real box does, while the program meets its invalid sequences again after every
+// reset; then a Pause pressed while one is pending, which serves it from the command's own
+// wait. Each answer comes back, the commands return and the window closes with its
+// settings.
+TEST(ShellThreads, CancelOnTheInvalidInstructionBoxOverAndOverNeverFreezes) {
   TemporaryHome home;
   ScriptedPresenter presenter;
   presenter.nestedLoopMs = 5;
@@ -89,7 +92,7 @@ TEST(ShellThreads, CancelOnMessage41OverAndOverNeverFreezes) {
     return kButtonCancel;
   };
   CartridgePath() = GarbageCartridge(home);
-  HangGuard guard("message 41 answered Cancel again and again");
+  HangGuard guard("the invalid-instruction box answered Cancel again and again");
   ASSERT_TRUE(Application::Initialize({}));
   MainWindow& window = *Application::GetMainWindow();
   window.OnActivateApp(true);
@@ -108,15 +111,15 @@ TEST(ShellThreads, CancelOnMessage41OverAndOverNeverFreezes) {
   CartridgePath().clear();
 }
 
-// A cartridge dropped while message 41 is shown (its box's event loop delivers the drop)
-// loads once the box has closed and the slice has ended; nothing in the box's loop waits
-// for the emulation.
-TEST(ShellThreads, ADropWhileMessage41IsShownLoadsAfterTheBox) {
+// A cartridge dropped while the invalid-instruction box is shown (its event loop delivers
+// the drop) loads once the box has closed and the slice has ended; nothing in the box's
+// loop waits for the emulation.
+TEST(ShellThreads, ADropWhileTheInvalidInstructionBoxIsShownLoadsAfterTheBox) {
   TemporaryHome home;
   ScriptedPresenter presenter;
   presenter.nestedLoopMs = 5;
   CartridgePath() = GarbageCartridge(home);
-  HangGuard guard("a drop while message 41 is shown");
+  HangGuard guard("a drop while the invalid-instruction box is shown");
   ASSERT_TRUE(Application::Initialize({}));
   MainWindow& window = *Application::GetMainWindow();
   bool dropped = false;
@@ -144,11 +147,11 @@ TEST(ShellThreads, ADropWhileMessage41IsShownLoadsAfterTheBox) {
 
 // The window destroyed while the user-interface thread cannot come back to the worker, as
 // when the display goes away under a dialog: the properties sheet open (EmulationLock
-// held), or message 41 shown with the worker waiting for its answer. The worker ends in
-// time and the settings are saved.
-TEST(ShellThreads, DestroyedUnderTheSheetOrAShownMessage41TheWorkerEnds) {
+// held), or the invalid-instruction box shown with the worker waiting for its answer. The
+// worker ends in time and the settings are saved.
+TEST(ShellThreads, DestroyedUnderTheSheetOrAShownInvalidInstructionBoxTheWorkerEnds) {
   for (const bool underBox : {false, true}) {
-    SCOPED_TRACE(underBox ? "message 41 shown" : "sheet open");
+    SCOPED_TRACE(underBox ? "invalid-instruction box shown" : "sheet open");
     TemporaryHome home;
     ScriptedPresenter presenter;
     CartridgePath() = underBox ? GarbageCartridge(home) : std::string(ZW_BIN_DIR "/demo.rom");

@@ -115,7 +115,8 @@ TEST_F(StateDesktop, SlotThreeSavedThenLoadedWhilePausedShowsTheSavedMoment) {
   EXPECT_EQ(WithoutSoundVoices(loaded), WithoutSoundVoices(saved));
   QTest::qWait(200);
   EXPECT_EQ(State(window), loaded) << "paused: nothing ran after the load";
-  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{Text(73)}) << "only the first-run question";
+  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{Text(StringTable::kMsgOfferAssociation)})
+      << "only the first-run question";
 
   // Going on from there.
   window.OnCommand(Command::kPause);
@@ -171,7 +172,7 @@ TEST_F(StateDesktop, ARefusedSlotSaysWhyAndChangesNothing) {
   const std::vector<uint8_t> before = State(window);
   window.OnCommand(Command::kLoadState + 4);
   EXPECT_EQ(presenter.Texts(),
-            (std::vector<std::string>{Text(73),
+            (std::vector<std::string>{Text(StringTable::kMsgOfferAssociation),
                                       "The state of slot 5 could not be loaded. It is damaged: "
                                       "its checksum does not match its contents."}));
   EXPECT_EQ(State(window), before);

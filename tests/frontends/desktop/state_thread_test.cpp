@@ -52,7 +52,7 @@ TEST(DesktopStateThreads, KeysSlotsAndTheSwitchWhileTheWorkerRuns) {
   window.close();
   Application::Shutdown();
   CartridgePath().clear();
-  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{Text(73)});
+  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{Text(StringTable::kMsgOfferAssociation)});
 }
 
 }  // namespace

@@ -146,8 +146,8 @@ TEST_F(HostDisplayTest, FullScreenDoublesTheFrameIntoTheMiddleOfTheDisplay) {
   EXPECT_TRUE(presenter.shown.empty());
 }
 
-// No window to show frames on: message 30, and nothing to present; surfaces asked for
-// without a display object: message 27.
+// No window to show frames on: kMsgDisplayCreate, and nothing to present; surfaces asked
+// for without a display object: kMsgCooperativeLevel.
 TEST_F(HostDisplayTest, FailuresShowTheirMessageAndLeaveNothingToPresent) {
   HostDisplay windowless(messages, nullptr);
   EXPECT_EQ(windowless.CreateDisplay(false, 32), kDisplayFailed);

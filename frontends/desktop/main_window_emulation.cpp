@@ -1,0 +1,191 @@
+// The window's side of the emulation: start-up and shutdown, the frame and trap callbacks,
+// and what a pass of the emulation thread does with the window's state.
+#include <chrono>
+#include <cstdio>
+
+#include "frontends/desktop/application.h"
+#include "frontends/desktop/main_window.h"
+#include "host/files/image_file.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr size_t kPausedTextCapacity = 64;
+constexpr size_t kTrapTextCapacity = 128;
+constexpr size_t kCartridgeTextCapacity = 128;
+
+}  // namespace
+
+bool MainWindow::StartEmulation() {
+  LoadSettings();
+  if (display.CreateDisplay(false, BitsPerPixel.load()) != kDisplayOk) return false;
+  if (!session.Initialize(MachineOptions())) return false;
+  session.SetFrameCallback(&MainWindow::OnFrame, this);
+  session.SetTrapCallback(&MainWindow::OnInvalidInstruction, this);
+
+  FrameInfo info;
+  info.size = kFrameInfoSize;
+  machine.GetVideoProcessor().GetFrameInfo(&info);
+  display.ResetSystemPalette();
+  QVector<QRgb> hostPalette;
+  QVector<QRgb> gdiPalette;
+  if (display.CreateHostPalette(info.palette, info.paletteCount, &hostPalette, &gdiPalette) ==
+      kDisplayOk) {
+    for (int i = 0; i < int(kPaletteCount); ++i) {
+      machine.GetVideoProcessor().SetColorMapEntry(
+          static_cast<int8_t>(i), static_cast<uint8_t>(i + HostDisplay::kPaletteBase));
+    }
+  }
+
+  if (machine.GetSoundControl().IsSoundAvailable() != 0) {
+    machine.EnableSound(static_cast<int>(SoundEnabled));
+    // The Sound page's stored values reach the generator at start-up too.
+    ApplySoundLevels();
+  } else {
+    SoundEnabled = 0;
+  }
+
+  BootRomSearch search;
+  search.places = BootRomPlaces();
+  const BootRomResult bios = session.LoadBootRom(search);
+  if (!bios.loaded) {
+    // The no-boot-ROM message, then the place that failed and why; when COLECO.ROM is in
+    // neither place, each of them.
+    std::string text;
+    if (messages.LoadText(StringTable::kMsgNoBootRom, text) == 0) return false;
+    text += "\n";
+    if (!bios.path.empty()) {
+      text += "\n" + bios.path + ": " + bios.problem + ".";
+    } else {
+      for (const std::string& place : search.places) {
+        const ImageData image = ReadImageFile(place, ConsoleMachine::kMaxBiosLength);
+        text += "\n" + place + ": " + image.problem + ".";
+      }
+    }
+    messages.ShowError(text);
+    return false;
+  }
+  if (!CartridgePath().empty()) LoadCartridgeFile(CartridgePath());
+
+  PausedText = StringTable::Load(StringTable::kPausedText, kPausedTextCapacity);
+  LockedSliceCycles = kLockedSliceCycles;
+
+  bool idleDriven = MultiThreaded == 0;
+  if (!idleDriven && !emulation.StartWorker()) {
+    messages.ShowWarningId(StringTable::kMsgNoEmulationThread);
+    idleDriven = true;
+  }
+  if (idleDriven) emulation.StartIdlePasses();
+  ApplyStoredWindowMode();
+  return true;
+}
+
+void MainWindow::ApplyStoredWindowMode() {
+  switch (static_cast<int32_t>(displayMode.load())) {
+    case 0: OnNormalSize(); break;
+    case 1: OnDoubleSize(); break;
+    case 2: OnCustomSize(); break;
+    case 3:
+      // The toggle from a window not in full screen yet: it leaves "full screen" for the
+      // mode saved on entering it, Normal at start.
+      OnFullScreen();
+      break;
+    default: break;
+  }
+}
+
+bool MainWindow::StopEmulation() {
+  emulation.Stop();
+  // The timer of Timer mode stops with it.
+  SessionOptions stopped = MachineOptions();
+  stopped.speedControl = NmiControlType::Fixed;
+  session.SetOptions(stopped);
+  session.SetFrameCallback(nullptr, nullptr);
+  {
+    std::lock_guard lock(displayLock);
+    display.DestroyDisplay();
+  }
+  SaveSettings();
+  return true;
+}
+
+bool MainWindow::EmulationRunning() {
+  return AppActive.load() != 0 && Paused.load() == 0;
+}
+
+void MainWindow::RepaintStill() {
+  PresentFrame(true);
+}
+
+EmulationThread::Client::Slice MainWindow::PrepareSlice() {
+  input.PollInput(machine.GetControllers());
+  // Fast-forward runs unpaced.
+  const bool paced = LockCPUSpeed != 0 && !timeControls.FastForwarding();
+  return {paced, paced ? LockedSliceCycles : FreeSliceCycles};
+}
+
+void MainWindow::AfterSlice() {
+  timeControls.AfterSlice(machine, framesRun.load());
+}
+
+int MainWindow::ShowTrapBox(const std::string& text) {
+  ++modalDepth;
+  const int answer = messages.ShowMessage(text, MessageKind::OkCancel);
+  FinishModal();
+  return answer;
+}
+
+bool MainWindow::InModalLoop() {
+  return modalDepth > 0;
+}
+
+void MainWindow::SaveBeforeExit() {
+  SaveSettings();
+}
+
+void MainWindow::ApplySoundLevels() {
+  SoundControl& sound = machine.GetSoundControl();
+  sound.SetVolumeLevel(static_cast<int>(VolumeLevel * 2));
+  for (int channel = 0; channel < SoundGenerator::kChannels; ++channel) {
+    sound.SetChannelEnabled(channel, (SoundChannelEnable >> channel) & 1);
+  }
+}
+
+void MainWindow::OnFrame(void* context) {
+  auto* self = static_cast<MainWindow*>(context);
+  self->framesRun.fetch_add(1);
+  if (self->timeControls.ShowFrame(std::chrono::steady_clock::now())) self->PresentFrame(true);
+}
+
+int MainWindow::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t, void* context) {
+  auto* self = static_cast<MainWindow*>(context);
+  // After a Cancel, the rest of the slice is run into the reset: nothing more to ask.
+  if (self->TrapInvalidOps == 0 || self->emulation.ResetPending()) return 0;
+  const std::string format =
+      StringTable::Load(StringTable::kMsgInvalidInstruction, kTrapTextCapacity);
+  char text[kTrapTextCapacity + 16];
+  std::snprintf(text, sizeof text, format.c_str(), opcode & 0xFF, address & 0xFFFF);
+  return self->emulation.AskTrap(text);
+}
+
+// The bad-cartridge message (kMsgBadCartridge) with the path, then why the machine refused
+// the file.
+bool MainWindow::LoadCartridgeFile(const std::string& path) {
+  if (session.LoadCartridgeFile(path)) {
+    // The slots follow the cartridge; the ring's states are the old one's.
+    cartridgeDigest = DigestOfCartridge(machine);
+    hasCartridge = true;
+    timeControls.Clear();
+    return true;
+  }
+  std::string text = StringTable::Load(StringTable::kMsgBadCartridge, kCartridgeTextCapacity);
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+  // What was found, as the runner says it. Appended piece by piece: GCC 12 warns falsely on
+  // " " + string at -O3.
+  if (!machine.GetLoadProblem().empty()) {
+    text += ' ';
+    text += ProblemSentence(machine.GetLoadProblem());
+  }
+  messages.ShowError(text);
+  return false;
+}
