@@ -50,8 +50,9 @@ struct AssociationPaths {
 };
 AssociationPaths CurrentAssociationPaths();
 
-// On the first run (no description file), asks question 73; writes the description file
-// whatever the answer, and on Yes the five entries of the association, then refreshes the
-// desktop's databases when their tools exist. Each file that cannot be written shows error
-// 76 and the others are still tried. Returns 1.
+// On the first run (no description file), asks the association question
+// (kMsgOfferAssociation); writes the description file whatever the answer, and on Yes the
+// five entries of the association, then refreshes the desktop's databases when their tools
+// exist. Each file that cannot be written shows kMsgAssociationFailed and the others are
+// still tried. Returns 1.
 int OfferFileAssociation(MessageBoxes& boxes, const std::string& executablePath);

@@ -285,9 +285,6 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   std::atomic<uint64_t> framesRun{0};
 
   TimeControls timeControls;
-  // Set with each cartridge loaded (user-interface thread, EmulationLock held).
-  CartridgeDigest cartridgeDigest{};
-  bool hasCartridge = false;
 
   // Declared last, so destroyed first: nothing its client operations reach is gone before
   // it (StopEmulation has ended the worker by then).

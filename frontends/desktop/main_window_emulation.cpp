@@ -172,9 +172,7 @@ int MainWindow::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t
 // the file.
 bool MainWindow::LoadCartridgeFile(const std::string& path) {
   if (session.LoadCartridgeFile(path)) {
-    // The slots follow the cartridge; the ring's states are the old one's.
-    cartridgeDigest = DigestOfCartridge(machine);
-    hasCartridge = true;
+    // The ring's states are the old cartridge's (the slots follow the session's digest).
     timeControls.Clear();
     return true;
   }

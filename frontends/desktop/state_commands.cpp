@@ -24,19 +24,20 @@ QString SlotText(int slot, const StateSlots::Info& info, bool save) {
 }  // namespace
 
 bool MainWindow::CartridgeDigestOf(CartridgeDigest* digest) const {
-  if (hasCartridge && digest != nullptr) *digest = cartridgeDigest;
-  return hasCartridge;
+  if (session.HasCartridge() && digest != nullptr) *digest = session.GetCartridgeDigest();
+  return session.HasCartridge();
 }
 
 void MainWindow::UpdateStateItem(QAction* item, int command) {
   const bool save = IsSlotCommand(command, Command::kSaveState);
   if (!save && !IsSlotCommand(command, Command::kLoadState)) return;
   const int slot = command - (save ? Command::kSaveState : Command::kLoadState) + 1;
-  const StateSlots::Info info =
-      hasCartridge ? StateSlots::Read(cartridgeDigest, slot) : StateSlots::Info{};
+  const StateSlots::Info info = session.HasCartridge()
+                                    ? StateSlots::Read(session.GetCartridgeDigest(), slot)
+                                    : StateSlots::Info{};
   item->setText(SlotText(slot, info, save));
   // Without a cartridge there is nothing to keep; an empty slot has nothing to load.
-  item->setEnabled(hasCartridge && (save || info.used));
+  item->setEnabled(session.HasCartridge() && (save || info.used));
 }
 
 void MainWindow::ShowStateProblem(int message, int slot, const std::string& problem) {
@@ -50,19 +51,19 @@ void MainWindow::ShowStateProblem(int message, int slot, const std::string& prob
 }
 
 void MainWindow::OnSaveState(int slot) {
-  if (!hasCartridge) return;
+  if (!session.HasCartridge()) return;
   std::string problem;
   LockEmulation();
-  const bool saved = StateSlots::Save(machine, cartridgeDigest, slot, &problem);
+  const bool saved = StateSlots::Save(machine, session.GetCartridgeDigest(), slot, &problem);
   UnlockEmulation();
   if (!saved) ShowStateProblem(StringTable::kMsgStateNotSaved, slot, problem);
 }
 
 void MainWindow::OnLoadState(int slot) {
-  if (!hasCartridge) return;
+  if (!session.HasCartridge()) return;
   std::string problem;
   LockEmulation();
-  const bool loaded = StateSlots::Load(machine, cartridgeDigest, slot, &problem);
+  const bool loaded = StateSlots::Load(machine, session.GetCartridgeDigest(), slot, &problem);
   // Paused, the worker only repaints: the loaded picture is drawn here.
   if (loaded) PresentNow();
   UnlockEmulation();

@@ -108,7 +108,7 @@ def test_a_full_size_random_cartridge_with_a_header_runs_without_crashing():
         cartridge = make_file(session.path("noise.rom"), b"\x55\xaa" + noise)
         process = session.start(DEMO)
         assert session.close(process, session.main_window(process)) == 0
-        # Invalid instructions reported (message 41) are answered OK as often as they come.
+        # Invalid instructions reported (the invalid-instruction box) are answered OK as often as they come.
         process = session.start(cartridge)
         main = wait_for(lambda: session.windows(), 15, what="the main window")[0]
         main.click()

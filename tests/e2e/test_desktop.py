@@ -183,7 +183,8 @@ def test_without_a_boot_rom_message_29_then_7_and_the_exit_status_is_minus_1():
         assert session.is_error_box(second)
         session.answer(second)
         assert process.wait(10) == 255
-        # Message 29 is four lines long, message 7 one: a different, taller box first.
+        # The missing boot ROM box is four lines long, the no-main-window one one: a different,
+        # taller box first.
         assert first_size[1] > second_size[1], (first_size, second_size)
         # The settings are still saved.
         assert len(desktop.settings_values(session.settings)) == 18
@@ -205,15 +206,15 @@ def test_a_boot_rom_in_the_users_data_directory_serves_a_program_without_one():
 
 
 def test_losing_the_display_under_a_dialog_or_message_41_ends_the_program_with_its_settings():
-    # ED 00 over and over at the cartridge's start: message 41 at once.
+    # ED 00 over and over at the cartridge's start: the invalid-instruction box at once.
     garbage = bytearray(0x200)
     garbage[0:2] = b"\x55\xaa"
     garbage[0x0A:0x0C] = b"\x20\x81"
     garbage[0x120:0x126] = b"\xed\x00\xed\x00\x18\xfa"
-    for case in ("properties sheet", "message 41"):
+    for case in ("properties sheet", "invalid-instruction box"):
         with Session() as session:
             cartridge = DEMO
-            if case == "message 41":
+            if case == "invalid-instruction box":
                 cartridge = session.path("garbage.rom")
                 with open(cartridge, "wb") as f:
                     f.write(garbage)

@@ -22,7 +22,7 @@ struct AboutText {
   const char* text;
 };
 
-// Dialog 104's texts below the title line, in template order; the two author lines, the
+// The box's texts below the title line, in template order; the two author lines, the
 // credit line and the last one are ours. The template places them for its own font; here
 // they are laid out in that order, so that no line is cut in another font.
 constexpr AboutText kTexts[] = {

@@ -1,4 +1,4 @@
-// The about box (dialog 104): the program's title line (control 1000, set to the window
+// The about box: the program's title line (control 1000, set to the window
 // caption when the box opens), the two program icons and the credits. Only OK (control 1)
 // ends it; like the template's dialog procedure, Escape and the close box do not.
 //

@@ -1,4 +1,4 @@
-// The "Emulation" page of the properties sheet (dialog 108): speed-control method, CPU
+// The "Emulation" page of the properties sheet: speed-control method, CPU
 // speed lock, NMI frequency, video refresh rate, the invalid-instruction trap, the sprite
 // limit, the Super Game Module and rewinding. Apply writes the MainWindow's fields and sets
 // the machine's speed control, sprite limit and the rewind ring at once; the module is

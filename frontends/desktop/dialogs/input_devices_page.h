@@ -1,4 +1,4 @@
-// The "Input Devices" page of the properties sheet (dialog 126): for each controller, what
+// The "Input Devices" page of the properties sheet: for each controller, what
 // drives its joystick directions (the keyboard or a host joystick) and which key or
 // joystick button stands for each of its inputs. The page edits working copies of the
 // joystick sources and key maps; ApplyPage checks them for conflicting mappings and, when

@@ -1,4 +1,4 @@
-// The "Sound" page of the properties sheet (dialog 112): sound on or off, the volume and
+// The "Sound" page of the properties sheet: sound on or off, the volume and
 // the four channel enables. Apply writes the MainWindow's fields and sets the volume and
 // the channels in the sound generator at once; the on/off choice is applied by the
 // properties command when the sheet closes. Moving the volume slider alone does not mark

@@ -211,7 +211,7 @@ TEST_F(HeadlessRun, BootRomFailuresNameThePathAndWhy) {
     EXPECT_FALSE(Has(r.err, "COLECO.ROM")) << r.err;
   }
 
-  // Without --bios: message 29, and both places COLECO.ROM was looked for.
+  // Without --bios: the text of kMsgNoBootRom, and both places COLECO.ROM was looked for.
   setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
   const std::string lonely = Path("runner");
   fs::copy_file(kRunner, lonely);
