@@ -3,13 +3,22 @@
 // offline mixer, tests a fake.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "core/sound/sound_voice.h"
 
-class MixerStream;  // sound/mixer.h: a source that computes its own samples
+// A source that computes its own samples (a sound chip synthesised sample by sample),
+// mixed in after the voices.
+class MixerStream {
+ public:
+  virtual ~MixerStream() = default;
+  // Adds the next `frames` samples at `sampleRate` onto `mix` (full scale 1.0). Called on
+  // the rendering thread with the output's lock held, so it must not call into the output.
+  virtual void Mix(float* mix, size_t frames, int sampleRate) = 0;
+};
 
 inline constexpr uint32_t kVoiceStatic = 0x02;
 inline constexpr uint32_t kVoiceCtrlFrequency = 0x20;

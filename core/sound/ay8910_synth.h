@@ -22,7 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/sound/mixer.h"
+#include "core/sound/audio_output.h"
 
 class StateReader;
 class StateWriter;

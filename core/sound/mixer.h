@@ -12,16 +12,6 @@
 
 #include "core/sound/audio_output.h"
 
-// A source that computes its own samples (a sound chip synthesised sample by sample),
-// mixed in after the voices.
-class MixerStream {
- public:
-  virtual ~MixerStream() = default;
-  // Adds the next `frames` samples at `sampleRate` onto `mix` (full scale 1.0). Called on
-  // the rendering thread with the mixer's lock held, so it must not call into the mixer.
-  virtual void Mix(float* mix, size_t frames, int sampleRate) = 0;
-};
-
 class Mixer : public AudioOutput {
  public:
   static constexpr int kDefaultSampleRate = 48000;
