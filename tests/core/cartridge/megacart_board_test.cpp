@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "tests/core/cartridge/board_machine.h"
 #include "tests/core/cartridge/cartridge_images.h"
+#include "tests/support/mapped_machine.h"
 
 namespace {
 
 using cartridge_images::MegaCart;
 
-class MegaCartMachine : public BoardMachine {
+class MegaCartMachine : public MappedMachine {
  protected:
   // The bank at 0xC000, seen without selecting (past the last bank's header).
   int Shown() { return Peek(0xC002) - 0x10; }

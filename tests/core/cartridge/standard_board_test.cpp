@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "tests/core/cartridge/board_machine.h"
 #include "tests/core/cartridge/cartridge_images.h"
+#include "tests/support/mapped_machine.h"
 
 namespace {
 
 using cartridge_images::Standard;
 
-using StandardMachine = BoardMachine;
+using StandardMachine = MappedMachine;
 
 TEST_F(StandardMachine, ShowsTheImageThenFF) {
   const struct {

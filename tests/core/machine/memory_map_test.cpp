@@ -7,28 +7,11 @@
 #include <vector>
 
 #include "core/machine/console_machine.h"
+#include "tests/support/mapped_machine.h"
 
 namespace {
 
-constexpr uint8_t kBiosByte = 0xB0;
-
-class MemoryMap : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(machine.Initialize(), 1);
-    const std::vector<uint8_t> bios(0x2000, kBiosByte);
-    ASSERT_EQ(machine.LoadBiosData(bios.data(), 0x2000), 0x2000u);
-  }
-  uint32_t Load(const std::vector<uint8_t>& image) {
-    return machine.LoadCartridgeData(image.data(), static_cast<uint32_t>(image.size()));
-  }
-  uint8_t Read(uint16_t address) { return cpu.ReadMemory(address); }
-  void Write(uint16_t address, uint8_t value) { cpu.WriteMemory(address, value); }
-  void Out(uint8_t port, uint8_t value) { cpu.OutputPort(port, value); }
-
-  ConsoleMachine machine;
-  Z80Cpu& cpu = machine.GetCpu();
-};
+using MemoryMap = MappedMachine;
 
 TEST_F(MemoryMap, RamMirrorsRomAndEmptyArea) {
   std::vector<uint8_t> cartridge(0x100, 0xCA);

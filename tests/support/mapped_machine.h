@@ -1,5 +1,5 @@
-// A console with a boot ROM of one repeated byte, for driving a cartridge board through the
-// CPU's own accesses.
+// A console with a boot ROM of one repeated byte, for driving its memory map and the
+// cartridge boards through the CPU's own accesses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include "core/machine/console_machine.h"
 
-class BoardMachine : public testing::Test {
+class MappedMachine : public testing::Test {
  protected:
   static constexpr uint8_t kBiosByte = 0xB0;
 
@@ -23,6 +23,7 @@ class BoardMachine : public testing::Test {
   uint8_t Read(uint16_t address) { return cpu.ReadMemory(address); }
   void Write(uint16_t address, uint8_t value) { cpu.WriteMemory(address, value); }
   uint8_t Peek(uint16_t address) { return machine.GetMemoryMap().Peek(address); }
+  void Out(uint8_t port, uint8_t value) { cpu.OutputPort(port, value); }
 
   ConsoleMachine machine;
   Z80Cpu& cpu = machine.GetCpu();
