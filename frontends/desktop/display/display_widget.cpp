@@ -23,14 +23,20 @@ DisplayWidget::DisplayWidget(HostDisplay& display, std::recursive_mutex& display
   noteTimer->setSingleShot(true);
   connect(noteTimer, &QTimer::timeout, this, [this] {
     note.clear();
-    RepaintNow();
+    RepaintNote();
   });
 }
 
 void DisplayWidget::ShowNote(const QString& text, std::chrono::milliseconds duration) {
   note = text;
   noteTimer->start(duration);
-  RepaintNow();
+  RepaintNote();
+}
+
+// A repaint of our own, as RepaintNow's, leaving a queued one from another thread queued.
+void DisplayWidget::RepaintNote() {
+  ownRepaint = true;
+  update();
 }
 
 void DisplayWidget::RequestRepaint() {

@@ -60,5 +60,6 @@ class DisplayWidget : public QWidget {
   QTimer* noteTimer;
 
   void RepaintNow();
+  void RepaintNote();
   void PaintNote(QPainter& painter);
 };
