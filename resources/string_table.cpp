@@ -27,13 +27,13 @@ constexpr std::pair<int, const char*> kStrings[] = {
      "Please consult the ZantorWin.txt file for more information."},
     {30, "Unable to create the display for the main window."},
     {31, "Unable to load keyboard accelerator table.  Menu item hot keys will not function."},
-    {32, "DirectDraw->SetDisplayMode() failed."},
+    {32, "Unable to switch the screen to the full-screen display mode."},
     {33, "Unable to create the visible surface of the display."},
     {34, "Unable to create the back buffer of the full-screen display."},
     {35, "Unable to create the 272 x 208 frame surface the console's picture is drawn into."},
     {36, "Unable to create the clipping region of the main window."},
-    {37, "DirectDrawClipper->SetHWnd() failed."},
-    {38, "DirectDrawSurface->SetClipper() failed."},
+    {37, "Unable to attach the clipping region to the main window."},
+    {38, "Unable to attach the clipping region to the visible surface of the display."},
     {39, "Zantor Paused"},
     {41,
      "Invalid Z80 instruction encountered:  %2.2X [PC= %4.4X]\n\n"
@@ -103,6 +103,10 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {130, "Rewind"},
     {131, "The state could not be saved in slot %s."},
     {132, "The state of slot %s could not be loaded."},
+    {133, "State saved to slot %s"},
+    {134, "Slot %s loaded"},
+    {135, "Slot %s is empty"},
+    {136, "LastCartridgeDirectory"},
 };
 
 }  // namespace

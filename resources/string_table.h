@@ -24,13 +24,13 @@ inline constexpr int kMsgUnsupportedPlatform = 28;  // "ZantorWin 97 requries Wi
 inline constexpr int kMsgNoBootRom = 29;       // "Unable to locate and open ... (COLECO.ROM)..."
 inline constexpr int kMsgDisplayCreate = 30;   // "Unable to create the display ..."
 inline constexpr int kMsgNoAccelerators = 31;  // "Unable to load keyboard accelerator table..."
-inline constexpr int kMsgDisplayMode = 32;     // "DirectDraw->SetDisplayMode() failed."
+inline constexpr int kMsgDisplayMode = 32;     // "... the full-screen display mode."
 inline constexpr int kMsgPrimarySurface = 33;  // "... the visible surface of the display."
 inline constexpr int kMsgBackBuffer = 34;      // "... the back buffer of the full-screen ..."
 inline constexpr int kMsgFrameSurface = 35;    // "... the 272 x 208 frame surface ..."
 inline constexpr int kMsgClipperCreate = 36;   // "... the clipping region of the main window."
-inline constexpr int kMsgClipperWindow = 37;   // "DirectDrawClipper->SetHWnd() failed."
-inline constexpr int kMsgClipperAttach = 38;   // "DirectDrawSurface->SetClipper() failed."
+inline constexpr int kMsgClipperWindow = 37;   // "... the clipping region to the main window."
+inline constexpr int kMsgClipperAttach = 38;   // "... the clipping region to the visible ..."
 inline constexpr int kPausedText = 39;         // "Zantor Paused"
 inline constexpr int kMsgInvalidInstruction = 41;  // "Invalid Z80 instruction encountered: ..."
 inline constexpr int kSheetCaption = 42;           // "ZantorWin 97 Properties"
@@ -81,6 +81,10 @@ inline constexpr int kValueSuperGameModule = 120;
 inline constexpr int kValueRewind = 130;
 inline constexpr int kMsgStateNotSaved = 131;   // "The state could not be saved in slot %s: ..."
 inline constexpr int kMsgStateNotLoaded = 132;  // "The state of slot %s could not be loaded: ..."
+inline constexpr int kNoteStateSaved = 133;     // "State saved to slot %s"
+inline constexpr int kNoteStateLoaded = 134;    // "Slot %s loaded"
+inline constexpr int kNoteSlotEmpty = 135;      // "Slot %s is empty"
+inline constexpr int kValueLastCartridgeDirectory = 136;
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -8,6 +8,7 @@
 #include "frontends/desktop/dialogs/about_box.h"
 #include "frontends/desktop/display/display_widget.h"
 #include "frontends/desktop/main_window.h"
+#include "frontends/desktop/slot_menu_style.h"
 #include "frontends/desktop/state_slots.h"
 
 namespace {
@@ -68,7 +69,7 @@ constexpr MenuItem kMenu[] = {
     {nullptr, kPopupEnd},
     {"&Input devices...", Command::kInputDevices},
     {nullptr, 0},
-    {"&Properties...", Command::kProperties},
+    {"&Properties...\tAlt+P", Command::kProperties},
     {nullptr, kPopupEnd},
     {"&Help", 0},
     {"&About...", Command::kAbout},
@@ -123,6 +124,12 @@ void MainWindow::BuildMenu() {
     const int command = item.command;
     connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
     actions.emplace_back(command, action);
+    // The Load state items show the slots' pictures, at a size of their own.
+    if (command == Command::kLoadState) {
+      auto* style = new SlotMenuStyle;
+      style->setParent(open.back());
+      open.back()->setStyle(style);
+    }
   }
 }
 

@@ -133,11 +133,13 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   void OnSoundOff();
   void OnSoundOn();
   void OnProperties(int startPage);
-  // Slots 1-10 of the cartridge (state_commands.cpp). A load while paused stays paused and
+  // Slots 1-10 of the cartridge (state_commands.cpp). A save or load says so in a note
+  // over the picture, as does a load of an empty slot; a load while paused stays paused and
   // shows the loaded picture; a refusal says why in a box and changes nothing.
   void OnSaveState(int slot);
   void OnLoadState(int slot);
-  // A slot item of the two submenus: its date or "empty", greyed where it cannot act.
+  // A slot item of the two submenus: its date or "empty", greyed where it cannot act; a
+  // Load state item shows the slot's picture as its icon.
   void UpdateStateItem(QAction* item, int command);
 
   // Display (the window's side of the host display).
@@ -170,7 +172,7 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   ConsoleMachine& Machine() { return machine; }
   // The settings' machine options (module, sprite limit, speed control, NMI frequency) to
   // the session: the sprite limit and the speed control at once, the module at the next
-  // reset.
+  // reset. Fast-forward follows the speed control.
   void ApplyMachineOptions();
   HostInput& Input() { return input; }
   KeyboardState& Keyboard() { return keyboard; }
@@ -208,14 +210,16 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   uint32_t LockCPUSpeed = 1;
   uint32_t NMIControlType = 0;
   uint32_t NMIFrequency = 60;
-  std::atomic<int32_t> FrameCountdown{4};
-  std::atomic<int32_t> VideoRefreshRate{4};
+  std::atomic<int32_t> FrameCountdown{1};
+  std::atomic<int32_t> VideoRefreshRate{1};
   uint32_t SoundEnabled = 1;
   uint8_t SoundChannelEnable = 15;
   uint32_t VolumeLevel = 0;
   uint32_t SpriteLimit = 0;  // the video processor's, applied by LoadSettings and Apply
   uint32_t SuperGameModule = 1;
   uint32_t Rewind = 1;  // the rewind ring kept (TimeControls), applied by LoadSettings and Apply
+  // The directory of the cartridge loaded last, absolute: where the Open dialog starts.
+  std::string LastCartridgeDirectory;
   uint32_t LockedSliceCycles = 0;
   uint32_t FreeSliceCycles = kFreeSliceCycles;
 
@@ -255,9 +259,13 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   void PresentNow();
   // The mixer is silent while the window is inactive, fast-forwarding or rewinding.
   void UpdateMute();
+  // The fast-forward key acts under the speed control the machine runs, Fixed, only.
+  void OfferFastForward();
   // A key of the two held ones (the event's native scan code); true when it was one.
   bool OnTimeKey(uint32_t xkbCode, bool pressed);
   void ShowStateProblem(int message, int slot, const std::string& problem);
+  // The note (a text with the slot number for its "%s") over the picture.
+  void ShowStateNote(int note, int slot);
 
   FileImages images;
   EmulationSession session{&images, &HostTimerServices::Instance()};

@@ -2,6 +2,8 @@
 // and what a pass of the emulation thread does with the window's state.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "frontends/desktop/application.h"
 #include "frontends/desktop/main_window.h"
@@ -20,6 +22,7 @@ bool MainWindow::StartEmulation() {
   LoadSettings();
   if (display.CreateDisplay(false, BitsPerPixel.load()) != kDisplayOk) return false;
   if (!session.Initialize(MachineOptions())) return false;
+  OfferFastForward();
   session.SetFrameCallback(&MainWindow::OnFrame, this);
   session.SetTrapCallback(&MainWindow::OnInvalidInstruction, this);
 
@@ -174,6 +177,9 @@ bool MainWindow::LoadCartridgeFile(const std::string& path) {
   if (session.LoadCartridgeFile(path)) {
     // The ring's states are the old cartridge's (the slots follow the session's digest).
     timeControls.Clear();
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (!error) LastCartridgeDirectory = absolute.lexically_normal().parent_path().string();
     return true;
   }
   std::string text = StringTable::Load(StringTable::kMsgBadCartridge, kCartridgeTextCapacity);

@@ -25,6 +25,7 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.SpriteLimit = window.SpriteLimit;
   stored.SuperGameModule = window.SuperGameModule;
   stored.Rewind = window.Rewind;
+  stored.LastCartridgeDirectory = window.LastCartridgeDirectory;
   return stored;
 }
 
@@ -52,6 +53,7 @@ int MainWindow::LoadSettings() {
   SpriteLimit = stored.SpriteLimit;
   SuperGameModule = stored.SuperGameModule;
   Rewind = stored.Rewind;
+  LastCartridgeDirectory = stored.LastCartridgeDirectory;
   timeControls.SetEnabled(Rewind != 0);
   timeControls.SetFrameRate(NMIFrequency);
   return 1;
@@ -71,6 +73,13 @@ SessionOptions MainWindow::MachineOptions() const {
 
 void MainWindow::ApplyMachineOptions() {
   session.SetOptions(MachineOptions());
+  OfferFastForward();
+}
+
+// What the machine runs, which may be Fixed where Timer was asked for and refused.
+void MainWindow::OfferFastForward() {
+  timeControls.SetFastForwardOffered(session.GetOptions().speedControl == NmiControlType::Fixed);
+  UpdateMute();
 }
 
 int MainWindow::SaveSettings() {

@@ -39,7 +39,8 @@ T GetLe(const uint8_t* in) {
 }
 
 // One stored value: its name (from the string table, or `ownName` for a value of our own),
-// type and size, and how its field turns into bytes and back.
+// type and size, and how its field turns into bytes and back. A text's size is its
+// greatest; it is stored as long as it is and always replaced whole.
 struct StoredValue {
   int nameId;
   const char* type;
@@ -47,6 +48,7 @@ struct StoredValue {
   Bytes (*get)(const StoredSettings&);
   void (*set)(StoredSettings&, const Bytes&);
   const char* ownName = nullptr;
+  bool text = false;
 
   std::string Name() const { return ownName != nullptr ? ownName : StringTable::Get(nameId); }
 };
@@ -89,6 +91,22 @@ constexpr StoredValue kCustomSizeValue = {
       s.CustomSize = {GetLe<int32_t>(bytes.data()), GetLe<int32_t>(bytes.data() + 4)};
     }};
 
+// Longer than any path a directory can have here (PATH_MAX).
+constexpr size_t kMaxTextBytes = 4096;
+
+template <auto Member>
+constexpr StoredValue TextValue(int nameId) {
+  return {nameId,
+          "REG_SZ",
+          kMaxTextBytes,
+          [](const StoredSettings& s) { return Bytes((s.*Member).begin(), (s.*Member).end()); },
+          [](StoredSettings& s, const Bytes& bytes) {
+            s.*Member = std::string(bytes.begin(), bytes.end());
+          },
+          nullptr,
+          true};
+}
+
 constexpr StoredValue Named(StoredValue value, const char* name) {
   value.ownName = name;
   return value;
@@ -117,6 +135,7 @@ const StoredValue kValues[] = {
     Named(IntegerValue<&StoredSettings::SpriteLimit>(0, "REG_DWORD"), "SpriteLimit"),
     IntegerValue<&StoredSettings::SuperGameModule>(StringTable::kValueSuperGameModule, "REG_DWORD"),
     IntegerValue<&StoredSettings::Rewind>(StringTable::kValueRewind, "REG_DWORD"),
+    TextValue<&StoredSettings::LastCartridgeDirectory>(StringTable::kValueLastCartridgeDirectory),
 };
 
 std::string KeyPath() {
@@ -184,6 +203,12 @@ void ReadLine(std::string_view line, bool terminated, StoredSettings& settings) 
   if (hex.size() > 2 * value->size) return;
   const std::optional<Bytes> stored = DecodeHex(hex);
   if (!stored) return;
+  if (value->text) {
+    // A text in a line cut off may itself be cut off; a zero byte ends no path.
+    if (!terminated || std::find(stored->begin(), stored->end(), 0) != stored->end()) return;
+    value->set(settings, *stored);
+    return;
+  }
   if (!terminated && stored->size() != value->size) return;
   // A shorter one replaces only the field's first bytes.
   Bytes bytes = value->get(settings);
@@ -266,8 +291,10 @@ std::string SettingsFileText(const StoredSettings& settings) {
     text += value.Name();
     text += ' ';
     text += value.type;
-    text += ' ';
-    for (uint8_t byte : value.get(settings)) {
+    const Bytes bytes = value.get(settings);
+    // An empty text has no third field.
+    if (!bytes.empty()) text += ' ';
+    for (uint8_t byte : bytes) {
       text += kHex[byte >> 4];
       text += kHex[byte & 15];
     }

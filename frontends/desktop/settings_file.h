@@ -1,7 +1,8 @@
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
-// SuperGameModule and Rewind, kept in a text file of our own under the user's configuration
-// directory. One value a line, in stored order, with its name, its type and its bytes in hex
-// (little-endian, the stored byte size):
+// SuperGameModule, Rewind and LastCartridgeDirectory, kept in a text file of our own under
+// the user's configuration directory. One value a line, in stored order, with its name, its
+// type and its bytes in hex (little-endian, the stored byte size; a text's bytes as they
+// are, without an ending zero):
 //
 //   [Software\By Kestrane\ZantorWin\97.2.00]
 //   DisplayMode REG_DWORD 00000000
@@ -10,7 +11,8 @@
 //
 // Reading keeps the registry's rule, value by value: a stored value longer than its field
 // is refused (the field keeps its value), a shorter one replaces only the field's first
-// bytes, a missing or unreadable line leaves the field; types are not examined.
+// bytes, a missing or unreadable line leaves the field; types are not examined. A text
+// (up to 4096 bytes, no zero byte) replaces its field whole.
 #pragma once
 
 #include <array>
@@ -28,7 +30,7 @@ struct StoredSettings {
   std::array<int32_t, 2> CustomSize = {272, 208};  // width, height
   uint32_t MultiThreaded = 1;
   uint32_t LockCPUSpeed = 1;
-  int32_t VideoRefreshRate = 4;
+  int32_t VideoRefreshRate = 1;  // every frame shown
   uint32_t NMIFrequency = 60;
   uint32_t TrapInvalidOps = 1;
   uint32_t NMIControlType = 0;
@@ -42,6 +44,9 @@ struct StoredSettings {
   uint32_t SpriteLimit = 0;      // 1: the console's four sprites a line are drawn, not every one
   uint32_t SuperGameModule = 1;  // the module attached, from the next reset
   uint32_t Rewind = 1;           // the last 20 s kept for rewinding
+  // Where the Open dialog starts: the directory of the cartridge loaded last, absolute; empty
+  // before the first.
+  std::string LastCartridgeDirectory;
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
@@ -52,8 +57,8 @@ std::string SettingsFilePath();
 // Reads what can be read into `settings` and leaves the rest; returns 1 whether or not
 // anything was read. Only a regular file is read (never a directory, device or pipe), and
 // only its first megabyte. A last line without its line break counts only when it holds
-// its field's full size, since a file cut off in that line would otherwise write part of a
-// value.
+// its field's full size (a text never), since a file cut off in that line would otherwise
+// write part of a value.
 int LoadSettingsFile(const std::string& path, StoredSettings& settings);
 
 // Writes every value; returns 1 whether or not it was written (failures are silent). The

@@ -1,7 +1,10 @@
 // Save state and Load state: the slot commands, their menu items, and the window's side of
 // fast-forward and rewind (the held keys, the muting, the steps back).
 #include <QAction>
+#include <QIcon>
+#include <QPixmap>
 
+#include "frontends/desktop/display/display_widget.h"
 #include "frontends/desktop/main_window.h"
 #include "frontends/desktop/state_slots.h"
 #include "host/files/image_file.h"
@@ -38,6 +41,17 @@ void MainWindow::UpdateStateItem(QAction* item, int command) {
   item->setText(SlotText(slot, info, save));
   // Without a cartridge there is nothing to keep; an empty slot has nothing to load.
   item->setEnabled(session.HasCartridge() && (save || info.used));
+  // A load shows the moment it goes back to.
+  if (!save) {
+    const QImage picture =
+        info.used ? StateSlots::ReadPicture(session.GetCartridgeDigest(), slot) : QImage();
+    item->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+  }
+}
+
+void MainWindow::ShowStateNote(int note, int slot) {
+  if (displayWidget == nullptr) return;
+  displayWidget->ShowNote(QString::fromStdString(StringTable::Format(note, std::to_string(slot))));
 }
 
 void MainWindow::ShowStateProblem(int message, int slot, const std::string& problem) {
@@ -56,18 +70,31 @@ void MainWindow::OnSaveState(int slot) {
   LockEmulation();
   const bool saved = StateSlots::Save(machine, session.GetCartridgeDigest(), slot, &problem);
   UnlockEmulation();
-  if (!saved) ShowStateProblem(StringTable::kMsgStateNotSaved, slot, problem);
+  if (saved) {
+    ShowStateNote(StringTable::kNoteStateSaved, slot);
+  } else {
+    ShowStateProblem(StringTable::kMsgStateNotSaved, slot, problem);
+  }
 }
 
+// An empty slot is no failure (its menu item is grey): a note says so, not an error box.
 void MainWindow::OnLoadState(int slot) {
   if (!session.HasCartridge()) return;
+  if (!StateSlots::Read(session.GetCartridgeDigest(), slot).used) {
+    ShowStateNote(StringTable::kNoteSlotEmpty, slot);
+    return;
+  }
   std::string problem;
   LockEmulation();
   const bool loaded = StateSlots::Load(machine, session.GetCartridgeDigest(), slot, &problem);
   // Paused, the worker only repaints: the loaded picture is drawn here.
   if (loaded) PresentNow();
   UnlockEmulation();
-  if (!loaded) ShowStateProblem(StringTable::kMsgStateNotLoaded, slot, problem);
+  if (loaded) {
+    ShowStateNote(StringTable::kNoteStateLoaded, slot);
+  } else {
+    ShowStateProblem(StringTable::kMsgStateNotLoaded, slot, problem);
+  }
 }
 
 void MainWindow::PresentNow() {

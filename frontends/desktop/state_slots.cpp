@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <filesystem>
 #include <system_error>
 
@@ -41,6 +42,16 @@ Info Read(const CartridgeDigest& cartridge, int slot) {
   info.used = true;
   info.saved = file.lastModified();
   return info;
+}
+
+QImage ReadPicture(const CartridgeDigest& cartridge, int slot) {
+  if (slot < 1 || slot > kSlots) return {};
+  QImageReader reader(QString::fromStdString(PicturePath(cartridge, slot)), "PNG");
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > int(kFrameWidth) || size.height() > int(kFrameHeight)) {
+    return {};
+  }
+  return reader.read();
 }
 
 QImage Picture(VideoDisplay& video) {

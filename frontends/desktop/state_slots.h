@@ -29,7 +29,11 @@ struct Info {
   bool used = false;
   QDateTime saved;  // the state file's time, local
 };
+// Whether the slot holds a state, and when it was saved.
 Info Read(const CartridgeDigest& cartridge, int slot);
+// The slot's picture as saved beside its state; null when there is none or it cannot be
+// read (also one larger than the frame, which no save writes).
+QImage ReadPicture(const CartridgeDigest& cartridge, int slot);
 
 // The picture as it is now, 272 x 208 (the frame with its border).
 QImage Picture(VideoDisplay& video);

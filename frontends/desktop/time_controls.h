@@ -2,9 +2,13 @@
 // rewind ring with a state every kCaptureFrames frames of the last kRewindSeconds, and the
 // limit on the frames shown while fast-forwarding.
 //
-// Threads: the held keys and the switch are atomics, set by the user-interface thread and
-// read by the worker; everything else runs on the thread that runs the machine, under
-// EmulationLock, between slices.
+// Fast-forward is offered only where it speeds the game up: under the Fixed speed control.
+// Under Timer and Dynamic the console's frames follow the host's clock, so an unpaced
+// worker would only burn a core at the same game speed; there the key does nothing.
+//
+// Threads: the held keys and the two switches are atomics, set by the user-interface
+// thread and read by the worker; everything else runs on the thread that runs the machine,
+// under EmulationLock, between slices.
 #pragma once
 
 #include <atomic>
@@ -38,7 +42,11 @@ class TimeControls {
   bool FastForwardHeld() const { return fastForwardHeld.load(); }
   // Rewinding wins over fast-forward when both are held; off without the ring.
   bool RewindHeld() const { return rewindHeld.load() && enabled.load(); }
-  bool FastForwarding() const { return fastForwardHeld.load() && !RewindHeld(); }
+  bool FastForwarding() const {
+    return fastForwardHeld.load() && fastForwardOffered.load() && !RewindHeld();
+  }
+  // Whether the fast-forward key acts: on for the Fixed speed control only.
+  void SetFastForwardOffered(bool offered) { fastForwardOffered.store(offered); }
 
   // The Emulation page's switch: off drops the ring and keeps none.
   void SetEnabled(bool on);
@@ -64,6 +72,7 @@ class TimeControls {
  private:
   std::atomic<bool> fastForwardHeld{false};
   std::atomic<bool> rewindHeld{false};
+  std::atomic<bool> fastForwardOffered{true};
   std::atomic<bool> enabled{true};
   RewindRing ring;
   uint64_t lastCapture = 0;

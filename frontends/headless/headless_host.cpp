@@ -13,20 +13,13 @@ bool WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
   return static_cast<bool>(out);
 }
 
-// The key-map entry the script's input presses. The desktop key maps keep their entries'
-// names, under which "left fire" drives the keypad-side bit; the script names the buttons
-// as programs read them, so its fire buttons use the entries the other way round.
-KeyMapInput KeyMapEntryFor(ScriptInput input) {
-  if (input == ScriptInput::FireLeft) return kInputRightFire;
-  if (input == ScriptInput::FireRight) return kInputLeftFire;
-  return static_cast<KeyMapInput>(input);
-}
-
 }  // namespace
 
-// Script inputs other than the fire buttons are numbered as the key map's entries.
+// Script inputs are numbered as the key map's entries.
 static_assert(static_cast<int>(ScriptInput::Right) + 1 == kKeyMapEntries);
 static_assert(static_cast<int>(ScriptInput::Keypad0) == kInputKeypad0);
+static_assert(static_cast<int>(ScriptInput::FireLeft) == kInputLeftFire);
+static_assert(static_cast<int>(ScriptInput::FireRight) == kInputRightFire);
 static_assert(static_cast<int>(ScriptInput::Up) == kInputUp);
 
 bool HeadlessRunner::Host::ListenForOsStubs(ConsoleMachine& machine) {
@@ -36,7 +29,7 @@ bool HeadlessRunner::Host::ListenForOsStubs(ConsoleMachine& machine) {
 // The script presses the key the controller's default key map assigns to the input, so
 // the run goes through the same polling as the desktop program.
 void HeadlessRunner::Host::SetInput(int controller, ScriptInput scriptInput, bool down) {
-  const KeyMapEntry& entry = input.keyMaps[controller & 1][KeyMapEntryFor(scriptInput)];
+  const KeyMapEntry& entry = input.keyMaps[controller & 1][static_cast<KeyMapInput>(scriptInput)];
   keyboard.SetMappedKey(entry.keyCode, entry.keyData, down);
 }
 

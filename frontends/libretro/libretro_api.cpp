@@ -7,6 +7,7 @@
 
 #include "frontends/libretro/core_options.h"
 #include "frontends/libretro/retro_core.h"
+#include "resources/version.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ RETRO_API void retro_deinit() {
 RETRO_API void retro_get_system_info(retro_system_info* info) {
   std::memset(info, 0, sizeof(*info));
   info->library_name = "ZantorWin";
-  info->library_version = ZW_VERSION;
+  info->library_version = kProgramVersion;
   info->valid_extensions = "rom|col|bin";
   info->need_fullpath = false;
   info->block_extract = false;

@@ -115,12 +115,12 @@ uint32_t HostInput::PollButtons(int controller) {
   if (button == 0 && EntryPressed(controller, map[kInputKeypadStar])) {
     button = ControllerInput::kStar;
   }
-  // A fire button replaces any key; the left one wins. The entry named "left fire" presses
-  // the keypad-side button and "right fire" the joystick-side one, as the stored maps have
-  // always had it.
-  if (EntryPressed(controller, map[kInputLeftFire])) {
+  // A fire button replaces any key. The left fire entry presses the joystick-side button
+  // and the right one the keypad-side button, as programs name them; with both held the
+  // right one wins, as in the headless runner's scripts.
+  if (EntryPressed(controller, map[kInputRightFire])) {
     button = ControllerInput::kFireRight;
-  } else if (EntryPressed(controller, map[kInputRightFire])) {
+  } else if (EntryPressed(controller, map[kInputLeftFire])) {
     button = ControllerInput::kFireLeft;
   }
   return button;

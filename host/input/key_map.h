@@ -15,8 +15,8 @@ enum KeyMapInput : int {
   kInputKeypad0 = 0,  // 0-9: the keypad digits
   kInputKeypadStar = 10,
   kInputKeypadHash = 11,
-  kInputLeftFire = 12,   // keypad-side fire button (read in keypad mode)
-  kInputRightFire = 13,  // joystick-side fire button (read in joystick mode)
+  kInputLeftFire = 12,   // joystick-side fire button (read in joystick mode)
+  kInputRightFire = 13,  // keypad-side fire button (read in keypad mode)
   kInputUp = 14,         // 14-17 are polled only while the keyboard drives the directions
   kInputDown = 15,
   kInputLeft = 16,

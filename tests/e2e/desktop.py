@@ -32,9 +32,12 @@ CONSOLE_COLORS = {
 }
 WHITE = (0xE0, 0xE0, 0xE0)
 PAUSED_GREEN = (0x00, 0xFF, 0x00)
+NOTE_YELLOW = (0xFF, 0xFF, 0x00)  # the text of a note over the picture ("Slot 3 loaded")
 
 BIN_DIR = os.environ.get("ZW_BIN_DIR", "")
 BUILD_DIR = os.environ.get("ZW_BUILD_DIR", "")
+ROMS_DIR = os.path.join(os.environ.get("ZW_TESTDATA_DIR", ""), "roms")
+CARTRIDGES_DIR = os.environ.get("ZW_E2E_CARTRIDGES", "")  # our own test cartridges
 
 _libc = ctypes.CDLL(None, use_errno=True)
 
@@ -202,6 +205,47 @@ def le32(value):
     return struct.pack("<i", value).hex()
 
 
+class PixelProbe:
+    """Single pixels of the screen read straight from the X server (libX11 through ctypes),
+    fast enough to see every frame the program shows, which a whole screenshot is not."""
+
+    def __init__(self, display):
+        c = ctypes
+        self.x11 = c.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = c.c_void_p
+        self.x11.XOpenDisplay.argtypes = [c.c_char_p]
+        self.x11.XDefaultRootWindow.restype = c.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [c.c_void_p]
+        self.x11.XGetImage.restype = c.c_void_p
+        self.x11.XGetImage.argtypes = [c.c_void_p, c.c_ulong, c.c_int, c.c_int, c.c_uint,
+                                       c.c_uint, c.c_ulong, c.c_int]
+        self.x11.XGetPixel.restype = c.c_ulong
+        self.x11.XGetPixel.argtypes = [c.c_void_p, c.c_int, c.c_int]
+        self.x11.XDestroyImage.argtypes = [c.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [c.c_void_p]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        assert self.display, "cannot open the display " + display
+        self.root = self.x11.XDefaultRootWindow(self.display)
+
+    def pixel(self, x, y):
+        image = self.x11.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
+        assert image, "XGetImage failed at %d, %d" % (x, y)
+        value = self.x11.XGetPixel(image, 0, 0)
+        self.x11.XDestroyImage(image)
+        return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+
+    def colors(self, x, y, seconds):
+        """The colours seen at one place in `seconds` of reading it over and over."""
+        seen = set()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            seen.add(self.pixel(x, y))
+        return seen
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
 class Window:
     def __init__(self, session, wid):
         self.session, self.id = session, wid
@@ -334,6 +378,9 @@ class Session:
                              env=self.env, check=True, capture_output=True, timeout=30).stdout
         assert len(raw) == 3 * SCREEN[0] * SCREEN[1], len(raw)
         return Image(SCREEN[0], SCREEN[1], raw)
+
+    def probe(self):
+        return PixelProbe(self.env["DISPLAY"])
 
     def picture(self, window, size=FRAME):
         """The console picture: the bottom `size` of the window's area (above it, the menu)."""

@@ -1,6 +1,7 @@
 """The desktop program under Xvfb, driven as a user drives it: its picture, the keys of the
-controllers, Pause, full screen, the settings across two starts, the first-run question and
-a start without a boot ROM."""
+controllers (Tab the left fire button), every frame shown, Pause, full screen, the settings
+across two starts, the Open dialog where the last cartridge came from, the first-run
+question and a start without a boot ROM."""
 
 import os
 import shutil
@@ -13,6 +14,7 @@ from desktop import FRAME, Session, WHITE, PAUSED_GREEN, wait_for  # noqa: E402
 from desktop import paused_picture, running_picture  # noqa: E402
 
 DEMO = os.path.join(desktop.BIN_DIR, "demo.rom")
+OPEN_TITLE = "Open ColecoVision Cartridge ROM"
 BALL = (0xC0, 0xC0, 0x80)  # the demo's ball: its only pixels of this colour
 # The cell after "LAST KEY:" (row 20, column 12) in the picture, border included.
 KEY_CELL = (8 + 12 * 8, 8 + 20 * 8, 8, 8)
@@ -54,6 +56,96 @@ def test_keys_move_the_ball_and_show_the_keypad_digit():
         expected = desktop.headless_frame(DEMO, 60, script, session.path()).crop(*KEY_CELL)
         wait_for(lambda: session.picture(window).crop(*KEY_CELL).differing_pixels(expected) == 0,
                  5, what="the digit 5 after LAST KEY")
+        assert session.close(process, window) == 0
+
+
+def test_tab_is_the_left_fire_button_and_space_the_right_one():
+    # Each press of the left (joystick-side) fire button prints a new random number; the
+    # right one does nothing there.
+    with Session() as session:
+        process = session.start(os.path.join(desktop.ROMS_DIR, "pvcollib_random.rom"))
+        window = session.main_window(process)
+        first = wait_for(lambda: (lambda p: p if p.count(WHITE) > 100 else None)(
+            session.picture(window)), 10, what="the first number")
+        time.sleep(0.5)
+        assert session.picture(window).differing_pixels(first) == 0, "a number of its own"
+        session.hold("space", 0.3)
+        time.sleep(0.5)
+        assert session.picture(window).differing_pixels(first) == 0, "Space printed a number"
+        session.hold("Tab", 0.3)
+        wait_for(lambda: session.picture(window).differing_pixels(first) > 0, 5,
+                 what="a new number after Tab")
+        desktop.keep(session.picture(window), "random-after-tab")
+        assert session.close(process, window) == 0
+
+
+def test_a_fresh_configuration_shows_every_frame_and_a_stored_rate_is_kept():
+    # The cartridge steps its colour every frame, through all 16 (0 and 1 both black).
+    cartridge = os.path.join(desktop.CARTRIDGES_DIR, "border_colours.rom")
+    with Session() as session:
+        process = session.start(cartridge)
+        window = session.main_window(process)
+        time.sleep(0.5)
+        x, y, width, height = window.geometry()
+        probe = session.probe()
+        try:
+            seen = set()
+            deadline = time.monotonic() + 3
+            while seen != desktop.CONSOLE_COLORS and time.monotonic() < deadline:
+                seen |= probe.colors(x + width // 2, y + height - FRAME[1] // 2, 0.5)
+        finally:
+            probe.close()
+        assert seen == desktop.CONSOLE_COLORS, sorted(desktop.CONSOLE_COLORS - seen)
+        assert session.close(process, window) == 0
+        assert desktop.settings_values(session.settings)["VideoRefreshRate"] == desktop.le32(1)
+
+        # A rate stored before (the old default, every fourth frame) stays: four colours.
+        with open(session.settings) as f:
+            text = f.read()
+        with open(session.settings, "w") as f:
+            f.write(text.replace("VideoRefreshRate REG_DWORD 01000000",
+                                 "VideoRefreshRate REG_DWORD 04000000"))
+        process = session.start(cartridge)
+        window = session.main_window(process)
+        time.sleep(0.5)
+        x, y, width, height = window.geometry()
+        probe = session.probe()
+        try:
+            seen = probe.colors(x + width // 2, y + height - FRAME[1] // 2, 2)
+        finally:
+            probe.close()
+        # Four, or a few more where a repaint of the window moved the count once.
+        assert 2 <= len(seen) <= 8, sorted(seen)
+        assert session.close(process, window) == 0
+        assert desktop.settings_values(session.settings)["VideoRefreshRate"] == desktop.le32(4)
+
+
+def test_the_open_dialog_starts_where_the_last_cartridge_came_from_after_a_restart():
+    with Session() as session:
+        roms = session.path("my roms")
+        os.makedirs(roms)
+        shutil.copy(os.path.join(desktop.ROMS_DIR, "pvcollib_random.rom"),
+                    os.path.join(roms, "random.rom"))
+        shutil.copy(DEMO, os.path.join(roms, "only here.rom"))
+        process = session.start(os.path.join(roms, "random.rom"))
+        window = session.main_window(process)
+        assert session.close(process, window) == 0
+        stored = desktop.settings_values(session.settings)["LastCartridgeDirectory"]
+        assert bytes.fromhex(stored).decode() == roms, stored
+
+        # Started without a cartridge: the dialog is in that directory, so a bare name there
+        # opens.
+        process = session.start()
+        window = session.main_window(process)
+        session.key("alt+o")
+        session.dialog(OPEN_TITLE)
+        time.sleep(0.5)
+        desktop.keep(session.screenshot(), "open-dialog-last-directory")
+        session.xdotool("type", "--delay", "20", "only here.rom")
+        session.key("Return")
+        wait_for(lambda: not session.windows(OPEN_TITLE), 10, what="the dialog to close")
+        wait_for(lambda: session.picture(window).find(BALL) is not None, 10,
+                 what="the demo from that directory")
         assert session.close(process, window) == 0
 
 
@@ -130,7 +222,8 @@ def test_closing_writes_the_settings_and_the_next_start_reads_them():
         values = desktop.settings_values(session.settings)
         assert values["DisplayMode"] == desktop.le32(2), values
         assert values["CustomSize"] == desktop.le32(400) + desktop.le32(300 - menu), values
-        assert len(values) == 18, values  # the fifteen, SpriteLimit, SuperGameModule, Rewind
+        # The fifteen, SpriteLimit, SuperGameModule, Rewind and LastCartridgeDirectory.
+        assert len(values) == 19, values
 
         process = session.start(DEMO)
         window = session.main_window(process)
@@ -186,7 +279,7 @@ def test_without_a_boot_rom_message_29_then_7_and_the_exit_status_is_minus_1():
         # The missing boot ROM box is four lines long, the no-main-window one one: a different,
         # taller box first.
         assert first_size[1] > second_size[1], (first_size, second_size)
-        # The settings are still saved.
+        # The settings are still saved (no cartridge loaded: no directory of one).
         assert len(desktop.settings_values(session.settings)) == 18
 
 

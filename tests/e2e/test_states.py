@@ -1,6 +1,7 @@
 """Save states, fast-forward and rewind in the real program under Xvfb, with the keys a user
 presses: Shift+F3 saves slot 3 (its state and picture on disk), F3 loads it back while
-paused and shows the saved picture, the key left of 1 (`) fast-forwards while held,
+paused and shows the saved picture, each saying so in a note over the picture, as F5 does
+for an empty slot, without a box; the key left of 1 (`) fast-forwards while held,
 Backspace steps back while held and play resumes from there."""
 
 import hashlib
@@ -10,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
-from desktop import PAUSED_GREEN, Session, wait_for  # noqa: E402
+from desktop import NOTE_YELLOW, PAUSED_GREEN, Session, wait_for  # noqa: E402
 from desktop import paused_picture, running_picture  # noqa: E402
 
 DEMO = os.path.join(desktop.BIN_DIR, "demo.rom")
@@ -23,6 +24,22 @@ def ball_x(session, window):
     return box[0]
 
 
+def note_width(session, window):
+    """How wide the note over the picture is (its text's extent), 0 without one."""
+    box = session.picture(window).find(NOTE_YELLOW)
+    return 0 if box is None else box[2] - box[0] + 1
+
+
+def expect_note(session, window, name):
+    """A note shows, no box comes with it, and it goes again after a while; its width."""
+    width = wait_for(lambda: note_width(session, window), 3, what="the note (%s)" % name)
+    desktop.keep(session.picture(window), "note-" + name)
+    assert [w.id for w in session.windows()] == [window.id], "a box came (%s)" % name
+    wait_for(lambda: note_width(session, window) == 0, 5, what="the note to go (%s)" % name)
+    assert [w.id for w in session.windows()] == [window.id], "a box came (%s)" % name
+    return width
+
+
 def test_slot_three_saved_played_on_and_loaded_while_paused_shows_the_saved_picture():
     with Session() as session:
         process = session.start(DEMO)
@@ -32,7 +49,11 @@ def test_slot_three_saved_played_on_and_loaded_while_paused_shows_the_saved_pict
         session.key("Pause")
         saved = paused_picture(session, window)
         desktop.keep(saved, "state-saved")
+        # An empty slot: a note says so, no error box.
+        session.key("F5")
+        empty = expect_note(session, window, "empty")
         session.key("shift+F3")
+        saved_note = expect_note(session, window, "saved")
         with open(DEMO, "rb") as f:
             digest = hashlib.sha256(f.read()).hexdigest()
         slots = os.path.join(session.data, "zantorwin", "states", digest)
@@ -49,8 +70,12 @@ def test_slot_three_saved_played_on_and_loaded_while_paused_shows_the_saved_pict
         moved = paused_picture(session, window)
         assert moved.find(BALL)[0] > saved.find(BALL)[0] + 20, (saved.find(BALL), moved.find(BALL))
 
-        # Loaded while paused: still paused, and the saved picture (caption and all) shows.
+        # Loaded while paused: still paused, and the saved picture (caption and all) shows,
+        # once the note has gone.
         session.key("F3")
+        loaded_note = expect_note(session, window, "loaded")
+        # "State saved to slot 3" is the longest of the three.
+        assert saved_note > max(empty, loaded_note), (saved_note, empty, loaded_note)
         wait_for(lambda: session.picture(window).differing_pixels(saved) == 0, 5,
                  what="the saved picture")
         time.sleep(0.5)

@@ -11,6 +11,7 @@
 #include "frontends/desktop/dialogs/dialog_units.h"
 #include "frontends/desktop/dialogs/message_boxes.h"
 #include "resources/icons/icons.h"
+#include "resources/version.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ struct AboutText {
   const char* text;
 };
 
-// The box's texts below the title line, in template order; the two author lines, the
-// credit line and the last one are ours. The template places them for its own font; here
+// The box's texts below the title line and the version, in template order; the two author
+// lines, the credit line and the last one are ours. The template places them for its own font; here
 // they are laid out in that order, so that no line is cut in another font.
 constexpr AboutText kTexts[] = {
     {true, "A ColecoVision emulator for the Linux desktop"},
@@ -37,8 +38,9 @@ constexpr AboutText kTexts[] = {
      "All other product names mentioned here-in are either registered trademarks or "
      "copyrighted by their respective holders."},
     {false,
-     "This product, as packaged in it's original ZIP file, does not include the "
-     "ColecoVision's OS ROM image nor game cartridge ROM images."},
+     "ZantorWin comes with an open boot ROM of its own, written from scratch, that starts "
+     "homebrew cartridges. The console's own boot ROM can be used instead: copy it to "
+     "~/.local/share/zantorwin/COLECO.ROM. No game cartridges come with it but the demo."},
     {false, "Read the ZantorWin.txt file packaged with Zantor for more information."},
     {false, "See the project's README for newer versions and where to find them."},
 };
@@ -68,7 +70,8 @@ QLabel* MakeIcon(QWidget* parent) {
 
 AboutBox::AboutBox(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("dialog104"));
-  setWindowTitle(QStringLiteral("About ZantorWin 97 (2.00c)"));
+  const QString version = QString::fromUtf8(kProgramVersion);
+  setWindowTitle(QStringLiteral("About ZantorWin 97 (%1)").arg(version));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   const DialogUnits units(*this);
   setFixedWidth(units.X(kWidth));
@@ -82,6 +85,9 @@ AboutBox::AboutBox(QWidget* owner) : QDialog(owner) {
   top->addWidget(title, 1);
   top->addWidget(MakeIcon(frame));
   texts->addLayout(top);
+  QLabel* versionLine = MakeText(frame, true, QStringLiteral("Version %1").arg(version));
+  versionLine->setObjectName(QStringLiteral("version"));
+  texts->addWidget(versionLine);
   for (size_t i = 0; i < std::size(kTexts); ++i) {
     if (kGapBefore[i] != 0) texts->addSpacing(units.Y(4));
     texts->addWidget(MakeText(frame, kTexts[i].centred, QString::fromUtf8(kTexts[i].text)));

@@ -14,11 +14,12 @@
 #include <limits>
 
 #include "frontends/desktop/main_window.h"
+#include "frontends/desktop/settings_file.h"
 
 namespace {
 
+// The console's own, which the "default NMI frequency" box stands for.
 constexpr uint32_t kDefaultNmiFrequency = 60;
-constexpr uint32_t kDefaultRefreshRate = 4;
 
 template <typename T>
 T* Named(T* widget, int id) {
@@ -81,6 +82,15 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   auto* refreshMin = new QLabel(QStringLiteral("&1"), settings);
   auto* refreshMax = new QLabel(QStringLiteral("12"), settings);
   refreshSlider = MakeSlider(1047, kMinRefreshRate, kMaxRefreshRate, 1, settings);
+  // The number counts frames per picture shown, which its name does not say.
+  auto* refreshNote = new QLabel(
+      QStringLiteral("1 shows every frame; a higher number shows fewer pictures."), settings);
+  refreshNote->setObjectName(QStringLiteral("refreshHelp"));
+  const QString refreshTip = QStringLiteral(
+      "Frames per picture shown: 1 shows every frame, 2 every second frame, 3 "
+      "every third, and so on.");
+  for (QWidget* control : std::initializer_list<QWidget*>{refreshLabel, refreshEdit, refreshSlider})
+    control->setToolTip(refreshTip);
   nmiLabel->setBuddy(nmiEdit);
   nmiMin->setBuddy(nmiSlider);
   refreshLabel->setBuddy(refreshEdit);
@@ -103,6 +113,7 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   grid->addWidget(refreshMin, 3, 2, Qt::AlignRight);
   grid->addWidget(refreshSlider, 3, 3);
   grid->addWidget(refreshMax, 3, 4);
+  grid->addWidget(refreshNote, 4, 0, 1, 5, Qt::AlignRight);
   grid->setColumnStretch(3, 1);
 
   trap = Named(
@@ -156,12 +167,7 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
 }
 
 void EmulationPage::Initialize() {
-  switch (owner.NMIControlType) {
-    case 1: timer->setChecked(true); break;
-    case 2: dynamic->setChecked(true); break;
-    case 0: fixed->setChecked(true); break;
-    default: break;
-  }
+  SelectSpeedControl(owner.NMIControlType);
   WriteNumber(nmiEdit, owner.NMIFrequency);
   WriteNumber(refreshEdit, static_cast<uint32_t>(owner.VideoRefreshRate.load()));
   lockSpeed->setChecked(owner.LockCPUSpeed != 0);
@@ -171,6 +177,15 @@ void EmulationPage::Initialize() {
   spriteLimit->setChecked(owner.SpriteLimit != 0);
   module->setChecked(owner.SuperGameModule != 0);
   rewind->setChecked(owner.Rewind != 0);
+}
+
+void EmulationPage::SelectSpeedControl(uint32_t mode) {
+  switch (mode) {
+    case 1: timer->setChecked(true); break;
+    case 2: dynamic->setChecked(true); break;
+    case 0: fixed->setChecked(true); break;
+    default: break;
+  }
 }
 
 void EmulationPage::SetNmiControlsEnabled(bool enabled) {
@@ -210,17 +225,19 @@ void EmulationPage::WriteNumber(QLineEdit* edit, uint32_t value) {
   }
 }
 
+// The values of a fresh configuration, so that the two cannot drift apart.
 void EmulationPage::OnDefaults() {
-  dynamic->setChecked(true);
-  WriteNumber(nmiEdit, kDefaultNmiFrequency);
-  WriteNumber(refreshEdit, kDefaultRefreshRate);
-  lockSpeed->setChecked(true);
-  defaultNmi->setChecked(true);
-  SetNmiControlsEnabled(false);
-  trap->setChecked(true);
-  spriteLimit->setChecked(false);
-  module->setChecked(true);
-  rewind->setChecked(true);
+  const StoredSettings fresh;
+  SelectSpeedControl(fresh.NMIControlType);
+  WriteNumber(nmiEdit, fresh.NMIFrequency);
+  WriteNumber(refreshEdit, static_cast<uint32_t>(fresh.VideoRefreshRate));
+  lockSpeed->setChecked(fresh.LockCPUSpeed != 0);
+  defaultNmi->setChecked(fresh.NMIFrequency == kDefaultNmiFrequency);
+  SetNmiControlsEnabled(!defaultNmi->isChecked());
+  trap->setChecked(fresh.TrapInvalidOps != 0);
+  spriteLimit->setChecked(fresh.SpriteLimit != 0);
+  module->setChecked(fresh.SuperGameModule != 0);
+  rewind->setChecked(fresh.Rewind != 0);
 }
 
 bool EmulationPage::Apply() {

@@ -8,7 +8,7 @@
 // moves its slider, while a slider writes its edit only on the user's own actions
 // (actionTriggered). Changing the slider on every value change would snap a half-typed
 // "4" to the minimum of 10. Each edit change marks the page changed, also the two writes
-// of Initialize.
+// of Initialize (which the sheet does not count as a change).
 //
 // Threads: user-interface thread, with EmulationLock held by the properties command.
 #pragma once
@@ -45,6 +45,8 @@ class EmulationPage : public QWidget {
   void changed();
 
  private:
+  // The radio button of a stored NMIControlType; none for a value out of range.
+  void SelectSpeedControl(uint32_t mode);
   void SetNmiControlsEnabled(bool enabled);
   void OnDefaultNmi();
   void OnEditChanged(QLineEdit* edit, QSlider* slider);

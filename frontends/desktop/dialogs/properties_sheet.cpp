@@ -79,13 +79,17 @@ void PropertiesSheet::AddPage(QWidget* widget, int title, std::function<void()> 
 }
 
 void PropertiesSheet::MarkChanged() {
-  applyButton->setEnabled(true);
+  if (!initializing) applyButton->setEnabled(true);
 }
 
+// A page filling its controls from the settings changes nothing: its own writes do not
+// enable Apply.
 void PropertiesSheet::OnPageShown(int index) {
   if (index < 0 || index >= int(pages.size()) || pages[index].shown) return;
   pages[index].shown = true;
+  initializing = true;
   pages[index].initialize();
+  initializing = false;
 }
 
 bool PropertiesSheet::ApplyPages() {

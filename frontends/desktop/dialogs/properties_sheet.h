@@ -5,8 +5,9 @@
 // first shown, and only pages that have been shown apply: in page order, on OK (also while
 // Apply is grey) and on Apply. A page that refuses stops the apply; the sheet stays open on
 // it, and the pages applied before it stay applied. Apply is enabled once a page marks
-// itself changed and greyed again after an apply that every page accepted. Cancel applies
-// nothing more; what an earlier Apply did stays.
+// itself changed (its own writes while it fills its controls on first showing do not
+// count) and greyed again after an apply that every page accepted. Cancel applies nothing
+// more; what an earlier Apply did stays.
 //
 // Threads: user-interface thread, with EmulationLock held by the properties command for
 // the whole life of the sheet.
@@ -58,6 +59,7 @@ class PropertiesSheet : public QDialog {
   void OnOk();
 
   std::vector<Page> pages;
+  bool initializing = false;
   QTabWidget* tabs;
   QPushButton* okButton;
   QPushButton* cancelButton;

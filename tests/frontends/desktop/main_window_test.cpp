@@ -217,8 +217,16 @@ INSTANTIATE_TEST_SUITE_P(Sound, MenuRules,
 
 TEST_F(ShellTest, MenuTextsTheSixAcceleratorsAndTheSlotKeys) {
   MainWindow& window = Start();
-  EXPECT_EQ(Item(window, Command::kOpenCartridge)->text(), "&Open cartridge ROM...\tAlt+O");
-  EXPECT_EQ(Item(window, Command::kFullScreen)->text(), "&Fullscreen mode\tAlt+Enter");
+  // Each accelerator is shown beside its item.
+  const std::pair<int, const char*> shown[] = {
+      {Command::kOpenCartridge, "&Open cartridge ROM...\tAlt+O"},
+      {Command::kExit, "E&xit\tAlt+X"},
+      {Command::kReset, "&Reset\tAlt+R"},
+      {Command::kPause, "&Pause\tPause"},
+      {Command::kFullScreen, "&Fullscreen mode\tAlt+Enter"},
+      {Command::kProperties, "&Properties...\tAlt+P"},
+  };
+  for (const auto& [command, text] : shown) EXPECT_EQ(Item(window, command)->text(), text);
   EXPECT_EQ(Item(window, Command::kSoundOn)->text(), "O&n");
   // The items carry no shortcuts of their own: only the six accelerators reach commands.
   for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
@@ -347,10 +355,38 @@ TEST_F(ShellTest, SettingsComeBackOnTheNextStart) {
   EXPECT_EQ(again.Input().keyMaps[0][3].keyCode, 0x41);
 }
 
+// A fresh configuration shows every frame under the Fixed speed control; a stored value,
+// also one that was the default once, is kept as it is.
+TEST_F(ShellTest, FreshDefaultsAndStoredValuesKeptAsTheyAre) {
+  {
+    MainWindow& window = Start();
+    EXPECT_EQ(window.VideoRefreshRate.load(), 1);
+    EXPECT_EQ(window.NMIControlType, 0u);
+    EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Fixed);
+    EXPECT_TRUE(window.LastCartridgeDirectory.empty());
+    Application::Shutdown();
+    EXPECT_EQ(Stored().VideoRefreshRate, 1);
+    EXPECT_EQ(Stored().NMIControlType, 0u);
+  }
+  Store([](StoredSettings& s) {
+    s.VideoRefreshRate = 4;
+    s.NMIControlType = 2;
+  });
+  MainWindow& window = Start();
+  EXPECT_EQ(window.VideoRefreshRate.load(), 4);
+  EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Dynamic);
+  Application::Shutdown();
+  EXPECT_EQ(Stored().VideoRefreshRate, 4);
+  EXPECT_EQ(Stored().NMIControlType, 2u);
+}
+
 TEST_F(ShellTest, PresentFrameShowsEveryFourthCallAndPaintsCount) {
   // Emulation from idle passes, which run only while the event loop does: nothing presents
   // behind the test's back.
-  Store([](StoredSettings& s) { s.MultiThreaded = 0; });
+  Store([](StoredSettings& s) {
+    s.MultiThreaded = 0;
+    s.VideoRefreshRate = 4;
+  });
   MainWindow& window = Start();
   ASSERT_FALSE(window.WorkerStarted());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

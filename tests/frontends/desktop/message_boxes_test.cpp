@@ -69,9 +69,10 @@ TEST(MessageBoxes, CaptionNumbersWithoutTextAndBufferSizes) {
 // shown).
 TEST(MessageBoxes, TheShownTextsNameNoWindowsMechanism) {
   using namespace StringTable;
-  for (const int id : {kMsgCooperativeLevel, kMsgDisplayCreate, kMsgPrimarySurface, kMsgBackBuffer,
-                       kMsgFrameSurface, kMsgClipperCreate, kMsgOfferAssociation,
-                       kProductDescription, kMsgAssociationFailed}) {
+  for (const int id :
+       {kMsgCooperativeLevel, kMsgDisplayCreate, kMsgDisplayMode, kMsgPrimarySurface,
+        kMsgBackBuffer, kMsgFrameSurface, kMsgClipperCreate, kMsgClipperWindow, kMsgClipperAttach,
+        kMsgOfferAssociation, kProductDescription, kMsgAssociationFailed}) {
     const std::string text = Text(id);
     ASSERT_FALSE(text.empty()) << id;
     for (const char* word : {"Windows", "registry", "Direct", "Win95", "WinNT"}) {

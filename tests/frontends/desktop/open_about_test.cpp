@@ -3,14 +3,17 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QTreeView>
 
 #include "frontends/desktop/dialogs/about_box.h"
 #include "frontends/desktop/dialogs/open_cartridge_dialog.h"
+#include "resources/version.h"
 #include "tests/frontends/desktop/dialog_test_support.h"
 
 namespace {
@@ -62,7 +65,84 @@ bool TypeAndOpen(QFileDialog* dialog, const QString& name) {
   return true;
 }
 
+QString NameField(QFileDialog* dialog) {
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  return edit != nullptr ? edit->text() : QStringLiteral("<no field>");
+}
+
 class OpenCartridgeTest : public DialogTest {};
+
+// The dialog starts where the last cartridge came from, also after a restart, and shows
+// the details of what is there without cutting them.
+TEST_F(OpenCartridgeTest, StartsInTheLastCartridgesDirectoryWithTheDetailsReadable) {
+  fs::create_directories(home.path / "roms");
+  const std::string game =
+      home.temp.Write("roms/a game with a rather long name.rom", Cartridge(0x100));
+  const std::string other = home.temp.Write("other.rom", Cartridge(0x140));
+  const QString roms = QString::fromStdString((home.path / "roms").string());
+
+  MainWindow& window = Start({game});
+  EXPECT_EQ(window.LastCartridgeDirectory, roms.toStdString());
+  const auto check = [&](QWidget* modal) {
+    QFileDialog* dialog = FileDialog(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->directory().absolutePath(), roms);
+    EXPECT_EQ(NameField(dialog), "");
+    EXPECT_EQ(dialog->viewMode(), QFileDialog::Detail);
+    auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return details->model()->rowCount(details->rootIndex()) >= 1; }));
+    QTest::qWait(50);
+    SaveScreenshot(dialog, "open_cartridge_details.png");
+    // Size, type and date as wide as they need, all inside the view.
+    QHeaderView* header = details->header();
+    const QAbstractItemModel* model = details->model();
+    for (int column = 1; column < header->count(); ++column) {
+      EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+      for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
+        const QString text = model->index(row, column, details->rootIndex()).data().toString();
+        EXPECT_GT(header->sectionSize(column), details->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
+      }
+    }
+    EXPECT_LE(header->length(), details->viewport()->width());
+    EXPECT_GE(header->sectionSize(0), 100);
+    dialog->reject();
+  };
+  EXPECT_EQ(RunCommand(window, Command::kOpenCartridge, {check}), 1u);
+
+  // Restarted without a cartridge: the stored directory.
+  Application::Shutdown();
+  EXPECT_EQ(Stored().LastCartridgeDirectory, roms.toStdString());
+  MainWindow& again = Start();
+  EXPECT_EQ(RunCommand(again, Command::kOpenCartridge, {check}), 1u);
+
+  // A cartridge opened elsewhere moves it there; one refused does not.
+  again.askCartridgePath = [&](MainWindow&, const std::string& previous) {
+    return previous.empty() ? other : std::string();
+  };
+  again.OnCommand(Command::kOpenCartridge);
+  EXPECT_EQ(again.LastCartridgeDirectory, home.path.string());
+  const std::string bad = WriteFile("roms/bad.rom", "no cartridge");
+  again.askCartridgePath = [&](MainWindow&, const std::string& previous) {
+    return previous.empty() ? bad : std::string();
+  };
+  again.OnCommand(Command::kOpenCartridge);
+  EXPECT_EQ(again.LastCartridgeDirectory, home.path.string());
+  presenter.shown.clear();
+
+  // A stored directory that is gone: the dialog opens all the same.
+  Application::Shutdown();
+  Store([](StoredSettings& s) { s.LastCartridgeDirectory = "/no/such/directory"; });
+  MainWindow& third = Start();
+  EXPECT_EQ(RunCommand(third, Command::kOpenCartridge, {[&](QWidget* modal) {
+                         QFileDialog* dialog = FileDialog(modal);
+                         ASSERT_NE(dialog, nullptr);
+                         EXPECT_TRUE(dialog->directory().exists());
+                         dialog->reject();
+                       }}),
+            1u);
+}
 
 TEST_F(OpenCartridgeTest, TheDialogIsSetUpAndCancelChangesNothing) {
   WriteFile("game.rom", Cartridge(0x100));
@@ -84,7 +164,7 @@ TEST_F(OpenCartridgeTest, TheDialogIsSetUpAndCancelChangesNothing) {
                    EXPECT_EQ(dialog->defaultSuffix(), "rom");
                    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
                    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-                   EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), "cart.rom");
+                   EXPECT_EQ(NameField(dialog), "") << "no name typed in";
                    EXPECT_EQ(dialog->parentWidget(), &window);
                    // The pattern matches regardless of case; other files are not listed.
                    dialog->setDirectory(QString::fromStdString(home.path.string()));
@@ -193,41 +273,46 @@ TEST_F(OpenCartridgeTest, CancelInFullScreenReturnsToIt) {
 TEST_F(DialogTest, AboutBoxShowsTheCaptionAndOnlyOkEndsIt) {
   MainWindow& window = Start();
   bool survivedEscapeAndClose = false;
-  const size_t handled =
-      RunCommand(window, Command::kAbout, {[&](QWidget* modal) {
-                   auto* box = qobject_cast<AboutBox*>(modal);
-                   ASSERT_NE(box, nullptr);
-                   SaveScreenshot(box, "about_box.png");
-                   EXPECT_EQ(box->windowTitle(), "About ZantorWin 97 (2.00c)");
-                   EXPECT_EQ(box->parentWidget(), &window);
-                   QLabel* title = Control<QLabel>(box, 1000);
-                   ASSERT_NE(title, nullptr);
-                   EXPECT_EQ(title->text().toStdString(), WindowCaption());
-                   EXPECT_EQ(title->text(), window.windowTitle());
-                   int icons = 0;
-                   for (QLabel* label : box->findChildren<QLabel*>()) {
-                     icons += !label->pixmap().isNull() && label->pixmap().size() == QSize(32, 32);
-                   }
-                   EXPECT_EQ(icons, 2);
-                   // It names what the program is built on, not the original's platform.
-                   QStringList texts;
-                   for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
-                   const QString all = texts.join('\n');
-                   EXPECT_TRUE(all.contains("Linux desktop")) << all.toStdString();
-                   EXPECT_TRUE(all.contains("Qt and SDL")) << all.toStdString();
-                   for (const char* word : {"Win95", "WinNT", "DirectX", "Microsoft"}) {
-                     EXPECT_FALSE(all.contains(word)) << word;
-                   }
-                   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                   QApplication::sendEvent(box, &escape);
-                   box->close();
-                   survivedEscapeAndClose = box->isVisible();
-                   QPushButton* ok = Control<QPushButton>(box, 1);
-                   ASSERT_NE(ok, nullptr);
-                   EXPECT_TRUE(ok->isDefault());
-                   QTest::mouseClick(ok, Qt::LeftButton);
-                   EXPECT_FALSE(box->isVisible());
-                 }});
+  const size_t handled = RunCommand(
+      window, Command::kAbout, {[&](QWidget* modal) {
+        auto* box = qobject_cast<AboutBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        SaveScreenshot(box, "about_box.png");
+        EXPECT_EQ(box->windowTitle().toStdString(),
+                  std::string("About ZantorWin 97 (") + kProgramVersion + ")");
+        EXPECT_EQ(box->parentWidget(), &window);
+        QLabel* title = Control<QLabel>(box, 1000);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text().toStdString(), WindowCaption());
+        EXPECT_EQ(title->text(), window.windowTitle());
+        int icons = 0;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+          icons += !label->pixmap().isNull() && label->pixmap().size() == QSize(32, 32);
+        }
+        EXPECT_EQ(icons, 2);
+        // It names what the program is built on, not the original's platform.
+        QStringList texts;
+        for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+        const QString all = texts.join('\n');
+        EXPECT_TRUE(all.contains("Linux desktop")) << all.toStdString();
+        EXPECT_TRUE(all.contains("Qt and SDL")) << all.toStdString();
+        for (const char* word : {"Win95", "WinNT", "DirectX", "Microsoft"}) {
+          EXPECT_FALSE(all.contains(word)) << word;
+        }
+        // The open boot ROM comes with it; the console's own may take its place.
+        EXPECT_TRUE(all.contains("open boot ROM")) << all.toStdString();
+        EXPECT_TRUE(all.contains("~/.local/share/zantorwin/COLECO.ROM")) << all.toStdString();
+        EXPECT_FALSE(all.contains("does not include")) << all.toStdString();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
+        box->close();
+        survivedEscapeAndClose = box->isVisible();
+        QPushButton* ok = Control<QPushButton>(box, 1);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isDefault());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_FALSE(box->isVisible());
+      }});
   EXPECT_EQ(handled, 1u);
   EXPECT_TRUE(survivedEscapeAndClose);
 }

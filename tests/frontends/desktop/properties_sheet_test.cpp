@@ -60,7 +60,6 @@ struct PageListCase {
   int command;
   std::vector<std::string> titles;
   std::string current;
-  bool applyEnabled;  // the Emulation page's set-up writes mark it changed
 };
 
 class PageList : public PropertiesTest, public testing::WithParamInterface<PageListCase> {};
@@ -77,11 +76,16 @@ TEST_P(PageList, PagesStartPageAndApplyButton) {
     }
     EXPECT_EQ(titles, c.titles);
     EXPECT_EQ(sheet->Tabs()->tabText(sheet->Tabs()->currentIndex()).toStdString(), c.current);
-    EXPECT_EQ(sheet->ApplyButton()->isEnabled(), c.applyEnabled);
+    // Nothing has changed yet: a page filling its controls is no change.
+    EXPECT_FALSE(sheet->ApplyButton()->isEnabled());
     EXPECT_TRUE(sheet->OkButton()->isEnabled());
+    // Another page shown for the first time fills its controls too.
+    sheet->Tabs()->setCurrentIndex((sheet->Tabs()->currentIndex() + 1) % sheet->Tabs()->count());
+    EXPECT_FALSE(sheet->ApplyButton()->isEnabled());
     static bool pictured = false;
-    if (!pictured && c.applyEnabled) {
+    if (!pictured && c.current == "Emulation") {
       pictured = true;
+      sheet->Tabs()->setCurrentIndex(0);
       SaveScreenshot(sheet, "sheet_emulation.png");
       sheet->Tabs()->setCurrentIndex(1);
       SaveScreenshot(sheet, "sheet_sound.png");
@@ -95,16 +99,14 @@ const std::vector<std::string> kTwoPages = {"Emulation", "Input Devices"};
 
 INSTANTIATE_TEST_SUITE_P(
     Sheet, PageList,
-    testing::Values(PageListCase{"Properties", "dummy", Command::kProperties, kThreePages,
-                                 "Emulation", true},
-                    PageListCase{"SoundProperties", "dummy", Command::kSoundProperties, kThreePages,
-                                 "Sound", false},
-                    PageListCase{"InputDevices", "dummy", Command::kInputDevices, kThreePages,
-                                 "Input Devices", false},
-                    PageListCase{"NoSoundProperties", "no-such-driver", Command::kProperties,
-                                 kTwoPages, "Emulation", true},
-                    PageListCase{"NoSoundInputDevices", "no-such-driver", Command::kInputDevices,
-                                 kTwoPages, "Input Devices", false}),
+    testing::Values(
+        PageListCase{"Properties", "dummy", Command::kProperties, kThreePages, "Emulation"},
+        PageListCase{"SoundProperties", "dummy", Command::kSoundProperties, kThreePages, "Sound"},
+        PageListCase{"InputDevices", "dummy", Command::kInputDevices, kThreePages, "Input Devices"},
+        PageListCase{"NoSoundProperties", "no-such-driver", Command::kProperties, kTwoPages,
+                     "Emulation"},
+        PageListCase{"NoSoundInputDevices", "no-such-driver", Command::kInputDevices, kTwoPages,
+                     "Input Devices"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PropertiesTest, TheEmulationStandsStillWhileTheSheetIsOpen) {
@@ -138,8 +140,13 @@ TEST_F(PropertiesTest, TheEditsLeadAndTheSlidersFollowOnlyTheUser) {
     EXPECT_EQ(refreshSlider->maximum(), 12);
     EXPECT_EQ(refreshSlider->tickInterval(), 1);
     EXPECT_EQ(nmi->text(), "60");
-    EXPECT_EQ(refresh->text(), "4");
-    EXPECT_EQ(refreshSlider->value(), 4);
+    EXPECT_EQ(refresh->text(), "1");
+    EXPECT_EQ(refreshSlider->value(), 1);
+    // The refresh rate's help says which way it goes.
+    auto* help = page->findChild<QLabel*>(QStringLiteral("refreshHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->text().contains("every frame")) << help->text().toStdString();
+    EXPECT_TRUE(help->text().contains("higher number shows fewer")) << help->text().toStdString();
     ASSERT_TRUE(defaultNmi->isChecked());
     EXPECT_EQ(Enabled(page, kNmiControls), std::vector<bool>(5, false));
 
@@ -180,15 +187,15 @@ TEST_F(PropertiesTest, TheEditsLeadAndTheSlidersFollowOnlyTheUser) {
     Click(sheet->CancelButton());
   });
   // Cancel: nothing reached the window.
-  EXPECT_EQ(window.VideoRefreshRate.load(), 4);
+  EXPECT_EQ(window.VideoRefreshRate.load(), 1);
   EXPECT_EQ(window.NMIFrequency, 60u);
 }
 
 TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk) {
   Store([](StoredSettings& s) {
-    s.NMIControlType = 0;
+    s.NMIControlType = 2;
     s.NMIFrequency = 50;
-    s.VideoRefreshRate = 2;
+    s.VideoRefreshRate = 4;
     s.LockCPUSpeed = 0;
     s.TrapInvalidOps = 0;
     s.SpriteLimit = 1;
@@ -206,15 +213,16 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
   const auto rewindBox = [](QWidget* page) {
     return page->findChild<QCheckBox*>(QStringLiteral("rewind"));
   };
+  // The Defaults button shows a fresh configuration's values: Fixed, every frame.
   const auto pressDefaults = [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 108);
     Click(Control<QPushButton>(page, 1022));
-    EXPECT_TRUE(Control<QRadioButton>(page, 1016)->isChecked());
-    EXPECT_FALSE(Control<QRadioButton>(page, 1023)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(page, 1023)->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(page, 1016)->isChecked());
     EXPECT_EQ(Control<QLineEdit>(page, 1020)->text(), "60");
-    EXPECT_EQ(Control<QLineEdit>(page, 1021)->text(), "4");
+    EXPECT_EQ(Control<QLineEdit>(page, 1021)->text(), "1");
     EXPECT_EQ(Control<QSlider>(page, 1006)->value(), 60);
-    EXPECT_EQ(Control<QSlider>(page, 1047)->value(), 4);
+    EXPECT_EQ(Control<QSlider>(page, 1047)->value(), 1);
     for (const int id : {1042, 1019, 1024}) {
       EXPECT_TRUE(Control<QCheckBox>(page, id)->isChecked()) << id;
     }
@@ -223,16 +231,16 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     EXPECT_TRUE(rewindBox(page)->isChecked());
     EXPECT_EQ(Enabled(page, kNmiControls), std::vector<bool>(5, false));
     EXPECT_EQ(window.Machine().GetNmiFrequency(), 50u);
-    EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Fixed);
+    EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Dynamic);
     EXPECT_TRUE(window.Machine().GetVideoProcessor().HasSpriteLimit());
   };
   WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 108);
     // The stored values first.
-    EXPECT_TRUE(Control<QRadioButton>(page, 1023)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(page, 1016)->isChecked());
     EXPECT_EQ(Control<QLineEdit>(page, 1020)->text(), "50");
     EXPECT_EQ(Control<QSlider>(page, 1006)->value(), 50);
-    EXPECT_EQ(Control<QLineEdit>(page, 1021)->text(), "2");
+    EXPECT_EQ(Control<QLineEdit>(page, 1021)->text(), "4");
     for (const int id : {1042, 1019, 1024}) {
       EXPECT_FALSE(Control<QCheckBox>(page, id)->isChecked()) << id;
     }
@@ -243,9 +251,9 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     pressDefaults(sheet);
     Click(sheet->CancelButton());
   });
-  EXPECT_EQ(window.NMIControlType, 0u);
+  EXPECT_EQ(window.NMIControlType, 2u);
   EXPECT_EQ(window.NMIFrequency, 50u);
-  EXPECT_EQ(window.VideoRefreshRate.load(), 2);
+  EXPECT_EQ(window.VideoRefreshRate.load(), 4);
   EXPECT_EQ(window.LockCPUSpeed, 0u);
   EXPECT_EQ(window.TrapInvalidOps, 0u);
   EXPECT_EQ(window.SpriteLimit, 1u);
@@ -257,9 +265,10 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
     pressDefaults(sheet);
     Click(sheet->OkButton());
   });
-  EXPECT_EQ(window.NMIControlType, 2u);
+  EXPECT_EQ(window.NMIControlType, 0u);
+  EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Fixed);
   EXPECT_EQ(window.NMIFrequency, 60u);
-  EXPECT_EQ(window.VideoRefreshRate.load(), 4);
+  EXPECT_EQ(window.VideoRefreshRate.load(), 1);
   EXPECT_EQ(window.LockCPUSpeed, 1u);
   EXPECT_EQ(window.TrapInvalidOps, 1u);
   EXPECT_EQ(window.SpriteLimit, 0u);
@@ -268,7 +277,6 @@ TEST_F(PropertiesTest, EmulationDefaultsShowOnThePageAndReachTheMachineOnlyOnOk)
   EXPECT_EQ(window.Rewind, 1u);
   EXPECT_TRUE(window.Time().Enabled());
   EXPECT_EQ(window.Time().Ring().Capacity(), 600u);
-  EXPECT_EQ(window.Machine().GetSpeedControlMode(), NmiControlType::Dynamic);
   EXPECT_EQ(window.Machine().GetNmiFrequency(), 60u);
 }
 
@@ -408,6 +416,7 @@ TEST_F(PropertiesTest, SoundOnOrOffTakesEffectWhenTheSheetCloses) {
 }
 
 TEST_F(PropertiesTest, PagesNeverShownAreNeverApplied) {
+  Store([](StoredSettings& s) { s.VideoRefreshRate = 3; });
   MainWindow& window = Start();
   const KeyMap primary = window.Input().keyMaps[0];
   WithSheet(window, Command::kSoundProperties, [&](PropertiesSheet* sheet) {
@@ -418,7 +427,7 @@ TEST_F(PropertiesTest, PagesNeverShownAreNeverApplied) {
   // The Emulation page's empty edits would have given 10 and 1, the Input Devices page's
   // empty working copy an all-zero map.
   EXPECT_EQ(window.NMIFrequency, 60u);
-  EXPECT_EQ(window.VideoRefreshRate.load(), 4);
+  EXPECT_EQ(window.VideoRefreshRate.load(), 3);
   EXPECT_EQ(window.Input().keyMaps[0], primary);
   EXPECT_EQ(window.Input().joystickSources[0], -1);
 }

@@ -19,7 +19,7 @@ const std::string kDefaultFile =
     "CustomSize REG_BINARY 10010000d0000000\n"
     "MultiThreaded REG_DWORD 01000000\n"
     "LockCPUSpeed REG_DWORD 01000000\n"
-    "VideoRefreshRate REG_DWORD 04000000\n"
+    "VideoRefreshRate REG_DWORD 01000000\n"
     "NMIFrequency REG_DWORD 3c000000\n"
     "TrapInvalidOps REG_DWORD 01000000\n"
     "NMIControlType REG_DWORD 00000000\n"
@@ -50,7 +50,8 @@ const std::string kDefaultFile =
     "SecondaryJoyDevice REG_BINARY ffffffff\n"
     "SpriteLimit REG_DWORD 00000000\n"
     "SuperGameModule REG_DWORD 01000000\n"
-    "Rewind REG_DWORD 01000000\n";
+    "Rewind REG_DWORD 01000000\n"
+    "LastCartridgeDirectory REG_SZ\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -75,7 +76,16 @@ StoredSettings ChangedSettings() {
   s.SpriteLimit = 1;
   s.SuperGameModule = 0;
   s.Rewind = 0;
+  s.LastCartridgeDirectory =
+      "/home/someone/Spiele & Sp\xC3\xA4\xC3\x9F"
+      "e/roms";
   return s;
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
 }
 
 StoredSettings LoadText(const std::string& text) {
@@ -110,7 +120,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 18u);
+  EXPECT_EQ(lines, 19u);
 }
 
 struct ReadCase {
@@ -153,6 +163,17 @@ TEST(SettingsFile, EachValueIsReadByItsStoredBytes) {
       {"last line unterminated but whole", "TrapInvalidOps REG_DWORD 00000000",
        [](StoredSettings& s) { s.TrapInvalidOps = 0; }},
       {"last line cut off", "CustomSize REG_BINARY 00020000", [](StoredSettings&) {}},
+      // A text replaces its field whole, however long (up to 4096 bytes) it is.
+      {"text", "LastCartridgeDirectory REG_SZ 2f746d702f61\n",
+       [](StoredSettings& s) { s.LastCartridgeDirectory = "/tmp/a"; }},
+      {"text of 4096 bytes", "LastCartridgeDirectory REG_SZ " + Repeat("2f", 4096) + "\n",
+       [](StoredSettings& s) { s.LastCartridgeDirectory = std::string(4096, '/'); }},
+      {"text of 4097 bytes: refused", "LastCartridgeDirectory REG_SZ " + Repeat("2f", 4097) + "\n",
+       [](StoredSettings&) {}},
+      {"text with a zero byte: refused", "LastCartridgeDirectory REG_SZ 2f00612f\n",
+       [](StoredSettings&) {}},
+      {"text in an unterminated last line: refused", "LastCartridgeDirectory REG_SZ 2f746d70",
+       [](StoredSettings&) {}},
   };
   for (const ReadCase& c : cases) {
     StoredSettings expected;
@@ -188,6 +209,7 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.SpriteLimit = 0;
   expected.SuperGameModule = 1;
   expected.Rewind = 1;
+  expected.LastCartridgeDirectory.clear();
   EXPECT_EQ(LoadText(cut), expected);
 }
 

@@ -3,9 +3,11 @@
 // speed, picture rate and the return to real time; rewind stepping back and resuming.
 #include <QAction>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
@@ -160,6 +162,98 @@ TEST_F(StateDesktop, SlotMenusShowTheDatesAndGreyWhatCannotAct) {
   EXPECT_EQ(submenu->title(), "Sa&ve state");
 }
 
+// How many pixels of the note's text the widget shows.
+int NotePixels(DisplayWidget* widget) {
+  const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int count = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) count += shown.pixel(x, y) == DisplayWidget::kNoteText;
+  }
+  return count;
+}
+
+TEST_F(StateDesktop, SavesLoadsAndEmptySlotsSayWhatHappenedInANoteWithoutABox) {
+  MainWindow& window = StartDemo();
+  DisplayWidget* widget = window.GetDisplayWidget();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(NotePixels(widget), 0);
+  window.OnCommand(Command::kLoadState + 4);
+  EXPECT_EQ(widget->Note(), "Slot 5 is empty");
+  window.OnCommand(Command::kSaveState + 2);
+  EXPECT_EQ(widget->Note(), "State saved to slot 3");
+  window.OnCommand(Command::kLoadState + 2);
+  EXPECT_EQ(widget->Note(), "Slot 3 loaded");
+  // Over the picture, not in it: the frame the states and screenshots take has none.
+  EXPECT_GT(NotePixels(widget), 20);
+  window.LockEmulation();
+  const QImage frame = window.Display().GetFrameSurface()->convertToFormat(QImage::Format_RGB32);
+  window.UnlockEmulation();
+  EXPECT_EQ(
+      std::count(reinterpret_cast<const QRgb*>(frame.constBits()),
+                 reinterpret_cast<const QRgb*>(frame.constBits()) + frame.width() * frame.height(),
+                 DisplayWidget::kNoteText),
+      0);
+  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{Text(StringTable::kMsgOfferAssociation)})
+      << "only the first-run question, no box";
+  // Gone after a while.
+  ASSERT_TRUE(WaitFor([&] { return widget->Note().isEmpty(); },
+                      int(DisplayWidget::kNoteTime.count()) + 1000));
+  QTest::qWait(50);
+  EXPECT_EQ(NotePixels(widget), 0);
+}
+
+TEST_F(StateDesktop, TheLoadStateItemsShowTheSlotsPictures) {
+  MainWindow& window = StartDemo();
+  window.OnCommand(Command::kSaveState + 1);
+  CartridgeDigest digest{};
+  ASSERT_TRUE(window.CartridgeDigestOf(&digest));
+  OpenMenus(window);
+  for (int slot = 0; slot < StateSlots::kSlots; ++slot) {
+    EXPECT_EQ(Item(window, Command::kLoadState + slot)->icon().isNull(), slot != 1) << slot;
+    EXPECT_TRUE(Item(window, Command::kSaveState + slot)->icon().isNull()) << slot;
+  }
+  // The icon is the picture saved beside the state, at the menu's size.
+  QMenu* menu =
+      qobject_cast<QMenu*>(Item(window, Command::kLoadState)->associatedObjects().first());
+  ASSERT_NE(menu, nullptr);
+  const int size = menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu);
+  EXPECT_GE(size, 40);
+  const QIcon icon = Item(window, Command::kLoadState + 1)->icon();
+  const QImage saved = StateSlots::ReadPicture(digest, 2);
+  ASSERT_EQ(saved.size(), QSize(136, 104));
+  EXPECT_EQ(icon.pixmap(saved.size()).toImage().convertToFormat(QImage::Format_RGB32),
+            saved.convertToFormat(QImage::Format_RGB32));
+  // Shown whole, its shape kept.
+  EXPECT_EQ(icon.pixmap(size).size(), QSize(size, size * 104 / 136));
+
+  // A picture that is not one (or is far too large) gives no icon, and the slot still loads.
+  WriteFile(StateSlots::PicturePath(digest, 2), "not a picture");
+  OpenMenus(window);
+  EXPECT_TRUE(Item(window, Command::kLoadState + 1)->icon().isNull());
+  EXPECT_TRUE(Item(window, Command::kLoadState + 1)->isEnabled());
+  QImage huge(2000, 2000, QImage::Format_RGB32);
+  huge.fill(Qt::red);
+  ASSERT_TRUE(huge.save(QString::fromStdString(StateSlots::PicturePath(digest, 2)), "PNG"));
+  OpenMenus(window);
+  EXPECT_TRUE(Item(window, Command::kLoadState + 1)->icon().isNull());
+}
+
+TEST_F(StateDesktop, ASaveThatFailsSaysWhyInABox) {
+  MainWindow& window = StartDemo();
+  CartridgeDigest digest{};
+  ASSERT_TRUE(window.CartridgeDigestOf(&digest));
+  // A file where the cartridge's directory of slots should be.
+  const std::string directory = StateSlots::Directory(digest);
+  std::filesystem::create_directories(std::filesystem::path(directory).parent_path().parent_path());
+  WriteFile(directory.substr(0, directory.size() - 1), "in the way");
+  window.OnCommand(Command::kSaveState + 6);
+  ASSERT_EQ(presenter.shown.size(), 2u);
+  EXPECT_EQ(presenter.shown[1].kind, MessageKind::Error);
+  EXPECT_EQ(presenter.shown[1].text.rfind("The state could not be saved in slot 7. ", 0), 0u)
+      << presenter.shown[1].text;
+  EXPECT_TRUE(window.GetDisplayWidget()->Note().isEmpty());
+}
+
 TEST_F(StateDesktop, ARefusedSlotSaysWhyAndChangesNothing) {
   MainWindow& window = StartDemo();
   window.OnCommand(Command::kSaveState + 4);
@@ -211,6 +305,40 @@ TEST_F(StateDesktop, FastForwardRunsFasterShowsSixtyFramesASecondAndReturnsWitho
   EXPECT_LE(frames, 70.0);
   EXPECT_EQ(window.SlicesBehind(), behind);
   EXPECT_LE(shown, 70.0);
+}
+
+// Under Timer and Dynamic the frames follow the host's clock: the key does nothing there,
+// rather than run the worker flat out at the same game speed.
+TEST_F(StateDesktop, FastForwardIsOfferedUnderTheFixedSpeedControlOnly) {
+  for (const uint32_t mode : {1u, 2u}) {
+    Store([mode](StoredSettings& s) { s.NMIControlType = mode; });
+    MainWindow& window = StartDemo();
+    QTest::qWait(300);
+    Key(window, TimeControls::kFastForwardKey, true);
+    EXPECT_FALSE(window.SoundMuted()) << mode;
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t frames = window.FramesRun();
+    const uint64_t slices = window.SlicesRun();
+    QTest::qWait(1000);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double framesPerSecond = static_cast<double>(window.FramesRun() - frames) / seconds;
+    const double slicesPerSecond = static_cast<double>(window.SlicesRun() - slices) / seconds;
+    EXPECT_GE(framesPerSecond, 45.0) << mode;
+    EXPECT_LE(framesPerSecond, 70.0) << mode;
+    // Paced slices, one every 10 ms: no busy loop.
+    EXPECT_LE(slicesPerSecond, 150.0) << mode;
+
+    // Fixed from the properties sheet: the held key acts at once.
+    window.LockEmulation();
+    window.NMIControlType = 0;
+    window.ApplyMachineOptions();
+    window.UnlockEmulation();
+    EXPECT_TRUE(window.SoundMuted()) << mode;
+    Key(window, TimeControls::kFastForwardKey, false);
+    EXPECT_FALSE(window.SoundMuted()) << mode;
+    Application::Shutdown();
+  }
 }
 
 TEST_F(StateDesktop, RewindStepsBackShowingEachStateAndResumesFromThere) {

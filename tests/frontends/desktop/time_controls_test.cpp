@@ -84,4 +84,19 @@ TEST(FastForward, ShowsAtMostSixtyFramesASecondAndRewindWins) {
   EXPECT_FALSE(controls.FastForwarding());
 }
 
+TEST(FastForward, NotOfferedTheKeyDoesNothing) {
+  TimeControls controls;
+  controls.SetFastForwardOffered(false);
+  controls.SetFastForwardHeld(true);
+  EXPECT_TRUE(controls.FastForwardHeld());
+  EXPECT_FALSE(controls.FastForwarding());
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_TRUE(controls.ShowFrame(start + std::chrono::microseconds(i))) << "every frame shown";
+  }
+  // Offered again with the key still held: it acts from then on.
+  controls.SetFastForwardOffered(true);
+  EXPECT_TRUE(controls.FastForwarding());
+}
+
 }  // namespace

@@ -114,11 +114,12 @@ const ButtonCase kButtonCases[] = {
     {"Hash", {kInputKeypadHash}, In::kHash},
     {"HashOverStar", {kInputKeypadStar, kInputKeypadHash}, In::kHash},
     {"DigitOverHash", {kInputKeypadHash, 9}, In::Keypad(9)},
-    // The entry named "left fire" presses the keypad-side button, "right fire" the other.
-    {"LeftFireReplacesKey", {3, kInputLeftFire}, In::kFireRight},
-    {"RightFireReplacesKey", {0, kInputRightFire}, In::kFireLeft},
-    {"LeftFireOverRightFire", {kInputLeftFire, kInputRightFire}, In::kFireRight},
-    {"RightFire", {kInputRightFire}, In::kFireLeft},
+    // Left fire is the joystick-side button, right fire the keypad-side one.
+    {"LeftFire", {kInputLeftFire}, In::kFireLeft},
+    {"RightFire", {kInputRightFire}, In::kFireRight},
+    {"LeftFireReplacesKey", {3, kInputLeftFire}, In::kFireLeft},
+    {"RightFireReplacesKey", {0, kInputRightFire}, In::kFireRight},
+    {"RightFireOverLeftFire", {kInputLeftFire, kInputRightFire}, In::kFireRight},
 };
 
 INSTANTIATE_TEST_SUITE_P(BothControllers, ButtonPriority,
@@ -134,7 +135,7 @@ TEST_F(Polling, ButtonQueriesStopAtTheFirstPressedKey) {
   input.PollController(ports, 0);
   const std::vector<int32_t> buttonQueries(keys.queries.begin() + 4, keys.queries.end());
   EXPECT_EQ(buttonQueries, (std::vector<int32_t>{Key(0, 0), Key(0, 1), Key(0, 2), Key(0, 3),
-                                                 Key(0, kInputLeftFire), Key(0, kInputRightFire)}));
+                                                 Key(0, kInputRightFire), Key(0, kInputLeftFire)}));
 }
 
 struct ScaleCase {
@@ -221,7 +222,7 @@ TEST_P(UnpluggedJoystick, KeepsLastDirectionAndButtons) {
   rightFire.device = 0;
   rightFire.button = 2;
   UseJoystick(0, 0, {0, 500, 1u << 2});
-  const ControllerInput held{In::kLeft | In::kFireLeft};
+  const ControllerInput held{In::kLeft | In::kFireRight};
   ASSERT_EQ(Poll(0), held);
 
   (capsFail ? joysticks.devices[0].capsFail : joysticks.devices[0].readFails) = true;
@@ -261,7 +262,7 @@ TEST_F(Polling, JoystickButtonNumberTakenModulo32) {
   for (const Case& c : cases) {
     leftFire.button = c.button;
     UseJoystick(0, 0, {500, 500, c.mask});
-    EXPECT_EQ(ButtonsOf(Poll(0)) == In::kFireRight, c.pressed)
+    EXPECT_EQ(ButtonsOf(Poll(0)) == In::kFireLeft, c.pressed)
         << "button " << c.button << " mask " << std::hex << c.mask;
   }
 }
@@ -279,12 +280,12 @@ TEST_F(Polling, JoystickButtonsComeFromTheControllersOwnSource) {
   UseJoystick(0, 1, {500, 500, 0});
   EXPECT_EQ(ButtonsOf(Poll(0)), 0u);
   joysticks.devices[1].position.buttons = 1;
-  EXPECT_EQ(ButtonsOf(Poll(0)), In::kFireRight);
+  EXPECT_EQ(ButtonsOf(Poll(0)), In::kFireLeft);
 
   // Back to the keyboard: the last mask read stays.
   input.joystickSources[0] = HostInput::kKeyboardSource;
   joysticks.devices[1].position.buttons = 0;
-  EXPECT_EQ(ButtonsOf(Poll(0)), In::kFireRight);
+  EXPECT_EQ(ButtonsOf(Poll(0)), In::kFireLeft);
 }
 
 TEST_F(Polling, HostQueriedOnlyAsNeeded) {

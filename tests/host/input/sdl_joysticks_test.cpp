@@ -160,7 +160,7 @@ TEST_F(SdlJoysticksTest, PollingKeepsStateWhileUnplugged) {
   SDL_JoystickSetVirtualAxis(pad, 0, -32768);
   SDL_JoystickSetVirtualButton(pad, 1, SDL_PRESSED);
   input.PollInput(ports);
-  const ControllerInput held{ControllerInput::kLeft | ControllerInput::kFireLeft};
+  const ControllerInput held{ControllerInput::kLeft | ControllerInput::kFireRight};
   EXPECT_EQ(ports.GetInput(1), held);
 
   DetachVirtual(pad);
