@@ -4,12 +4,13 @@
 // All five opcode tables are decoded, the undocumented forms of a real Z80 included: the
 // index halves (LD B,IXH), SLL, the DD CB forms that also store to a register
 // (RLC (IX+$05),B), the ED mirrors of NEG, RETN and IM, IN (C) and OUT (C),0. Those are
-// marked undocumented, since this project's CPU traps most of them. What the CPU treats as
-// an invalid sequence is shown as data, as long as the CPU counts it: DB $ED,$00 for an ED
-// byte no instruction has, DB $DD,$00 for a DD or FD before an opcode that uses neither HL
-// nor its halves (the CPU reports the pair as one invalid sequence and goes on after it).
-// Relative jumps show their target. With a symbol table, jump and call targets and memory
-// operands that have a name show it.
+// marked undocumented, since this project's CPU traps most of them (the index-half forms
+// after the prefix and opcode, so that after LD IXH,n it goes on at n). What the CPU
+// treats as an invalid sequence is shown as data, with as many bytes as the CPU counts in
+// it: DB $ED,$00 for an ED byte no instruction has, DB $DD,$00 for a DD or FD before an
+// opcode that uses neither HL nor its halves (the CPU reports the pair as one invalid
+// sequence and goes on after it). Relative jumps show their target. With a symbol table,
+// jump and call targets and memory operands that have a name show it.
 #pragma once
 
 #include <array>
@@ -24,7 +25,7 @@ enum class InstructionForm : uint8_t {
   kDocumented,
   // What a real Z80 does with the bytes, outside Zilog's manual.
   kUndocumented,
-  // Bytes the CPU takes as an invalid sequence, shown as DB.
+  // Bytes the CPU takes as an invalid sequence, or cut off by the end of a span: DB.
   kData,
 };
 

@@ -28,6 +28,7 @@ struct Symbol {
   std::string name;
 };
 
+// Its const members may run on several threads at once; Add only while nothing else runs.
 class SymbolTable {
  public:
   // Adds a name, as written. An address may have several; a name has one address, the one
@@ -68,6 +69,7 @@ const char* SymbolFileFormatName(SymbolFileFormat format);
 
 struct SymbolFile {
   SymbolTable symbols;
+  // The format it was read as; for a text refused before one was recognised, kAddressList.
   SymbolFileFormat format = SymbolFileFormat::kAddressList;
   // Why the text gave no table, as a clause ("line 4 is not ..."); empty on success.
   std::string problem;
