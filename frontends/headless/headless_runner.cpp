@@ -403,10 +403,10 @@ bool HeadlessRunner::LoadStartState() {
   std::stable_sort(pendingSaves.begin(), pendingSaves.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   if (options.loadState.empty()) return true;
-  std::string problem;
-  if (LoadStateFile(machine, session.GetCartridgeDigest(), options.loadState, &problem)) {
-    return true;
-  }
+  // Through the session, whose sound clock comes with the state.
+  const ImageData file = ReadImageFile(options.loadState, kMaxStateImageSize);
+  std::string problem = file.problem;
+  if (file.data && session.LoadState(file.data.get(), file.length, &problem)) return true;
   errors.push_back("cannot start from the save state " + options.loadState + ": " + problem);
   return false;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -13,7 +14,10 @@ std::string ErrnoClause(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
 
-ImageData ReadImageFile(const char* path, uint32_t maxLength) {
+namespace {
+
+// The whole file, or with `startOnly` its first bytes up to `maxLength`.
+ImageData ReadRegularFile(const char* path, uint32_t maxLength, bool startOnly) {
   ImageData result;
   if (path == nullptr || *path == '\0') {
     result.problem = "no file was named";
@@ -36,14 +40,15 @@ ImageData ReadImageFile(const char* path, uint32_t maxLength) {
     result.problem = "it is not a regular file";
   } else if (info.st_size == 0) {
     result.problem = "the file is empty";
-  } else if (static_cast<uint64_t>(info.st_size) > maxLength) {
+  } else if (!startOnly && static_cast<uint64_t>(info.st_size) > maxLength) {
     result.problem = TooLongClause(static_cast<uint64_t>(info.st_size), maxLength);
   }
   if (!result.problem.empty()) {
     ::close(fd);
     return result;
   }
-  const auto size = static_cast<size_t>(info.st_size);
+  const auto size =
+      static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), maxLength));
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
   if (!buffer) {
     ::close(fd);
@@ -69,6 +74,16 @@ ImageData ReadImageFile(const char* path, uint32_t maxLength) {
   result.data = std::move(buffer);
   result.length = static_cast<uint32_t>(size);
   return result;
+}
+
+}  // namespace
+
+ImageData ReadImageFile(const char* path, uint32_t maxLength) {
+  return ReadRegularFile(path, maxLength, false);
+}
+
+ImageData ReadImageFileStart(const char* path, uint32_t count) {
+  return ReadRegularFile(path, count, true);
 }
 
 std::string ProblemSentence(std::string clause) {

@@ -14,6 +14,10 @@ inline ImageData ReadImageFile(const std::string& path, uint32_t maxLength) {
   return ReadImageFile(path.c_str(), maxLength);
 }
 
+// The first `count` bytes of a regular file (fewer when it is shorter), under the same
+// rules; a file of any length is taken.
+ImageData ReadImageFileStart(const char* path, uint32_t count);
+
 // `what` followed by the reason errno gives ("the file cannot be opened: Permission denied").
 std::string ErrnoClause(const std::string& what);
 
