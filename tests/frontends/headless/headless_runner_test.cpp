@@ -428,6 +428,33 @@ TEST_F(HeadlessRun, SpriteLimitLeavesOutTheFifthSpriteOfALine) {
   }
 }
 
+// Transparent pixels show the backdrop at every depth: a picture all of colour 0 over dark
+// blue is dark blue everywhere (at 16 bits as RGB565 holds it).
+TEST_F(HeadlessRun, TransparentPixelsShowTheBackdropAtEveryDepth) {
+  const std::string bios = std::string(ZW_BIN_DIR) + "/COLECO.ROM";
+  for (const int depth : {8, 16, 24, 32}) {
+    SCOPED_TRACE(depth);
+    const std::string shot = Path("transparent.png");
+    const Result r = Run({"--bios", bios, "--frames", "60", "--depth", std::to_string(depth),
+                          "--screenshot", shot, ZW_TRANSPARENT_ROM});
+    ASSERT_EQ(r.status, 0) << r.err;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::string why;
+    ASSERT_TRUE(ReadPngRgb(shot, width, height, rgb, why)) << why;
+    ASSERT_EQ(rgb.size(), kFramePixels * 3);
+    const std::array<uint8_t, 3> blue = depth == 16 ? std::array<uint8_t, 3>{0x21, 0x20, 0xE7}
+                                                    : std::array<uint8_t, 3>{0x20, 0x20, 0xE0};
+    size_t other = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      if (!std::equal(blue.begin(), blue.end(), rgb.begin() + i)) ++other;
+    }
+    EXPECT_EQ(other, 0u) << "the picture at (100,100): " << int{rgb[3 * (100 * 272 + 100)]} << ","
+                         << int{rgb[3 * (100 * 272 + 100) + 1]} << ","
+                         << int{rgb[3 * (100 * 272 + 100) + 2]};
+  }
+}
+
 // The 64 KB as the CPU sees them: the RAM on each of its mirrors, the empty area, the
 // selected bank.
 TEST_F(HeadlessRun, RamFileHoldsWhatTheCpuSees) {

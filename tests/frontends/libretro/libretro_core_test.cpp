@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -166,6 +167,26 @@ TEST(LibretroCore, PictureMatchesTheHeadlessRunnerAfter300Frames) {
   EXPECT_EQ(DifferingPixels(front.frame, expected), 0u);
   // The three sprites on the backdrop, not an empty screen.
   EXPECT_GE(Colors(front.frame).size(), 3u);
+}
+
+// Every shared cartridge, our demo and a picture all transparent over a coloured backdrop:
+// the core's frame is the runner's 32-bit picture, pixel for pixel.
+TEST(LibretroCore, PictureMatchesTheHeadlessRunnerOnEveryCartridge) {
+  std::vector<std::string> cartridges = {std::string(ZW_BIN_DIR) + "/demo.rom", ZW_TRANSPARENT_ROM};
+  for (const auto& entry : std::filesystem::directory_iterator(kRomDir)) {
+    if (entry.path().extension() == ".rom") cartridges.push_back(entry.path().string());
+  }
+  std::sort(cartridges.begin(), cartridges.end());
+  ASSERT_GE(cartridges.size(), 20u);
+  for (const std::string& rom : cartridges) {
+    SCOPED_TRACE(rom);
+    const Frame core = CoreFrame(rom, 200);
+    EXPECT_EQ(DifferingPixels(core, HeadlessFrame(rom, 200)), 0u);
+  }
+  // Colour 0 is the dark blue backdrop, inside the picture as in the border.
+  const Frame transparent = CoreFrame(ZW_TRANSPARENT_ROM, 200);
+  EXPECT_EQ(transparent.pixels[100 * 272 + 100], 0x2020E0u);
+  EXPECT_EQ(Colors(transparent), std::set<uint32_t>{0x2020E0});
 }
 
 TEST(LibretroCore, BorderAndPaletteOptions) {
