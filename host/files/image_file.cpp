@@ -16,8 +16,10 @@ std::string ErrnoClause(const std::string& what) {
 
 namespace {
 
-// The whole file, or with `startOnly` its first bytes up to `maxLength`.
-ImageData ReadRegularFile(const char* path, uint32_t maxLength, bool startOnly) {
+enum class Part : uint8_t { Whole, WholeOrEmpty, Start };
+
+// The whole file, or its first bytes up to `maxLength`.
+ImageData ReadRegularFile(const char* path, uint32_t maxLength, Part part) {
   ImageData result;
   if (path == nullptr || *path == '\0') {
     result.problem = "no file was named";
@@ -38,9 +40,9 @@ ImageData ReadRegularFile(const char* path, uint32_t maxLength, bool startOnly) 
     result.problem = "it is a directory, not a regular file";
   } else if (!S_ISREG(info.st_mode)) {
     result.problem = "it is not a regular file";
-  } else if (info.st_size == 0) {
+  } else if (info.st_size == 0 && part != Part::WholeOrEmpty) {
     result.problem = "the file is empty";
-  } else if (!startOnly && static_cast<uint64_t>(info.st_size) > maxLength) {
+  } else if (part != Part::Start && static_cast<uint64_t>(info.st_size) > maxLength) {
     result.problem = TooLongClause(static_cast<uint64_t>(info.st_size), maxLength);
   }
   if (!result.problem.empty()) {
@@ -49,7 +51,8 @@ ImageData ReadRegularFile(const char* path, uint32_t maxLength, bool startOnly) 
   }
   const auto size =
       static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), maxLength));
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
+  // One byte at least, so that an empty file's data is not null.
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[std::max<size_t>(size, 1)]);
   if (!buffer) {
     ::close(fd);
     result.problem = "there is not enough memory to read it";
@@ -79,11 +82,15 @@ ImageData ReadRegularFile(const char* path, uint32_t maxLength, bool startOnly) 
 }  // namespace
 
 ImageData ReadImageFile(const char* path, uint32_t maxLength) {
-  return ReadRegularFile(path, maxLength, false);
+  return ReadRegularFile(path, maxLength, Part::Whole);
+}
+
+ImageData ReadTextFile(const char* path, uint32_t maxLength) {
+  return ReadRegularFile(path, maxLength, Part::WholeOrEmpty);
 }
 
 ImageData ReadImageFileStart(const char* path, uint32_t count) {
-  return ReadRegularFile(path, count, true);
+  return ReadRegularFile(path, count, Part::Start);
 }
 
 std::string ProblemSentence(std::string clause) {
