@@ -251,6 +251,49 @@ TEST_F(StateFile, DamagedPayloadsAreRefusedWholeOrLoadedWhole) {
   }
 }
 
+// Counts a state carries go up to what a running machine reaches and no further: the
+// scheduler's period left to the period of the machine's frequency, the module's sound
+// counters to their longest periods.
+TEST_F(StateFile, CountsStopWhereARunningMachineStops) {
+  constexpr uint64_t kTick = uint64_t{1} << 20;  // the sound chip's counters' fixed point
+  const struct {
+    const char* name;
+    const char* tag;
+    size_t at;  // in the section's body
+    int bytes;
+    uint64_t last;  // the largest value a running machine holds
+  } counts[] = {
+      {"the period left", "SCHD", 0, 4, 59666},
+      {"tone A's counter", "AY  ", 21, 8, 4095 * kTick - 1},
+      {"tone C's counter", "AY  ", 37, 8, 4095 * kTick - 1},
+      {"the noise counter", "AY  ", 46, 8, 62 * kTick - 1},
+      {"the envelope counter", "AY  ", 58, 8, 131070 * kTick - 1},
+  };
+  const std::vector<uint8_t> payload = source.machine.SaveState();
+  for (const auto& c : counts) {
+    SCOPED_TRACE(c.name);
+    size_t section = 0;
+    while (section + 8 <= payload.size() && std::memcmp(&payload[section], c.tag, 4) != 0) {
+      section += 8 + Read32(&payload[section + 4]);
+    }
+    ASSERT_LE(section + 8 + c.at + c.bytes, payload.size());
+    for (const uint64_t value : {c.last, c.last + 1}) {
+      std::vector<uint8_t> edited = payload;
+      for (int i = 0; i < c.bytes; ++i) {
+        edited[section + 8 + c.at + i] = static_cast<uint8_t>(value >> (8 * i));
+      }
+      std::string problem;
+      const bool loaded = target.machine.LoadState(edited.data(), edited.size(), &problem);
+      EXPECT_EQ(loaded, value == c.last) << value << ": " << problem;
+      if (loaded) {
+        ASSERT_TRUE(target.machine.LoadState(before.data(), before.size()));
+      } else {
+        EXPECT_EQ(target.machine.SaveState(), before);
+      }
+    }
+  }
+}
+
 TEST_F(StateFile, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaryOne) {
   const std::string path = dir / "slot-1.state";
   const std::vector<uint8_t> first(1000, 0x11);
