@@ -86,12 +86,8 @@ bool EmulationSession::LoadCartridgeData(const uint8_t* data, uint32_t length) {
 }
 
 std::vector<uint8_t> EmulationSession::SaveState() const {
-  return SaveState(StateTimeNow());
-}
-
-std::vector<uint8_t> EmulationSession::SaveState(int64_t savedAt) const {
   const SessionStatePart part{static_cast<uint32_t>(GetAudioRate()), audioPending};
-  return SaveStateImage(machine, cartridgeDigest, part, savedAt);
+  return SaveStateImage(machine, cartridgeDigest, part, StateTimeNow());
 }
 
 bool EmulationSession::LoadState(const uint8_t* data, size_t size, std::string* problem) {

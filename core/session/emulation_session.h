@@ -121,10 +121,9 @@ class EmulationSession {
   size_t TakeAudio(std::vector<int16_t>& out);
   int GetAudioRate() const { return mixer ? mixer->GetSampleRate() : 0; }
 
-  // The state image of the machine now, with the session's sound clock, saved now (or at
-  // `savedAt`, seconds since 1970 UTC); empty before Initialize; between runs only.
+  // The state image of the machine now, with the session's sound clock; empty before
+  // Initialize; between runs only.
   std::vector<uint8_t> SaveState() const;
-  std::vector<uint8_t> SaveState(int64_t savedAt) const;
   // Checks a state image whole, then applies it; on a refusal (false, `problem` says why,
   // as a clause) the machine is unchanged. Zero bytes after the image are allowed. The
   // sound goes on from the state's clock, so that a loaded state hands out the same samples

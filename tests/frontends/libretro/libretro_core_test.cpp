@@ -183,10 +183,17 @@ TEST(LibretroCore, PictureMatchesTheHeadlessRunnerOnEveryCartridge) {
     const Frame core = CoreFrame(rom, 200);
     EXPECT_EQ(DifferingPixels(core, HeadlessFrame(rom, 200)), 0u);
   }
-  // Colour 0 is the dark blue backdrop, inside the picture as in the border.
-  const Frame transparent = CoreFrame(ZW_TRANSPARENT_ROM, 200);
-  EXPECT_EQ(transparent.pixels[100 * 272 + 100], 0x2020E0u);
-  EXPECT_EQ(Colors(transparent), std::set<uint32_t>{0x2020E0});
+  // Colour 0 is the dark blue backdrop, inside the picture as in the border, and again
+  // once the program has started over after a reset.
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(ZW_TRANSPARENT_ROM)) << front.log;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "loaded" : "reset");
+    front.Run(200);
+    EXPECT_EQ(front.frame.pixels[100 * 272 + 100], 0x2020E0u);
+    EXPECT_EQ(Colors(front.frame), std::set<uint32_t>{0x2020E0});
+    front.api.reset();
+  }
 }
 
 TEST(LibretroCore, BorderAndPaletteOptions) {
