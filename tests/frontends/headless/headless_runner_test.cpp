@@ -1,14 +1,10 @@
-// The runner as users call it: a subprocess with arguments, its exit status and output.
+// The runner as users call it (runner_process.h): its options, statuses, reports and
+// outputs.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -16,150 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "core/digest/crc32.h"
 #include "core/digest/sha256.h"
-#include "frontends/headless/input_script.h"
 #include "frontends/headless/media_files.h"
+#include "tests/frontends/headless/runner_process.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/watchdog.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kBinDir = ZW_BIN_DIR;
-const std::string kRunner = kBinDir + "/zantorwin-headless";
-constexpr size_t kFramePixels = 272 * 208;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool Has(const std::string& text, const std::string& fragment) {
-  return text.find(fragment) != std::string::npos;
-}
-
-// A boot ROM image holding a whole test program at 0x0000, followed by a loop on itself.
-// Its jump table keeps the open boot ROM's contract for entries it does not provide: the
-// entry at 0x1FF7 (ACTIVATE, slot 50) jumps to a stub that writes its slot number to port
-// 0x0F and returns. The contract is copied here rather than relying on the built boot ROM,
-// whose set of missing entries shrinks as routines are written.
-std::vector<uint8_t> BootProgram(std::initializer_list<uint8_t> code) {
-  std::vector<uint8_t> rom(0x2000, 0x00);
-  std::copy(code.begin(), code.end(), rom.begin());
-  rom[code.size()] = 0x18;  // JR $
-  rom[code.size() + 1] = 0xFE;
-  const std::initializer_list<uint8_t> stub = {
-      0xF5,        // 1F00 PUSH AF
-      0x3E, 50,    //      LD A,50
-      0xD3, 0x0F,  //      OUT (0Fh),A
-      0xF1,        //      POP AF
-      0xC9,        //      RET
-  };
-  std::copy(stub.begin(), stub.end(), rom.begin() + 0x1F00);
-  rom[0x1FF7] = 0xC3;  // JP 1F00h
-  rom[0x1FF8] = 0x00;
-  rom[0x1FF9] = 0x1F;
-  return rom;
-}
-
-// The pieces test programs are made of.
-constexpr uint8_t kInvalid[] = {0xED, 0x70};  // reported with its address and second byte
-constexpr uint8_t kCallStub[] = {0x31, 0x00, 0x74, 0xCD, 0xF7, 0x1F};  // LD SP,7400h; CALL 1FF7h
-
-class HeadlessRun : public testing::Test {
- protected:
-  std::string Path(const std::string& name) const { return temp / name; }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    return temp.Write(name, bytes);
-  }
-  std::string WriteText(const std::string& name, const std::string& text) {
-    return temp.Write(name, text);
-  }
-
-  Result Run(const std::vector<std::string>& args, const std::string& input = "",
-             const std::string& program = kRunner) {
-    const fs::path in = dir / "stdin.txt";
-    const fs::path out = dir / "stdout.txt";
-    const fs::path err = dir / "stderr.txt";
-    std::ofstream(in) << input;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (memoryLimitMb > 0) LimitMemory(memoryLimitMb);
-      std::freopen(stdinPath.empty() ? in.c_str() : stdinPath.c_str(), "r", stdin);
-      std::freopen(out.c_str(), "w", stdout);
-      std::freopen(err.c_str(), "w", stderr);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
-    return result;
-  }
-
-  std::string Bios(const std::string& name, std::initializer_list<uint8_t> code) {
-    return Write(name, BootProgram(code));
-  }
-  std::string Bios(const std::string& name, const uint8_t* code, size_t size) {
-    std::vector<uint8_t> rom = BootProgram({});
-    std::copy(code, code + size, rom.begin());
-    rom[size] = 0x18;
-    rom[size + 1] = 0xFE;
-    return Write(name, rom);
-  }
-  std::string CleanBios() { return Bios("clean.rom", {}); }
-  std::string InvalidBios() { return Bios("invalid.rom", kInvalid, sizeof(kInvalid)); }
-  std::string StubBios() { return Bios("stub.rom", kCallStub, sizeof(kCallStub)); }
-  std::string Cartridge() {
-    std::vector<uint8_t> cart(0x100, 0x00);
-    cart[0] = 0x55;
-    cart[1] = 0xAA;
-    return Write("cart.rom", cart);
-  }
-  // Four 16 KB banks, bank k filled with 0x10 + k, the header where the last one starts.
-  std::string MegaCart() {
-    std::vector<uint8_t> cart(0x10000);
-    for (size_t i = 0; i < cart.size(); ++i) cart[i] = static_cast<uint8_t>(0x10 + i / 0x4000);
-    cart[0xC000] = 0x55;
-    cart[0xC001] = 0xAA;
-    return Write("mega.rom", cart);
-  }
-
-  // In the child: at most `megabytes` of memory (under AddressSanitizer, whose shadow
-  // memory an address-space limit would not leave room for, of resident memory).
-  static void LimitMemory(size_t megabytes) {
-#if defined(__SANITIZE_ADDRESS__)
-    const char* options = std::getenv("ASAN_OPTIONS");
-    const std::string limited = std::string(options != nullptr ? options : "") +
-                                ":hard_rss_limit_mb=" + std::to_string(megabytes);
-    setenv("ASAN_OPTIONS", limited.c_str(), 1);
-#else
-    const rlimit limit{megabytes << 20, megabytes << 20};
-    setrlimit(RLIMIT_AS, &limit);
-#endif
-  }
-
-  TempDir temp{"zw-headless"};
-  const fs::path& dir = temp.path;
-  // For the next runs: standard input from this file rather than the text given, and a
-  // memory limit.
-  std::string stdinPath;
-  size_t memoryLimitMb = 0;
-};
+using namespace runner_test;
 
 TEST_F(HeadlessRun, UsageErrorsAreOneLineWithStatus2) {
   const std::string cart = Cartridge();
@@ -202,47 +62,6 @@ TEST_F(HeadlessRun, UsageErrorsAreOneLineWithStatus2) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.out, "") << args;
   }
-}
-
-// Scripts are read as the images are: a pipe, a device or a file too large is refused at
-// once, and so is one that is not text, naming the line.
-TEST_F(HeadlessRun, ScriptsAreRegularFilesOfText) {
-  const std::string cart = Cartridge();
-  const std::string bios = CleanBios();
-  const std::string fifo = Path("fifo.txt");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string huge = Path("huge.txt");
-  std::ofstream(huge).close();
-  fs::resize_file(huge, uint64_t{kMaxScriptBytes} + 1);
-  const std::string binary = Write("binary.txt", {'1', ' ', '0', ' ', 'u', 'p', 0, '\n'});
-  const struct {
-    std::string input;
-    std::string stdinPath;
-    std::string fragment;
-  } cases[] = {
-      {fifo, "", "cannot read the input script " + fifo + ": it is not a regular file"},
-      {"/dev/zero", "", "cannot read the input script /dev/zero: it is not a regular file"},
-      {huge, "", "cannot read the input script " + huge + ": it is 16777217 bytes long"},
-      {binary, "", "binary.txt: line 1: a NUL byte: the script is not text"},
-      {"-", "/dev/zero", "cannot read the input script standard input: it holds more than the"},
-      {"-", binary, "standard input: line 1: a NUL byte"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.input + " < " + c.stdinPath);
-    stdinPath = c.stdinPath;
-    Result r;
-    ExpectFinishes("the runner on " + c.input, [&] {
-      r = Run({"--bios", bios, "--frames", "5", "--input", c.input, cart});
-    });
-    EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(Has(r.err, c.fragment)) << r.err;
-    EXPECT_EQ(r.out, "");
-  }
-  // An empty script is a script without events.
-  stdinPath.clear();
-  const Result empty =
-      Run({"--bios", bios, "--frames", "5", "--input", WriteText("empty.txt", ""), cart});
-  EXPECT_EQ(empty.status, 0) << empty.err;
 }
 
 TEST_F(HeadlessRun, HelpListsTheInputsAndTheRulesVersionNamesTheProgram) {
@@ -590,15 +409,6 @@ TEST_F(HeadlessRun, InputEventsPastTheLastFrameGiveAWarning) {
   EXPECT_EQ(inTime.err, "");
 }
 
-class HeadlessDemo : public HeadlessRun {
- protected:
-  std::vector<std::string> Args(std::vector<std::string> more) const {
-    more.insert(more.begin(), {"--bios", kBinDir + "/COLECO.ROM", "--frames", "40"});
-    more.push_back(kBinDir + "/demo.rom");
-    return more;
-  }
-};
-
 TEST_F(HeadlessDemo, InputFromStandardInput) {
   const std::string script = "5 0 right down\n";
   const Result fromFile = Run(Args({"--stable", "--input", WriteText("script.txt", script)}));
@@ -655,42 +465,6 @@ TEST_F(HeadlessDemo, ExpectScreenshotMatchesExactlyOrWritesTheActualFrame) {
   const Result sized = Run(Args({"--expect-screenshot", "30:" + small}));
   EXPECT_EQ(sized.status, 8);
   EXPECT_TRUE(Has(sized.err, small + " is 2x2, frame 30 is 272x208")) << sized.err;
-}
-
-// A PNG's header may announce any size: a golden far larger than the frame is a mismatch of
-// sizes, found from its header alone, also with little memory; one that is no regular file
-// is refused without waiting for a writer.
-TEST_F(HeadlessDemo, GoldensAreReadWithinBounds) {
-  // 66 bytes: the signature, a header of 1,000,000 x 1,431 RGB pixels (4.3 GB decoded), a
-  // few bytes of data, the end.
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  const auto chunk = [&png](const char* type, std::vector<uint8_t> body) {
-    const uint32_t length = static_cast<uint32_t>(body.size());
-    for (int i = 3; i >= 0; --i) png.push_back(static_cast<uint8_t>(length >> (8 * i)));
-    body.insert(body.begin(), type, type + 4);
-    const uint32_t crc = Crc32Of(body.data(), body.size());
-    png.insert(png.end(), body.begin(), body.end());
-    for (int i = 3; i >= 0; --i) png.push_back(static_cast<uint8_t>(crc >> (8 * i)));
-  };
-  chunk("IHDR", {0x00, 0x0F, 0x42, 0x40, 0x00, 0x00, 0x05, 0x97, 8, 2, 0, 0, 0});
-  chunk("IDAT", {0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01});
-  chunk("IEND", {});
-  ASSERT_EQ(png.size(), 66u);
-  const std::string huge = Write("huge.png", png);
-  memoryLimitMb = 512;
-  const Result r = Run(Args({"--expect-screenshot", "30:" + huge}));
-  memoryLimitMb = 0;
-  EXPECT_EQ(r.status, 8) << r.err;
-  EXPECT_TRUE(Has(r.err, huge + " is 1000000x1431, frame 30 is 272x208")) << r.err;
-
-  const std::string fifo = Path("fifo.png");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  Result piped;
-  ExpectFinishes("the runner on a FIFO golden", [&] {
-    piped = Run(Args({"--expect-screenshot", "30:" + fifo}));
-  });
-  EXPECT_EQ(piped.status, 2);
-  EXPECT_TRUE(Has(piped.err, "cannot read " + fifo + ": it is not a regular file")) << piped.err;
 }
 
 TEST_F(HeadlessDemo, StableReportCarriesHashesOfTheOutputsAndNoTimings) {
