@@ -168,6 +168,12 @@ uint32_t ConsoleMachine::NextPeriodLength() {
   return cyclesPerPeriod;
 }
 
+uint32_t ConsoleMachine::GetLongestPeriod() const {
+  const uint32_t fixed = std::max<uint32_t>(kCpuClock / nmiFrequency, 1);
+  if (GetSpeedControlMode() != NmiControlType::Dynamic) return fixed;
+  return std::max(fixed, cyclesPerPeriod);
+}
+
 // Boundaries come from the timer; a due one is taken before each piece. Execute's own rule
 // (stop past the limit) holds for the slice as a whole; a counter that leaves the slice's
 // range (a reset from a callback) ends it.

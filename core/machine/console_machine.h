@@ -122,6 +122,9 @@ class ConsoleMachine {
   uint32_t GetNmiFrequency() const { return nmiFrequency; }
   uint32_t GetCyclesLeft() const { return cyclesLeft; }
   uint32_t GetCyclesPerPeriod() const { return cyclesPerPeriod; }
+  // The longest NMI period the machine runs now, in cycles: its frequency's, or in Dynamic
+  // mode the measured one when that is longer. A state may leave no more of a period.
+  uint32_t GetLongestPeriod() const;
   const uint8_t* GetBiosImage() const { return biosImage.get(); }
   uint32_t GetBiosLength() const { return biosLength; }
   // The cartridge's ROM as its board holds it: the image (GetCartridgeLength bytes), then

@@ -35,7 +35,11 @@ bool ConsoleMachine::ReadState(StateReader& in) {
   controllers.LoadState(in);
   if (in.Begin(kSchedulerSection)) {
     const uint32_t left = in.U32();
-    in.Check(left <= kCpuClock, "the NMI period is longer than a second");
+    // A period left from a slower frequency would run as one long frame here.
+    const uint32_t longest = GetLongestPeriod();
+    in.Check(left <= longest, "the NMI period left (" + std::to_string(left) +
+                                  " cycles) is longer than the periods this machine runs (" +
+                                  std::to_string(longest) + " cycles)");
     if (in.End() && in.Applying()) {
       cyclesLeft = left;
       // Dynamic mode measures the speed from here on.

@@ -86,11 +86,16 @@ bool EmulationSession::LoadCartridgeData(const uint8_t* data, uint32_t length) {
 }
 
 std::vector<uint8_t> EmulationSession::SaveState() const {
-  return SaveStateImage(machine, cartridgeDigest);
+  const SessionStatePart part{static_cast<uint32_t>(GetAudioRate()), audioPending};
+  return SaveStateImage(machine, cartridgeDigest, part, StateTimeNow());
 }
 
 bool EmulationSession::LoadState(const uint8_t* data, size_t size, std::string* problem) {
-  return LoadStateImage(machine, cartridgeDigest, data, size, problem);
+  SessionStatePart part;
+  if (!LoadStateImage(machine, cartridgeDigest, data, size, problem, &part)) return false;
+  const bool sameRate = part.audioRate != 0 && part.audioRate == uint32_t(GetAudioRate());
+  audioPending = sameRate ? part.audioPending : 0;
+  return true;
 }
 
 void EmulationSession::Reset() {
@@ -100,7 +105,7 @@ void EmulationSession::Reset() {
 uint32_t EmulationSession::Run(uint32_t cycles) {
   const uint32_t before = machine.GetCpu().GetCycleCounter();
   const uint32_t ran = machine.Run(cycles) - before;
-  audioClock.cycles += ran;
+  if (mixer) audioPending += uint64_t{ran} * static_cast<uint64_t>(mixer->GetSampleRate());
   return ran;
 }
 
@@ -129,11 +134,10 @@ void EmulationSession::OnFrame(void* context) {
 
 size_t EmulationSession::TakeAudio(std::vector<int16_t>& out) {
   if (!mixer) return 0;
-  const uint64_t due =
-      audioClock.cycles * static_cast<uint64_t>(mixer->GetSampleRate()) / ConsoleMachine::kCpuClock;
-  if (due <= audioClock.samples) return 0;
-  const size_t count = static_cast<size_t>(due - audioClock.samples);
-  audioClock.samples = due;
+  const uint64_t due = audioPending / ConsoleMachine::kCpuClock;
+  if (due == 0) return 0;
+  audioPending -= due * ConsoleMachine::kCpuClock;
+  const size_t count = static_cast<size_t>(due);
   const size_t at = out.size();
   out.resize(at + count);
   mixer->Render(out.data() + at, count);

@@ -5,7 +5,7 @@
 // end hands in its own search order), loads a cartridge (by name through the host's
 // ImageSource, or from bytes), runs slices or whole frames, hands out the sound in emulated
 // time, and saves and loads states (the state image: a header that names the cartridge by
-// its digest, then the machine's payload).
+// its digest, then the session's sound clock and the machine's payload).
 //
 // Sound goes one of two ways, chosen before Initialize: to a host's audio device, which
 // mixes the voices as it pulls (UseAudioOutput, the desktop program), or to an offline mixer
@@ -119,21 +119,16 @@ class EmulationSession {
   // runs so far have brought the emulated time; returns how many. None without
   // UseEmulatedTimeAudio.
   size_t TakeAudio(std::vector<int16_t>& out);
-  // How far the handed-out sound has come: the cycles run and the samples handed out since
-  // Initialize. A front end that keeps its own states keeps it with them, so that a loaded
-  // state hands out the same samples as the run it came from.
-  struct AudioClock {
-    uint64_t cycles = 0;
-    uint64_t samples = 0;
-  };
-  AudioClock GetAudioClock() const { return audioClock; }
-  void SetAudioClock(const AudioClock& clock) { audioClock = clock; }
   int GetAudioRate() const { return mixer ? mixer->GetSampleRate() : 0; }
 
-  // The state image of the machine now (empty before Initialize); between runs only.
+  // The state image of the machine now, with the session's sound clock; empty before
+  // Initialize; between runs only.
   std::vector<uint8_t> SaveState() const;
   // Checks a state image whole, then applies it; on a refusal (false, `problem` says why,
-  // as a clause) the machine is unchanged. Zero bytes after the image are allowed.
+  // as a clause) the machine is unchanged. Zero bytes after the image are allowed. The
+  // sound goes on from the state's clock, so that a loaded state hands out the same samples
+  // per frame as the run it came from; a state of another sound rate, or of the format
+  // without a clock, starts the clock afresh, with no sound owed.
   bool LoadState(const uint8_t* data, size_t size, std::string* problem = nullptr);
 
   ConsoleMachine& Machine() { return machine; }
@@ -150,7 +145,9 @@ class EmulationSession {
   ConsoleMachine machine;
   SessionOptions options;
   CartridgeDigest cartridgeDigest{};
-  AudioClock audioClock;
+  // The emulated time run but not yet handed out as sound, in cycles x the sample rate
+  // (see SessionStatePart); 0 without emulated-time sound.
+  uint64_t audioPending = 0;
   uint64_t frames = 0;
   bool frameEnded = false;
   FrameCallback frameCallback = nullptr;

@@ -23,9 +23,6 @@ float BitsFloat(uint32_t bits) {
   return value;
 }
 
-// Far beyond any count the counters reach (the longest envelope step is 2^37 ticks' worth).
-constexpr int64_t kMaxElapsed = int64_t{1} << 48;
-
 }  // namespace
 
 void Ay8910::SaveState(StateWriter& out) const {
@@ -98,9 +95,13 @@ bool Ay8910Synth::LoadState(StateReader& in, const std::array<uint8_t, 16>& regi
   const uint8_t holding = in.U8();
   const float filterIn = BitsFloat(in.U32());
   const float filterOut = BitsFloat(in.U32());
-  bool counters =
-      noiseAt >= 0 && noiseAt < kMaxElapsed && envelopeAt >= 0 && envelopeAt < kMaxElapsed;
-  for (const int64_t elapsed : tones) counters = counters && elapsed >= 0 && elapsed < kMaxElapsed;
+  // A counter starts again once it reaches its period, so it stays below the longest one:
+  // 4095 ticks for a tone, 2 x 31 for the noise, 2 x 65535 for the envelope.
+  const auto below = [](int64_t elapsed, int64_t periods) {
+    return elapsed >= 0 && elapsed < periods * kTick;
+  };
+  bool counters = below(noiseAt, 2 * 0x1F) && below(envelopeAt, 2 * 0xFFFF);
+  for (const int64_t elapsed : tones) counters = counters && below(elapsed, 0xFFF);
   in.Check(counters && high <= 7 && position < 48 && holding <= 1 && resetPending <= 1 &&
                restartPending <= 1,
            "a counter of the synthesis is out of range");

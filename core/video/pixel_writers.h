@@ -141,12 +141,16 @@ struct LaneWriter {
   std::array<Pixel, 16> palette{};
 };
 
-// 8 bits per pixel: the colour map's host values. Colour 0 uses map entry 0, which the
-// mode's colorsChanged action keeps equal to the backdrop's entry.
+// 8 bits per pixel: the colour map's host values. Colour 0 takes the backdrop's entry
+// (entry 16 on a backdrop of 0), resolved here as the other depths resolve it rather than
+// read from entry 0: that entry follows the backdrop only from the last R7 write or mode
+// change, a host that sets the whole map overwrites it, and a reset leaves it behind.
 struct Writer8 : LaneWriter<uint8_t> {
   explicit Writer8(const VideoProcessor& video) {
     const auto& map = video.GetColorMap();
-    for (int i = 0; i < 16; ++i) palette[i] = map[i];
+    for (int i = 1; i < 16; ++i) palette[i] = map[i];
+    const uint8_t backdrop = video.GetBackdropColor();
+    palette[0] = map[backdrop != 0 ? backdrop : VideoProcessor::kBackdropZeroEntry];
   }
 };
 

@@ -5,7 +5,8 @@
 //   1. GetFrameInfo with `size` set to kFrameInfoSize: the frame is 272 x 208 pixels, the
 //      picture sits inside an 8-pixel border, and `palette` holds the 16 colours.
 //   2. At 8 bits per pixel, SetColorMapEntry(i, pixel) for i = 0..15 (and 16, the value
-//      colour 0 takes when the backdrop is 0 as well) with the host's palette indices. At 16,
+//      colour 0 takes when the backdrop is 0 as well) with the host's palette indices; colour
+//      0 is drawn with the backdrop's entry, whatever entry 0 holds. At 16,
 //      24 or 32 bits per pixel, build a PixelLayout from the format's channel masks with
 //      MakePixelLayout; 24 bits always stores the bytes blue, green, red.
 //   3. Render(buffer, depth, pitch, &layout) into a buffer of at least 208 rows of 272

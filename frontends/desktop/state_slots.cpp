@@ -37,10 +37,18 @@ std::string PicturePath(const CartridgeDigest& cartridge, int slot) {
 
 Info Read(const CartridgeDigest& cartridge, int slot) {
   Info info;
-  const QFileInfo file(QString::fromStdString(StatePath(cartridge, slot)));
+  const std::string path = StatePath(cartridge, slot);
+  const QFileInfo file(QString::fromStdString(path));
   if (slot < 1 || slot > kSlots || !file.isFile()) return info;
   info.used = true;
-  info.saved = file.lastModified();
+  // The state's own time, which a copy or a backup keeps; a format 1 header has none (nor
+  // has a file that is no state), so the file's time stands in.
+  StateHeader header;
+  if (ReadStateFileHeader(path, header, nullptr) && header.hasSavedAt) {
+    info.saved = QDateTime::fromSecsSinceEpoch(header.savedAt);
+  } else {
+    info.saved = file.lastModified();
+  }
   return info;
 }
 

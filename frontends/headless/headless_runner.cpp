@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -226,19 +225,31 @@ bool HeadlessRunner::ReadInputScript() {
   if (options.inputFile.empty()) return true;
   const bool fromStdin = options.inputFile == "-";
   const std::string name = fromStdin ? std::string("standard input") : options.inputFile;
+  // As the images are read: a regular file of a bounded size (no pipe or device waited on
+  // or read for ever), or standard input up to the same size.
+  std::string text;
+  std::string problem;
   if (fromStdin) {
-    script = ParseInputScript(std::cin);
-  } else {
-    std::ifstream in(options.inputFile);
-    std::error_code ignored;
-    if (!in || std::filesystem::is_directory(options.inputFile, ignored)) {
-      const std::string problem = FileProblem(options.inputFile);
-      errors.push_back("cannot read the input script " + options.inputFile + ": " +
-                       (problem.empty() ? std::string("the file cannot be read") : problem));
-      return false;
+    char chunk[65536];
+    while (text.size() <= kMaxScriptBytes && std::cin.read(chunk, sizeof chunk).gcount() > 0) {
+      text.append(chunk, static_cast<size_t>(std::cin.gcount()));
     }
-    script = ParseInputScript(in);
+    if (text.size() > kMaxScriptBytes) {
+      problem =
+          "it holds more than the " + std::to_string(kMaxScriptBytes) + " bytes a script can have";
+    } else if (std::cin.bad()) {
+      problem = "it cannot be read";
+    }
+  } else {
+    const ImageData file = ReadTextFile(options.inputFile, kMaxScriptBytes);
+    problem = file.problem;
+    if (file.data) text.assign(reinterpret_cast<const char*>(file.data.get()), file.length);
   }
+  if (!problem.empty()) {
+    errors.push_back("cannot read the input script " + name + ": " + problem);
+    return false;
+  }
+  script = ParseInputScript(text);
   if (!script.error.empty()) {
     errors.push_back(name + ": " + script.error);
     return false;
@@ -265,11 +276,16 @@ bool HeadlessRunner::LoadImages() {
     entry.frame = frame;
     entry.path = path;
     std::string why;
-    if (!ReadPngRgb(path, entry.picture.width, entry.picture.height, entry.picture.rgb, why)) {
+    // Only a picture the frame's size is decoded: any other is a mismatch of sizes.
+    PngPicture golden;
+    if (!ReadPng(path, uint64_t{kFrameWidth} * kFrameHeight, golden, why)) {
       errors.push_back("--expect-screenshot " + std::to_string(frame) + ":" + path +
                        ": cannot read " + path + ": " + why);
       return false;
     }
+    entry.picture.width = golden.width;
+    entry.picture.height = golden.height;
+    entry.picture.rgb = std::move(golden.rgb);
     expected.push_back(std::move(entry));
   }
   return true;
@@ -403,10 +419,10 @@ bool HeadlessRunner::LoadStartState() {
   std::stable_sort(pendingSaves.begin(), pendingSaves.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   if (options.loadState.empty()) return true;
-  std::string problem;
-  if (LoadStateFile(machine, session.GetCartridgeDigest(), options.loadState, &problem)) {
-    return true;
-  }
+  // Through the session, whose sound clock comes with the state.
+  const ImageData file = ReadImageFile(options.loadState, kMaxStateImageSize);
+  std::string problem = file.problem;
+  if (file.data && session.LoadState(file.data.get(), file.length, &problem)) return true;
   errors.push_back("cannot start from the save state " + options.loadState + ": " + problem);
   return false;
 }

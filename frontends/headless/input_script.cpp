@@ -53,19 +53,30 @@ std::string ScriptInputNames() {
   return names;
 }
 
-InputScript ParseInputScript(std::istream& in) {
+InputScript ParseInputScript(std::string_view text) {
   InputScript script;
-  std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  while (!text.empty()) {
+    const size_t newline = text.find('\n');
+    std::string line(text.substr(0, newline));
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
     ++number;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (line.find('\0') != std::string::npos) {
+      script.error = where + "a NUL byte: the script is not text";
+      return script;
+    }
+    if (line.size() > kMaxScriptLine) {
+      script.error = where + "longer than " + std::to_string(kMaxScriptLine) +
+                     " characters: the script is not text";
+      return script;
+    }
     if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream fields(line);
     std::vector<std::string> words;
     for (std::string word; fields >> word;) words.push_back(word);
     if (words.empty()) continue;
 
-    const std::string where = "line " + std::to_string(number) + ": ";
     if (words.size() != 4) {
       script.error = where + "expected \"FRAME CONTROLLER INPUT down|up\"";
       return script;

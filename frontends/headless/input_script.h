@@ -2,14 +2,20 @@
 //   FRAME CONTROLLER INPUT down|up
 // with '#' starting a comment. FRAME counts completed NMI periods. The inputs are named as
 // the hardware and homebrew tools name them: fire-left is the joystick-side button (read in
-// joystick mode), fire-right the keypad-side one.
+// joystick mode), fire-right the keypad-side one. A script is text: a NUL byte or a line
+// longer than kMaxScriptLine characters refuses it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The largest script read (a file or standard input), and its longest line.
+inline constexpr uint32_t kMaxScriptBytes = 16u << 20;
+inline constexpr size_t kMaxScriptLine = 4096;
 
 enum class ScriptInput : uint8_t {
   Keypad0,
@@ -45,7 +51,9 @@ struct InputScript {
   std::string error;               // empty when the whole script was understood
 };
 
-InputScript ParseInputScript(std::istream& in);
+// The script's text, whole; the first line that cannot be read ends it with an error that
+// names its number.
+InputScript ParseInputScript(std::string_view text);
 std::optional<ScriptInput> ScriptInputFromName(const std::string& name);
 // Every input name, in ScriptInput order, separated by single spaces.
 std::string ScriptInputNames();

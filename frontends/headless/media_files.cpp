@@ -7,25 +7,64 @@
 #include <memory>
 #include <utility>
 
-bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb,
-                std::string& error) {
+#include "host/files/image_file.h"
+
+bool DecodePngRgb(const uint8_t* data, size_t size, uint64_t maxPixels, PngPicture& picture,
+                  std::string& error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+  if (data == nullptr || size == 0) {
+    error = "the file is empty";
+    return false;
+  }
+  if (png_image_begin_read_from_memory(&image, data, size) == 0) {
     error = image.message;
     png_image_free(&image);
     return false;
+  }
+  PngPicture read;
+  read.width = static_cast<int>(image.width);
+  read.height = static_cast<int>(image.height);
+  // A header may announce far more than the bytes behind it hold: nothing is allocated
+  // for a picture past the limit.
+  if (uint64_t{image.width} * image.height > maxPixels) {
+    png_image_free(&image);
+    picture = std::move(read);
+    return true;
   }
   image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+  read.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, read.rgb.data(), 0, nullptr) == 0) {
     error = image.message;
     png_image_free(&image);
     return false;
   }
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  rgb = std::move(pixels);
+  picture = std::move(read);
+  return true;
+}
+
+bool ReadPng(const std::string& path, uint64_t maxPixels, PngPicture& picture, std::string& error) {
+  const ImageData file = ReadImageFile(path, kMaxPngFileBytes);
+  if (!file.data) {
+    error = file.problem;
+    return false;
+  }
+  return DecodePngRgb(file.data.get(), file.length, maxPixels, picture, error);
+}
+
+bool ReadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb,
+                std::string& error) {
+  PngPicture picture;
+  if (!ReadPng(path, kMaxPngPixels, picture, error)) return false;
+  if (picture.rgb.empty()) {
+    error = "its picture of " + std::to_string(picture.width) + " x " +
+            std::to_string(picture.height) + " pixels is larger than " +
+            std::to_string(kMaxPngPixels) + " pixels";
+    return false;
+  }
+  width = picture.width;
+  height = picture.height;
+  rgb = std::move(picture.rgb);
   return true;
 }
 

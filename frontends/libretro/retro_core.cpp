@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "core/bus/state_stream.h"
 #include "core/video/video_display.h"
 #include "frontends/libretro/open_boot_rom.h"
 #include "frontends/libretro/pad_input.h"
@@ -228,32 +227,25 @@ void RetroCore::SendAudio() {
   }
 }
 
-// The state image, then the session's audio clock (cycles run and samples handed out, 8
-// bytes each, little-endian), so that a loaded state hands out the same samples per frame
-// as the run it was taken from.
+// The session's state image: its sound clock is inside, so that a loaded state hands out
+// the same samples per frame as the run it was taken from.
 std::vector<uint8_t> RetroCore::SaveState() {
-  std::vector<uint8_t> blob = session.SaveState();
-  if (blob.empty()) return {};
-  const EmulationSession::AudioClock audio = session.GetAudioClock();
-  StateWriter clock(kAudioClockBytes);
-  clock.U64(audio.cycles);
-  clock.U64(audio.samples);
-  blob.insert(blob.end(), clock.Data().begin(), clock.Data().end());
-  return blob;
+  return session.SaveState();
 }
 
 bool RetroCore::LoadState(const uint8_t* data, size_t size) {
-  std::string problem;
-  if (size < kAudioClockBytes) {
-    problem = "it is " + std::to_string(size) + " bytes long, too short for a state";
-  } else if (session.LoadState(data, size - kAudioClockBytes, &problem)) {
-    StateReader clock(data + size - kAudioClockBytes, kAudioClockBytes, true);
-    EmulationSession::AudioClock audio;
-    audio.cycles = clock.U64();
-    audio.samples = clock.U64();
-    session.SetAudioClock(audio);
-    return true;
+  size_t image = size;
+  // Format 1 images had the sound clock of earlier versions behind them, outside the
+  // checksum: it is dropped, and the clock starts afresh. Zeros may still follow it.
+  StateHeader header;
+  if (ReadStateHeader(data, size, header) && header.version == 1 &&
+      size >= header.imageSize + kFormat1ClockBytes &&
+      std::all_of(data + header.imageSize + kFormat1ClockBytes, data + size,
+                  [](uint8_t byte) { return byte == 0; })) {
+    image = header.imageSize;
   }
+  std::string problem;
+  if (session.LoadState(data, image, &problem)) return true;
   frontEnd.Log(RETRO_LOG_WARN, "The state cannot be loaded: " + problem + ".");
   return false;
 }

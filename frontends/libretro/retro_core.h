@@ -52,8 +52,8 @@ class RetroCore {
   static void FillAvInfo(const CoreOptions& options, retro_system_av_info& info);
   const CoreOptions& GetOptions() const { return options; }
 
-  // The machine's state image, then the core's audio clock. A state the machine refuses
-  // leaves the core unchanged.
+  // The session's state image. A state the session refuses leaves the core unchanged, with
+  // the reason in the front end's log.
   std::vector<uint8_t> SaveState();
   bool LoadState(const uint8_t* data, size_t size);
 
@@ -61,7 +61,8 @@ class RetroCore {
   size_t GetMemorySize(unsigned id);
 
  private:
-  static constexpr size_t kAudioClockBytes = 16;
+  // Behind a format 1 image: the cycles run and the samples handed out, 8 bytes each.
+  static constexpr size_t kFormat1ClockBytes = 16;
 
   static void OnFrame(void* context);
   static int OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t length,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -13,7 +14,12 @@ std::string ErrnoClause(const std::string& what) {
   return what + ": " + std::strerror(errno);
 }
 
-ImageData ReadImageFile(const char* path, uint32_t maxLength) {
+namespace {
+
+enum class Part : uint8_t { Whole, WholeOrEmpty, Start };
+
+// The whole file, or its first bytes up to `maxLength`.
+ImageData ReadRegularFile(const char* path, uint32_t maxLength, Part part) {
   ImageData result;
   if (path == nullptr || *path == '\0') {
     result.problem = "no file was named";
@@ -34,17 +40,19 @@ ImageData ReadImageFile(const char* path, uint32_t maxLength) {
     result.problem = "it is a directory, not a regular file";
   } else if (!S_ISREG(info.st_mode)) {
     result.problem = "it is not a regular file";
-  } else if (info.st_size == 0) {
+  } else if (info.st_size == 0 && part != Part::WholeOrEmpty) {
     result.problem = "the file is empty";
-  } else if (static_cast<uint64_t>(info.st_size) > maxLength) {
+  } else if (part != Part::Start && static_cast<uint64_t>(info.st_size) > maxLength) {
     result.problem = TooLongClause(static_cast<uint64_t>(info.st_size), maxLength);
   }
   if (!result.problem.empty()) {
     ::close(fd);
     return result;
   }
-  const auto size = static_cast<size_t>(info.st_size);
-  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size]);
+  const auto size =
+      static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), maxLength));
+  // One byte at least, so that an empty file's data is not null.
+  std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[std::max<size_t>(size, 1)]);
   if (!buffer) {
     ::close(fd);
     result.problem = "there is not enough memory to read it";
@@ -69,6 +77,20 @@ ImageData ReadImageFile(const char* path, uint32_t maxLength) {
   result.data = std::move(buffer);
   result.length = static_cast<uint32_t>(size);
   return result;
+}
+
+}  // namespace
+
+ImageData ReadImageFile(const char* path, uint32_t maxLength) {
+  return ReadRegularFile(path, maxLength, Part::Whole);
+}
+
+ImageData ReadTextFile(const char* path, uint32_t maxLength) {
+  return ReadRegularFile(path, maxLength, Part::WholeOrEmpty);
+}
+
+ImageData ReadImageFileStart(const char* path, uint32_t count) {
+  return ReadRegularFile(path, count, Part::Start);
 }
 
 std::string ProblemSentence(std::string clause) {

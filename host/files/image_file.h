@@ -14,6 +14,17 @@ inline ImageData ReadImageFile(const std::string& path, uint32_t maxLength) {
   return ReadImageFile(path.c_str(), maxLength);
 }
 
+// A regular file of 0 to `maxLength` bytes (a script, which may be empty); an empty file
+// gives data of no bytes.
+ImageData ReadTextFile(const char* path, uint32_t maxLength);
+inline ImageData ReadTextFile(const std::string& path, uint32_t maxLength) {
+  return ReadTextFile(path.c_str(), maxLength);
+}
+
+// The first `count` bytes of a regular file (fewer when it is shorter), under the same
+// rules; a file of any length is taken.
+ImageData ReadImageFileStart(const char* path, uint32_t count);
+
 // `what` followed by the reason errno gives ("the file cannot be opened: Permission denied").
 std::string ErrnoClause(const std::string& what);
 

@@ -84,3 +84,12 @@ bool LoadStateFile(ConsoleMachine& machine, const CartridgeDigest& cartridge,
   }
   return LoadStateImage(machine, cartridge, file.data.get(), file.length, problem);
 }
+
+bool ReadStateFileHeader(const std::string& path, StateHeader& header, std::string* problem) {
+  const ImageData start = ReadImageFileStart(path.c_str(), kStateHeaderSize);
+  if (!start.data) {
+    if (problem != nullptr) *problem = start.problem;
+    return false;
+  }
+  return ReadStateHeader(start.data.get(), start.length, header, problem);
+}

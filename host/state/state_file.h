@@ -18,6 +18,10 @@ bool LoadStateFile(ConsoleMachine& machine, const std::string& path, std::string
 bool LoadStateFile(ConsoleMachine& machine, const CartridgeDigest& cartridge,
                    const std::string& path, std::string* problem);
 
+// The header of a state file, read without loading the state (see ReadStateHeader): only
+// its first bytes are read, so the checksum is not looked at.
+bool ReadStateFileHeader(const std::string& path, StateHeader& header, std::string* problem);
+
 // The atomic write on its own, for the pictures beside the states.
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size,
                          std::string* problem);

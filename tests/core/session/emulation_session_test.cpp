@@ -213,16 +213,22 @@ TEST(Session, EmulatedTimeSoundFollowsTheCyclesRun) {
   }
   // Nothing ran: nothing more is due.
   EXPECT_EQ(session.TakeAudio(samples), 0u);
-  const EmulationSession::AudioClock clock = session.GetAudioClock();
-  EXPECT_EQ(clock.cycles, cycles);
-  EXPECT_EQ(clock.samples, samples.size());
 
-  // A clock set back (a state's) hands the same samples out again.
-  EmulationSession::AudioClock earlier = clock;
-  earlier.samples -= 100;
-  session.SetAudioClock(earlier);
+  // A state carries the sound run but not yet handed out: loaded again, the same samples
+  // follow.
+  session.Run(1000);
+  const std::vector<uint8_t> state = session.SaveState();
+  std::vector<int16_t> straight;
+  session.Run(59666);
+  session.TakeAudio(straight);
+  std::string problem;
+  ASSERT_TRUE(session.LoadState(state.data(), state.size(), &problem)) << problem;
   std::vector<int16_t> again;
-  EXPECT_EQ(session.TakeAudio(again), 100u);
+  session.Run(59666);
+  session.TakeAudio(again);
+  EXPECT_EQ(again.size(), straight.size());
+  // The 13 samples owed before the state, then the period's 800.
+  EXPECT_GE(straight.size(), (1000 + 59666) * uint64_t{48000} / ConsoleMachine::kCpuClock);
 }
 
 TEST(Session, WithoutEmulatedTimeSoundThereIsNone) {

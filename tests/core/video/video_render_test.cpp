@@ -221,6 +221,28 @@ TEST_P(RenderTest, TextShowsSixPixelsPerCellInsideABackdropBorder) {
   }
 }
 
+// Colour 0 is the backdrop however the host set its map (the runner and the libretro core
+// set every entry, 0 as well, before each frame) and after a reset (backdrop 0 again).
+TEST_P(RenderTest, TransparentPixelsShowTheBackdropWhateverTheMapSays) {
+  // Every pattern and colour 0: the whole picture transparent, over a blue backdrop.
+  SetUpGraphics1(0x40, 0x04);
+  for (int i = 0; i < 16; ++i) vdp.SetColorMapEntry(static_cast<int8_t>(i), 0x40 + i);
+  vdp.SetColorMapEntry(16, 0x3F);
+  ASSERT_TRUE(Render());
+  EXPECT_TRUE(FrameMatches(frame, [&](int, int) { return Expected(4); }));
+  EXPECT_EQ(frame.At(100, 100), Expected(4));
+
+  SetRegister(vdp, 7, 0x06);
+  ASSERT_TRUE(Render());
+  EXPECT_EQ(frame.At(100, 100), Expected(6));
+  vdp.Reset();  // blanked, backdrop 0
+  frame = Frame(depth);
+  ASSERT_TRUE(Render());
+  ASSERT_EQ(vdp.GetBackdropColor(), 0);
+  EXPECT_TRUE(FrameMatches(frame, [&](int, int) { return Expected(0); }));
+  EXPECT_NE(frame.At(100, 100), Expected(6));
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, RenderTest, testing::Values(8, 16, 24, 32),
                          [](const auto& info) { return std::to_string(info.param) + "bpp"; });
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -51,6 +54,30 @@ TEST_F(Slots, SaveWritesTheStateAndItsPictureUnderTheCartridgesDirectory) {
                               .scaled(136, 104, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), expected);
   EXPECT_NE(expected.pixel(136 / 2, 20), expected.pixel(0, 0)) << "a picture of something";
+}
+
+// A slot's date is the one in its state's header, whatever the file's time says (a copy, a
+// backup restored); a format 1 state, which has none, shows the file's time.
+TEST_F(Slots, TheDateIsTheStatesOwn) {
+  std::string problem;
+  ASSERT_TRUE(StateSlots::Save(machine, digest, 2, &problem)) << problem;
+  const std::string path = StateSlots::StatePath(digest, 2);
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  std::filesystem::last_write_time(path, old);
+  const QDateTime now = QDateTime::currentDateTime();
+  const StateSlots::Info info = StateSlots::Read(digest, 2);
+  EXPECT_TRUE(info.used);
+  EXPECT_LE(std::abs(info.saved.secsTo(now)), 5) << info.saved.toString().toStdString();
+
+  // A format 1 header: the magic, the version, the rest of its 68 bytes.
+  std::string format1 = "ZWSTATE\x1A";
+  format1 += std::string("\x01\0\0\0", 4);
+  format1.resize(68, '\0');
+  WriteFile(path, format1);
+  std::filesystem::last_write_time(path, old);
+  const QDateTime fileTime = QFileInfo(QString::fromStdString(path)).lastModified();
+  EXPECT_LT(fileTime, now.addDays(-300));
+  EXPECT_EQ(StateSlots::Read(digest, 2).saved, fileTime);
 }
 
 TEST_F(Slots, LoadBringsTheSavedMomentBackAndRefusesAnEmptySlot) {

@@ -1,7 +1,6 @@
-// The runner as users call it: a subprocess with arguments, its exit status and output.
+// The runner as users call it (runner_process.h): its options, statuses, reports and
+// outputs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -15,126 +14,12 @@
 
 #include "core/digest/sha256.h"
 #include "frontends/headless/media_files.h"
+#include "tests/frontends/headless/runner_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kBinDir = ZW_BIN_DIR;
-const std::string kRunner = kBinDir + "/zantorwin-headless";
-constexpr size_t kFramePixels = 272 * 208;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool Has(const std::string& text, const std::string& fragment) {
-  return text.find(fragment) != std::string::npos;
-}
-
-// A boot ROM image holding a whole test program at 0x0000, followed by a loop on itself.
-// Its jump table keeps the open boot ROM's contract for entries it does not provide: the
-// entry at 0x1FF7 (ACTIVATE, slot 50) jumps to a stub that writes its slot number to port
-// 0x0F and returns. The contract is copied here rather than relying on the built boot ROM,
-// whose set of missing entries shrinks as routines are written.
-std::vector<uint8_t> BootProgram(std::initializer_list<uint8_t> code) {
-  std::vector<uint8_t> rom(0x2000, 0x00);
-  std::copy(code.begin(), code.end(), rom.begin());
-  rom[code.size()] = 0x18;  // JR $
-  rom[code.size() + 1] = 0xFE;
-  const std::initializer_list<uint8_t> stub = {
-      0xF5,        // 1F00 PUSH AF
-      0x3E, 50,    //      LD A,50
-      0xD3, 0x0F,  //      OUT (0Fh),A
-      0xF1,        //      POP AF
-      0xC9,        //      RET
-  };
-  std::copy(stub.begin(), stub.end(), rom.begin() + 0x1F00);
-  rom[0x1FF7] = 0xC3;  // JP 1F00h
-  rom[0x1FF8] = 0x00;
-  rom[0x1FF9] = 0x1F;
-  return rom;
-}
-
-// The pieces test programs are made of.
-constexpr uint8_t kInvalid[] = {0xED, 0x70};  // reported with its address and second byte
-constexpr uint8_t kCallStub[] = {0x31, 0x00, 0x74, 0xCD, 0xF7, 0x1F};  // LD SP,7400h; CALL 1FF7h
-
-class HeadlessRun : public testing::Test {
- protected:
-  std::string Path(const std::string& name) const { return temp / name; }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    return temp.Write(name, bytes);
-  }
-  std::string WriteText(const std::string& name, const std::string& text) {
-    return temp.Write(name, text);
-  }
-
-  Result Run(const std::vector<std::string>& args, const std::string& input = "",
-             const std::string& program = kRunner) {
-    const fs::path in = dir / "stdin.txt";
-    const fs::path out = dir / "stdout.txt";
-    const fs::path err = dir / "stderr.txt";
-    std::ofstream(in) << input;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      std::freopen(in.c_str(), "r", stdin);
-      std::freopen(out.c_str(), "w", stdout);
-      std::freopen(err.c_str(), "w", stderr);
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
-    return result;
-  }
-
-  std::string Bios(const std::string& name, std::initializer_list<uint8_t> code) {
-    return Write(name, BootProgram(code));
-  }
-  std::string Bios(const std::string& name, const uint8_t* code, size_t size) {
-    std::vector<uint8_t> rom = BootProgram({});
-    std::copy(code, code + size, rom.begin());
-    rom[size] = 0x18;
-    rom[size + 1] = 0xFE;
-    return Write(name, rom);
-  }
-  std::string CleanBios() { return Bios("clean.rom", {}); }
-  std::string InvalidBios() { return Bios("invalid.rom", kInvalid, sizeof(kInvalid)); }
-  std::string StubBios() { return Bios("stub.rom", kCallStub, sizeof(kCallStub)); }
-  std::string Cartridge() {
-    std::vector<uint8_t> cart(0x100, 0x00);
-    cart[0] = 0x55;
-    cart[1] = 0xAA;
-    return Write("cart.rom", cart);
-  }
-  // Four 16 KB banks, bank k filled with 0x10 + k, the header where the last one starts.
-  std::string MegaCart() {
-    std::vector<uint8_t> cart(0x10000);
-    for (size_t i = 0; i < cart.size(); ++i) cart[i] = static_cast<uint8_t>(0x10 + i / 0x4000);
-    cart[0xC000] = 0x55;
-    cart[0xC001] = 0xAA;
-    return Write("mega.rom", cart);
-  }
-
-  TempDir temp{"zw-headless"};
-  const fs::path& dir = temp.path;
-};
+using namespace runner_test;
 
 TEST_F(HeadlessRun, UsageErrorsAreOneLineWithStatus2) {
   const std::string cart = Cartridge();
@@ -428,6 +313,33 @@ TEST_F(HeadlessRun, SpriteLimitLeavesOutTheFifthSpriteOfALine) {
   }
 }
 
+// Transparent pixels show the backdrop at every depth: a picture all of colour 0 over dark
+// blue is dark blue everywhere (at 16 bits as RGB565 holds it).
+TEST_F(HeadlessRun, TransparentPixelsShowTheBackdropAtEveryDepth) {
+  const std::string bios = std::string(ZW_BIN_DIR) + "/COLECO.ROM";
+  for (const int depth : {8, 16, 24, 32}) {
+    SCOPED_TRACE(depth);
+    const std::string shot = Path("transparent.png");
+    const Result r = Run({"--bios", bios, "--frames", "60", "--depth", std::to_string(depth),
+                          "--screenshot", shot, ZW_TRANSPARENT_ROM});
+    ASSERT_EQ(r.status, 0) << r.err;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::string why;
+    ASSERT_TRUE(ReadPngRgb(shot, width, height, rgb, why)) << why;
+    ASSERT_EQ(rgb.size(), kFramePixels * 3);
+    const std::array<uint8_t, 3> blue = depth == 16 ? std::array<uint8_t, 3>{0x21, 0x20, 0xE7}
+                                                    : std::array<uint8_t, 3>{0x20, 0x20, 0xE0};
+    size_t other = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      if (!std::equal(blue.begin(), blue.end(), rgb.begin() + i)) ++other;
+    }
+    EXPECT_EQ(other, 0u) << "the picture at (100,100): " << int{rgb[3 * (100 * 272 + 100)]} << ","
+                         << int{rgb[3 * (100 * 272 + 100) + 1]} << ","
+                         << int{rgb[3 * (100 * 272 + 100) + 2]};
+  }
+}
+
 // The 64 KB as the CPU sees them: the RAM on each of its mirrors, the empty area, the
 // selected bank.
 TEST_F(HeadlessRun, RamFileHoldsWhatTheCpuSees) {
@@ -496,15 +408,6 @@ TEST_F(HeadlessRun, InputEventsPastTheLastFrameGiveAWarning) {
       Run({"--bios", CleanBios(), "--frames", "13", "--input", script, Cartridge()});
   EXPECT_EQ(inTime.err, "");
 }
-
-class HeadlessDemo : public HeadlessRun {
- protected:
-  std::vector<std::string> Args(std::vector<std::string> more) const {
-    more.insert(more.begin(), {"--bios", kBinDir + "/COLECO.ROM", "--frames", "40"});
-    more.push_back(kBinDir + "/demo.rom");
-    return more;
-  }
-};
 
 TEST_F(HeadlessDemo, InputFromStandardInput) {
   const std::string script = "5 0 right down\n";

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
 
 namespace {
 
 InputScript Parse(const std::string& text) {
-  std::istringstream in(text);
-  return ParseInputScript(in);
+  return ParseInputScript(text);
 }
 
 TEST(InputScript, ReadsEventsSortedByFrameWithComments) {
@@ -46,9 +45,13 @@ TEST(InputScript, KnowsEveryInputName) {
 
 TEST(InputScript, RejectsMalformedLinesWithTheirNumber) {
   const struct {
-    const char* text;
+    std::string text;
     const char* fragment;
   } cases[] = {
+      // Not text: what a device or a binary file gives.
+      {std::string("1 0 up down\n2 0 up\0down\n", 24), "line 2: a NUL byte"},
+      {std::string(100, '\0'), "line 1: a NUL byte"},
+      {"# fine\n" + std::string(kMaxScriptLine + 1, ' ') + "\n", "line 2: longer than 4096"},
       {"1 0 up\n", "line 1"},
       {"\n\nx 0 up down\n", "line 3: bad frame"},
       {"-1 0 up down\n", "bad frame"},

@@ -5,6 +5,10 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +36,38 @@ TEST(MediaFiles, PngRefusesBadSizesAndPaths) {
   EXPECT_FALSE(WritePngRgb("/tmp/zw-x.png", 2, 2, std::vector<uint8_t>(11)));
   EXPECT_FALSE(WritePngRgb("/tmp/zw-x.png", 0, 2, {}));
   EXPECT_FALSE(WritePngRgb("/nonexistent-dir/x.png", 1, 1, std::vector<uint8_t>(3)));
+}
+
+// The header's size decides before anything is decoded; what is no PNG says why.
+TEST(MediaFiles, PngReadsAreBounded) {
+  const fs::path path = fs::temp_directory_path() / "zw-media-bounds.png";
+  const std::vector<uint8_t> rgb(4 * 3 * 3, 0x7F);
+  ASSERT_TRUE(WritePngRgb(path.string(), 4, 3, rgb));
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  fs::remove(path);
+
+  PngPicture picture;
+  std::string error;
+  ASSERT_TRUE(DecodePngRgb(bytes.data(), bytes.size(), 12, picture, error)) << error;
+  EXPECT_EQ(picture.rgb, rgb);
+  ASSERT_TRUE(DecodePngRgb(bytes.data(), bytes.size(), 11, picture, error)) << error;
+  EXPECT_EQ(picture.width, 4);
+  EXPECT_EQ(picture.height, 3);
+  EXPECT_TRUE(picture.rgb.empty()) << "one pixel over the limit: not decoded";
+
+  const std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 20);
+  const std::string text = "not a picture";
+  for (const auto& bad : {cut, std::vector<uint8_t>(text.begin(), text.end()),
+                          std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8)}) {
+    error.clear();
+    EXPECT_FALSE(DecodePngRgb(bad.data(), bad.size(), kMaxPngPixels, picture, error));
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_FALSE(DecodePngRgb(nullptr, 0, kMaxPngPixels, picture, error));
+  EXPECT_EQ(error, "the file is empty");
+  EXPECT_FALSE(ReadPng("/dev/zero", kMaxPngPixels, picture, error));
+  EXPECT_EQ(error, "it is not a regular file");
 }
 
 TEST(MediaFiles, WavIsSixteenBitMonoAtTheRate) {

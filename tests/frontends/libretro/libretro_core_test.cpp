@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/digest/crc32.h"
+#include "core/machine/state_image.h"
 #include "frontends/headless/headless_runner.h"
 #include "frontends/headless/media_files.h"
 #include "tests/frontends/libretro/test_front_end.h"
@@ -66,6 +69,34 @@ Frame CoreFrame(const std::string& rom, int frames,
   EXPECT_TRUE(front.LoadFile(rom)) << front.log;
   front.Run(frames);
   return front.frame;
+}
+
+void Put(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int count) {
+  for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The checksum made right again after an edit, as a forger would: every byte but its own.
+void Reseal(std::vector<uint8_t>& image, size_t end) {
+  Crc32 crc;
+  crc.Update(image.data(), 64);
+  crc.Update(image.data() + 68, end - 68);
+  Put(image, 64, crc.Value(), 4);
+}
+
+// A state of the core as earlier versions wrote it: a format 1 image (no time of saving,
+// the machine's sections alone) with the old sound clock, cycles and samples, behind it.
+std::vector<uint8_t> Format1State(const std::vector<uint8_t>& state, uint64_t cycles,
+                                  uint64_t samples) {
+  constexpr size_t kSessionPart = 20;
+  std::vector<uint8_t> old = state;
+  old.erase(old.begin() + kStateHeaderSizeV1, old.begin() + kStateHeaderSize + kSessionPart);
+  Put(old, 8, 1, 4);
+  Put(old, 60, old.size() - kStateHeaderSizeV1, 4);
+  Reseal(old, old.size());
+  old.resize(old.size() + 16);
+  Put(old, old.size() - 16, cycles, 8);
+  Put(old, old.size() - 8, samples, 8);
+  return old;
 }
 
 }  // namespace
@@ -136,6 +167,33 @@ TEST(LibretroCore, PictureMatchesTheHeadlessRunnerAfter300Frames) {
   EXPECT_EQ(DifferingPixels(front.frame, expected), 0u);
   // The three sprites on the backdrop, not an empty screen.
   EXPECT_GE(Colors(front.frame).size(), 3u);
+}
+
+// Every shared cartridge, our demo and a picture all transparent over a coloured backdrop:
+// the core's frame is the runner's 32-bit picture, pixel for pixel.
+TEST(LibretroCore, PictureMatchesTheHeadlessRunnerOnEveryCartridge) {
+  std::vector<std::string> cartridges = {std::string(ZW_BIN_DIR) + "/demo.rom", ZW_TRANSPARENT_ROM};
+  for (const auto& entry : std::filesystem::directory_iterator(kRomDir)) {
+    if (entry.path().extension() == ".rom") cartridges.push_back(entry.path().string());
+  }
+  std::sort(cartridges.begin(), cartridges.end());
+  ASSERT_GE(cartridges.size(), 20u);
+  for (const std::string& rom : cartridges) {
+    SCOPED_TRACE(rom);
+    const Frame core = CoreFrame(rom, 200);
+    EXPECT_EQ(DifferingPixels(core, HeadlessFrame(rom, 200)), 0u);
+  }
+  // Colour 0 is the dark blue backdrop, inside the picture as in the border, and again
+  // once the program has started over after a reset.
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(ZW_TRANSPARENT_ROM)) << front.log;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "loaded" : "reset");
+    front.Run(200);
+    EXPECT_EQ(front.frame.pixels[100 * 272 + 100], 0x2020E0u);
+    EXPECT_EQ(Colors(front.frame), std::set<uint32_t>{0x2020E0});
+    front.api.reset();
+  }
 }
 
 TEST(LibretroCore, BorderAndPaletteOptions) {
@@ -417,11 +475,106 @@ TEST(LibretroCore, SaveStateRoundTripGivesIdenticalFramesAndAudio) {
   front.Run(100);
   const Frame straight = front.frame;
   const std::vector<int16_t> straightAudio(front.audio.begin() + mark, front.audio.end());
-  ASSERT_TRUE(front.api.unserialize(state.data(), state.size())) << front.log;
-  const size_t again = front.audio.size();
+  // Also from a buffer larger than the state, its tail zero.
+  for (const size_t tail : {size_t{0}, size_t{4096}}) {
+    SCOPED_TRACE(tail);
+    std::vector<uint8_t> buffer = state;
+    buffer.resize(size + tail, 0);
+    ASSERT_TRUE(front.api.unserialize(buffer.data(), buffer.size())) << front.log;
+    const size_t again = front.audio.size();
+    front.Run(100);
+    EXPECT_EQ(front.frame.pixels, straight.pixels);
+    EXPECT_EQ(std::vector<int16_t>(front.audio.begin() + again, front.audio.end()), straightAudio);
+  }
+}
+
+// States travel between players: a sound clock no running core reaches is refused with the
+// run untouched, and the clock of an earlier version (outside the checksum) is dropped, the
+// sound going on at its pace.
+TEST(LibretroCore, StatesCannotStallTheSound) {
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
   front.Run(100);
-  EXPECT_EQ(front.frame.pixels, straight.pixels);
-  EXPECT_EQ(std::vector<int16_t>(front.audio.begin() + again, front.audio.end()), straightAudio);
+  std::vector<uint8_t> state(front.api.serializeSize());
+  ASSERT_TRUE(front.api.serialize(state.data(), state.size()));
+  // The sound owed sits behind the session part's tag, length and rate.
+  constexpr size_t kPendingAt = kStateHeaderSize + 12;
+  const uint64_t second = uint64_t{48000} * 3580000;
+  const struct {
+    const char* name;
+    uint64_t pending;
+  } crafted[] = {{"1,000 seconds owed", 1000 * second},
+                 {"2^40 cycles owed", (uint64_t{1} << 40) * 48000},
+                 {"everything owed", ~uint64_t{0}}};
+  for (const auto& c : crafted) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = state;
+    Put(bytes, kPendingAt, c.pending, 8);
+    Reseal(bytes, bytes.size());
+    front.log.clear();
+    EXPECT_FALSE(front.api.unserialize(bytes.data(), bytes.size()));
+    EXPECT_NE(front.log.find("The state cannot be loaded: its contents do not fit this machine: "
+                             "the session's state: the sound not yet handed out"),
+              std::string::npos)
+        << front.log;
+    // Unchanged: the same state again, but for the time of saving and the checksum.
+    std::vector<uint8_t> now(front.api.serializeSize());
+    ASSERT_TRUE(front.api.serialize(now.data(), now.size()));
+    EXPECT_TRUE(
+        std::equal(now.begin() + kStateHeaderSize, now.end(), state.begin() + kStateHeaderSize));
+  }
+
+  // Earlier versions' states: whatever their clock says, the next period has its 800
+  // samples; zeros may follow, as in a front end's larger buffer.
+  for (const auto& [cycles, samples] :
+       {std::pair{uint64_t{1} << 40, uint64_t{0}}, std::pair{uint64_t{0}, uint64_t{1} << 60},
+        std::pair{(uint64_t{1} << 40) + 1000 * uint64_t{3580000}, uint64_t{1} << 40}}) {
+    SCOPED_TRACE(cycles);
+    std::vector<uint8_t> old = Format1State(state, cycles, samples);
+    old.resize(old.size() + 100, 0);
+    ASSERT_TRUE(front.api.unserialize(old.data(), old.size())) << front.log;
+    front.Run(3);
+    for (size_t i = front.audioPerRun.size() - 3; i < front.audioPerRun.size(); ++i) {
+      EXPECT_GE(front.audioPerRun[i], 799u);
+      EXPECT_LE(front.audioPerRun[i], 801u);
+    }
+  }
+  // Anything else behind the old clock is damage.
+  std::vector<uint8_t> old = Format1State(state, 0, 0);
+  old.push_back(1);
+  EXPECT_FALSE(front.api.unserialize(old.data(), old.size()));
+}
+
+// The core runs 60 periods a second: a state left far into a longer period (the runner's
+// at --nmi-frequency 1) is refused with the reason, not run as one second-long frame.
+TEST(LibretroCore, RefusesAStateOfALongerPeriod) {
+  TempDir dir("zw-libretro-states");
+  std::map<uint32_t, std::vector<uint8_t>> states;
+  for (const uint32_t frequency : {1u, 60u}) {
+    HeadlessOptions options;
+    options.cartridge = kExample;
+    options.bios = kBootRom;
+    options.frames = 2;
+    options.nmiFrequency = frequency;
+    const std::string path = dir / ("at-" + std::to_string(frequency) + ".state");
+    options.saveStates = {{1, path}};
+    HeadlessRunner runner(options);
+    ASSERT_EQ(runner.Run(), kExitOk) << runner.Error();
+    states[frequency] = ReadBytes(path);
+  }
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
+  front.Run(10);
+  EXPECT_FALSE(front.api.unserialize(states[1].data(), states[1].size()));
+  EXPECT_NE(front.log.find("the scheduler's state: the NMI period left ("), std::string::npos)
+      << front.log;
+  EXPECT_NE(front.log.find("is longer than the periods this machine runs (59666 cycles)"),
+            std::string::npos)
+      << front.log;
+  // The runner's state of the core's own frequency runs here.
+  ASSERT_TRUE(front.api.unserialize(states[60].data(), states[60].size())) << front.log;
+  front.Run(1);
+  EXPECT_LE(front.audioPerRun.back(), 801u);
 }
 
 TEST(LibretroCore, LogsTheFirstInvalidInstruction) {

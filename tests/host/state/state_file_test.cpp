@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -30,32 +31,52 @@ void Write32(uint8_t* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+constexpr size_t kSessionPartSize = 20;  // "SESN", its length, the rate and the sound owed
+
 // The image with its payload replaced and the header made consistent again, as a forger
-// (or a bug) would write it: only the payload's own checks can refuse it.
+// (or a bug) would write it: only the payload's own checks can refuse it. The checksum
+// covers every byte but its own.
 std::vector<uint8_t> Reseal(std::vector<uint8_t> image, const std::vector<uint8_t>& payload) {
-  image.resize(kStateHeaderSize);
+  const size_t header = Read32(&image[8]) == 1 ? kStateHeaderSizeV1 : kStateHeaderSize;
+  image.resize(header);
   image.insert(image.end(), payload.begin(), payload.end());
   Write32(&image[60], static_cast<uint32_t>(payload.size()));
   uLong crc = crc32(crc32(0L, Z_NULL, 0), image.data(), 64);
-  crc = crc32(crc, image.data() + kStateHeaderSize, static_cast<uInt>(payload.size()));
+  crc = crc32(crc, image.data() + 68, static_cast<uInt>(image.size() - 68));
   Write32(&image[64], static_cast<uint32_t>(crc));
   return image;
 }
 
-// The image as earlier versions wrote it: the header filled in field by field, with OpenSSL's
-// SHA-256 of the cartridge and zlib's CRC-32.
-std::vector<uint8_t> ReferenceImage(const ConsoleMachine& machine) {
-  const std::vector<uint8_t> payload = machine.SaveState();
-  std::vector<uint8_t> image(kStateHeaderSize, 0);
+// The session's part of a payload: the sound rate and the sound owed.
+std::vector<uint8_t> SessionPart(uint32_t rate, uint64_t pending) {
+  std::vector<uint8_t> part = {'S', 'E', 'S', 'N', 12, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) part.push_back(static_cast<uint8_t>(rate >> (8 * i)));
+  for (int i = 0; i < 8; ++i) part.push_back(static_cast<uint8_t>(pending >> (8 * i)));
+  return part;
+}
+
+// The image as the format's description has it, the header filled in field by field, with
+// OpenSSL's SHA-256 of the cartridge and zlib's CRC-32: format 2 with a fresh session part
+// and `savedAt`, or format 1 as earlier versions wrote it.
+std::vector<uint8_t> ReferenceImage(const ConsoleMachine& machine, uint32_t format,
+                                    int64_t savedAt = 0) {
+  std::vector<uint8_t> payload = format == 1 ? std::vector<uint8_t>{} : SessionPart(0, 0);
+  const std::vector<uint8_t> machinePart = machine.SaveState();
+  payload.insert(payload.end(), machinePart.begin(), machinePart.end());
+  std::vector<uint8_t> image(format == 1 ? kStateHeaderSizeV1 : kStateHeaderSize, 0);
   const std::string magic = "ZWSTATE\x1A";
   std::copy(magic.begin(), magic.end(), image.begin());
-  Write32(&image[8], 1);
+  Write32(&image[8], format);
   const std::string version = EmulatorVersion();
   std::copy(version.begin(), version.end(), &image[12]);
   unsigned int length = 0;
   EVP_Digest(machine.GetCartridgeImage(), machine.GetCartridgeLength(), &image[28], &length,
              EVP_sha256(), nullptr);
   EXPECT_EQ(length, 32u);
+  if (format != 1) {
+    Write32(&image[68], static_cast<uint32_t>(savedAt));
+    Write32(&image[72], static_cast<uint32_t>(static_cast<uint64_t>(savedAt) >> 32));
+  }
   return Reseal(image, payload);
 }
 
@@ -136,7 +157,7 @@ TEST_F(StateFile, RefusalsNameTheReasonAndChangeNothing) {
     const char* reason;
   } cases[] = {
       {"another cartridge", otherImage, "saved with another cartridge"},
-      {"an unknown format version", version, "format 2 (written by ZantorWin 0.1)"},
+      {"an unknown format version", version, "format 3 (written by ZantorWin 0.1)"},
       {"a truncated payload", truncated, "cut short"},
       {"a truncated header", headerOnly, "less than a state's header"},
       {"a flipped payload byte", flipped, "checksum does not match"},
@@ -177,7 +198,16 @@ TEST_F(StateFile, RefusalsNameTheReasonAndChangeNothing) {
 // Values the chips would index with, or sections out of place, in a payload whose checksum
 // is right: each is refused with nothing changed, or (where any value is valid) loaded.
 TEST_F(StateFile, DamagedPayloadsAreRefusedWholeOrLoadedWhole) {
-  const std::vector<uint8_t> payload(image.begin() + kStateHeaderSize, image.end());
+  // The machine's sections, behind the session's part.
+  const std::vector<uint8_t> session(image.begin() + kStateHeaderSize,
+                                     image.begin() + kStateHeaderSize + kSessionPartSize);
+  const std::vector<uint8_t> payload(image.begin() + kStateHeaderSize + kSessionPartSize,
+                                     image.end());
+  const auto sealed = [&](const std::vector<uint8_t>& machinePart) {
+    std::vector<uint8_t> whole = session;
+    whole.insert(whole.end(), machinePart.begin(), machinePart.end());
+    return Reseal(image, whole);
+  };
   // Every byte of the small sections and of the fields after the bulk of VRAM; the bulk
   // itself (any value is a valid memory byte) only at its start.
   std::vector<size_t> positions;
@@ -199,9 +229,9 @@ TEST_F(StateFile, DamagedPayloadsAreRefusedWholeOrLoadedWhole) {
     for (const uint8_t value : {uint8_t{0xFF}, uint8_t(payload[at] + 1)}) {
       std::vector<uint8_t> damaged = payload;
       damaged[at] = value;
-      const std::vector<uint8_t> sealed = Reseal(image, damaged);
+      const std::vector<uint8_t> bytes = sealed(damaged);
       std::string problem;
-      if (LoadStateImage(target.machine, sealed.data(), sealed.size(), &problem)) {
+      if (LoadStateImage(target.machine, bytes.data(), bytes.size(), &problem)) {
         // Loaded whole: the machine holds exactly what was given.
         EXPECT_EQ(FirstDifference(target.machine.SaveState(), damaged), -1) << "at byte " << at;
         ASSERT_TRUE(target.machine.LoadState(before.data(), before.size()));
@@ -217,8 +247,50 @@ TEST_F(StateFile, DamagedPayloadsAreRefusedWholeOrLoadedWhole) {
   // Every shorter payload, sealed as if whole.
   for (size_t size = 0; size < payload.size(); size += 211) {
     const std::vector<uint8_t> cut(payload.begin(), payload.begin() + size);
-    const std::vector<uint8_t> sealed = Reseal(image, cut);
-    ExpectRefused(sealed, "do not fit this machine");
+    ExpectRefused(sealed(cut), "do not fit this machine");
+  }
+}
+
+// Counts a state carries go up to what a running machine reaches and no further: the
+// scheduler's period left to the period of the machine's frequency, the module's sound
+// counters to their longest periods.
+TEST_F(StateFile, CountsStopWhereARunningMachineStops) {
+  constexpr uint64_t kTick = uint64_t{1} << 20;  // the sound chip's counters' fixed point
+  const struct {
+    const char* name;
+    const char* tag;
+    size_t at;  // in the section's body
+    int bytes;
+    uint64_t last;  // the largest value a running machine holds
+  } counts[] = {
+      {"the period left", "SCHD", 0, 4, 59666},
+      {"tone A's counter", "AY  ", 21, 8, 4095 * kTick - 1},
+      {"tone C's counter", "AY  ", 37, 8, 4095 * kTick - 1},
+      {"the noise counter", "AY  ", 46, 8, 62 * kTick - 1},
+      {"the envelope counter", "AY  ", 58, 8, 131070 * kTick - 1},
+  };
+  const std::vector<uint8_t> payload = source.machine.SaveState();
+  for (const auto& c : counts) {
+    SCOPED_TRACE(c.name);
+    size_t section = 0;
+    while (section + 8 <= payload.size() && std::memcmp(&payload[section], c.tag, 4) != 0) {
+      section += 8 + Read32(&payload[section + 4]);
+    }
+    ASSERT_LE(section + 8 + c.at + c.bytes, payload.size());
+    for (const uint64_t value : {c.last, c.last + 1}) {
+      std::vector<uint8_t> edited = payload;
+      for (int i = 0; i < c.bytes; ++i) {
+        edited[section + 8 + c.at + i] = static_cast<uint8_t>(value >> (8 * i));
+      }
+      std::string problem;
+      const bool loaded = target.machine.LoadState(edited.data(), edited.size(), &problem);
+      EXPECT_EQ(loaded, value == c.last) << value << ": " << problem;
+      if (loaded) {
+        ASSERT_TRUE(target.machine.LoadState(before.data(), before.size()));
+      } else {
+        EXPECT_EQ(target.machine.SaveState(), before);
+      }
+    }
   }
 }
 
@@ -248,10 +320,13 @@ TEST_F(StateFile, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaryOne) {
 }
 
 // Cartridges of each board (plain, MegaCart, the module's) and lengths: the new image is the
-// reference byte for byte, the reference loads, and the digest names the cartridge as
-// OpenSSL does (the desktop program keeps its slots in a directory of that name).
-TEST(StateImage, HeaderIsTheOneEarlierVersionsWrote) {
+// reference byte for byte, the reference loads, a format 1 image as earlier versions wrote
+// it loads as well, and the digest names the cartridge as OpenSSL does (the desktop program
+// keeps its slots in a directory of that name).
+TEST(StateImage, HeaderIsTheOneTheFormatDescribes) {
   const std::string roms = std::string(ZW_TESTDATA_DIR) + "/roms/";
+  // 2038-01-19 03:14:08 UTC, past 32 bits.
+  constexpr int64_t kSavedAt = int64_t{1} << 31;
   for (const std::string& cartridge :
        {kDemo, kOther, roms + "cvbasic_bank_128k.rom", roms + "pvcollib_megacart_64k.rom",
         roms + "pvcollib_sgmtest.rom"}) {
@@ -260,26 +335,138 @@ TEST(StateImage, HeaderIsTheOneEarlierVersionsWrote) {
     StateRig target(cartridge);
     ASSERT_TRUE(source.Ok() && target.Ok());
     source.RunFrames(45);
-    const std::vector<uint8_t> reference = ReferenceImage(source.machine);
-    EXPECT_EQ(FirstDifference(SaveStateImage(source.machine), reference), -1);
+    const CartridgeDigest digest = DigestOfCartridge(source.machine);
+    const std::vector<uint8_t> reference = ReferenceImage(source.machine, 2, kSavedAt);
+    EXPECT_EQ(FirstDifference(SaveStateImage(source.machine, digest, {}, kSavedAt), reference), -1);
 
     CartridgeDigest expected{};
     unsigned int length = 0;
     EVP_Digest(source.machine.GetCartridgeImage(), source.machine.GetCartridgeLength(),
                expected.data(), &length, EVP_sha256(), nullptr);
-    EXPECT_EQ(DigestOfCartridge(source.machine), expected);
+    EXPECT_EQ(digest, expected);
     std::string hex;
     for (const uint8_t byte : expected) {
       char pair[3];
       std::snprintf(pair, sizeof pair, "%02x", byte);
       hex += pair;
     }
-    EXPECT_EQ(DigestHex(DigestOfCartridge(source.machine)), hex);
+    EXPECT_EQ(DigestHex(digest), hex);
 
+    for (const uint32_t format : {1u, 2u}) {
+      SCOPED_TRACE(format);
+      const std::vector<uint8_t> image =
+          format == 1 ? ReferenceImage(source.machine, 1) : reference;
+      StateHeader header;
+      std::string problem;
+      ASSERT_TRUE(ReadStateHeader(image.data(), image.size(), header, &problem)) << problem;
+      EXPECT_EQ(header.version, format);
+      EXPECT_EQ(header.imageSize, image.size());
+      EXPECT_EQ(header.cartridge, expected);
+      EXPECT_EQ(header.emulator, EmulatorVersion());
+      EXPECT_EQ(header.hasSavedAt, format == 2);
+      EXPECT_EQ(header.savedAt, format == 2 ? kSavedAt : 0);
+
+      target.machine.Reset();
+      SessionStatePart session{48000, 12345};
+      ASSERT_TRUE(
+          LoadStateImage(target.machine, digest, image.data(), image.size(), &problem, &session))
+          << problem;
+      EXPECT_EQ(target.machine.SaveState(), source.machine.SaveState());
+      EXPECT_EQ(session, SessionStatePart{}) << "a fresh sound clock";
+    }
+  }
+}
+
+// The saved-at time, from a file's first bytes; what is no state says why.
+TEST(StateImage, TheTimeOfSavingIsReadFromTheHeaderAlone) {
+  StateRig rig(kDemo);
+  ASSERT_TRUE(rig.Ok());
+  TempDir dir("zw-state-header");
+  const int64_t before = StateTimeNow();
+  const std::vector<uint8_t> image = SaveStateImage(rig.machine);
+  StateHeader header;
+  std::string problem;
+  ASSERT_TRUE(ReadStateHeader(image.data(), kStateHeaderSize, header, &problem)) << problem;
+  EXPECT_GE(header.savedAt, before);
+  EXPECT_LE(header.savedAt, StateTimeNow());
+  EXPECT_NEAR(static_cast<double>(header.savedAt), static_cast<double>(std::time(nullptr)), 5.0);
+
+  // Only the header of a file is needed: one cut short after it still tells its time.
+  const std::vector<uint8_t> start(image.begin(), image.begin() + kStateHeaderSize);
+  const std::string cut = dir.Write("cut.state", start);
+  StateHeader fromFile;
+  ASSERT_TRUE(ReadStateFileHeader(cut, fromFile, &problem)) << problem;
+  EXPECT_EQ(fromFile.savedAt, header.savedAt);
+
+  const std::string text = "not a state at all\n";
+  const struct {
+    std::string path;
+    const char* reason;
+  } refusals[] = {
+      {dir.Write("short.state", std::vector<uint8_t>(image.begin(), image.begin() + 70)),
+       "less than a state's header"},
+      {dir.Write("text.state", std::vector<uint8_t>(text.begin(), text.end())),
+       "not a ZantorWin save state"},
+      {dir.Write("empty.state", std::vector<uint8_t>{}), "the file is empty"},
+      {dir / "missing.state", "does not exist"},
+      {"/dev/zero", "not a regular file"},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.path);
+    EXPECT_FALSE(ReadStateFileHeader(r.path, fromFile, &problem));
+    EXPECT_NE(problem.find(r.reason), std::string::npos) << problem;
+  }
+}
+
+// The session's part is checked as the machine's sections are: a sound clock no running
+// session reaches is refused with nothing changed; one that is reachable comes back.
+TEST_F(StateFile, TheSessionsPartIsBounded) {
+  const std::vector<uint8_t> machinePart(image.begin() + kStateHeaderSize + kSessionPartSize,
+                                         image.end());
+  const auto with = [&](const std::vector<uint8_t>& session) {
+    std::vector<uint8_t> payload = session;
+    payload.insert(payload.end(), machinePart.begin(), machinePart.end());
+    return Reseal(image, payload);
+  };
+  constexpr uint64_t kClock = ConsoleMachine::kCpuClock;
+  // A period's sound at 48 kHz: 59,666 cycles of it, owed.
+  const uint64_t period = uint64_t{48000} * 59666;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> session;
+    const char* reason;  // null: loads
+  } cases[] = {
+      {"a period owed", SessionPart(48000, period + kClock - 1), nullptr},
+      {"a second owed", SessionPart(48000, 48000 * kClock), "(48000 samples) is more than"},
+      {"1,000 seconds owed", SessionPart(48000, 48000 * kClock * 1000), "is more than a period"},
+      {"everything owed", SessionPart(48000, ~uint64_t{0}), "is more than a period"},
+      {"sound owed without a rate", SessionPart(0, 1), "without a sound rate"},
+      {"a rate past the clock", SessionPart(kClock + 1, 0), "a sound rate of 3580001"},
+      {"a longer section",
+       [] {
+         std::vector<uint8_t> part = SessionPart(48000, 0);
+         part[4] = 13;
+         part.push_back(0);
+         return part;
+       }(),
+       "the session's state has 1 bytes too many"},
+      {"no session's part", {}, "instead of \"SESN\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = with(c.session);
+    if (c.reason != nullptr) {
+      ExpectRefused(bytes, c.reason);
+      continue;
+    }
+    SessionStatePart part;
     std::string problem;
-    ASSERT_TRUE(LoadStateImage(target.machine, reference.data(), reference.size(), &problem))
+    ASSERT_TRUE(LoadStateImage(target.machine, DigestOfCartridge(target.machine), bytes.data(),
+                               bytes.size(), &problem, &part))
         << problem;
-    EXPECT_EQ(target.machine.SaveState(), source.machine.SaveState());
+    EXPECT_EQ(part.audioRate, 48000u);
+    EXPECT_EQ(part.audioPending, period + kClock - 1);
+    ASSERT_TRUE(target.machine.LoadState(before.data(), before.size()));
   }
 }
 
