@@ -77,7 +77,7 @@ class StateReader {
     if (!Ok()) return false;
     if (size - at < 8) return Fail("the state ends before " + section);
     if (std::memcmp(data + at, tag, 4) != 0) {
-      return Fail("the state holds no " + section + " where it should (section \"" +
+      return Fail(section + " is missing where the state should have it (section \"" +
                   Printable(data + at) + "\" instead of \"" + std::string(tag, 4) + "\")");
     }
     at += 4;

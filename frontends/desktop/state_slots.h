@@ -27,7 +27,7 @@ std::string PicturePath(const CartridgeDigest& cartridge, int slot);
 
 struct Info {
   bool used = false;
-  QDateTime saved;  // the state file's time, local
+  QDateTime saved;  // local; from the state's header (the file's time for format 1)
 };
 // Whether the slot holds a state, and when it was saved.
 Info Read(const CartridgeDigest& cartridge, int slot);
