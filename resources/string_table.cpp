@@ -103,6 +103,8 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {130, "Rewind"},
     {131, "The state could not be saved in slot %s."},
     {132, "The state of slot %s could not be loaded."},
+    {133, "VramTiming"},
+    {134, "Region"},
 };
 
 }  // namespace

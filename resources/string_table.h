@@ -81,6 +81,8 @@ inline constexpr int kValueSuperGameModule = 120;
 inline constexpr int kValueRewind = 130;
 inline constexpr int kMsgStateNotSaved = 131;   // "The state could not be saved in slot %s: ..."
 inline constexpr int kMsgStateNotLoaded = 132;  // "The state of slot %s could not be loaded: ..."
+inline constexpr int kValueVramTiming = 133;
+inline constexpr int kValueRegion = 134;
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -78,6 +78,7 @@ void ConsoleMachine::FollowPeriodRule() {
 }
 
 uint32_t ConsoleMachine::GetCyclesLeft() const {
+  if (mode.load(std::memory_order_relaxed) == NmiControlType::Timer) return timerLeft;
   const int32_t left = static_cast<int32_t>(nextBoundary - cpu.GetCycleCounter());
   return left > 0 ? static_cast<uint32_t>(left) : 0;
 }
@@ -196,12 +197,15 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
       if (static_cast<int32_t>(nextBoundary - after) < 0) nextBoundary = after;
       continue;
     }
+    // To the boundary (whose cycles count against the run, not the last instruction's
+    // overshoot), or to the run's end.
     const uint32_t step = std::min<uint32_t>(left, static_cast<uint32_t>(toBoundary));
     cpu.Execute(step);
-    const uint32_t ran = cpu.GetCycleCounter() - now;
     // A counter that went back (a reset from the trap callback) ends the run.
-    if (static_cast<int32_t>(ran) <= 0) break;
-    left = ran >= left ? 0 : left - ran;
+    if (static_cast<int32_t>(cpu.GetCycleCounter() - now) <= 0) break;
+    // A step of 0 (the counter on the boundary) ran an instruction all the same.
+    const uint32_t used = std::max<uint32_t>(step, 1);
+    left = left > used ? left - used : 0;
   }
   return cpu.GetCycleCounter();
 }
@@ -282,10 +286,8 @@ uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t freque
       if (newMode != previousMode) {
         StopTimer();
         mode.store(newMode, std::memory_order_relaxed);
-        // Out of Timer mode the period in progress is counted from now.
-        if (previousMode == NmiControlType::Timer) {
-          nextBoundary = cpu.GetCycleCounter() + NextPeriodLength();
-        }
+        // Out of Timer mode the period goes on where it stood when Timer mode began.
+        if (previousMode == NmiControlType::Timer) nextBoundary = cpu.GetCycleCounter() + timerLeft;
       }
       FollowPeriodRule();
       // Into the chip's own frames: the boundary is its frame's end.
@@ -301,6 +303,7 @@ uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t freque
         return 0;
       } else {
         periodRequested = true;
+        timerLeft = GetCyclesLeft();
       }
       const uint32_t periodMs = std::max<uint32_t>(1000 / frequency, 1);
       timer = timerServices->StartPeriodicTimer(periodMs, &ConsoleMachine::OnTimerTick, this);

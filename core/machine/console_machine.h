@@ -202,6 +202,9 @@ class ConsoleMachine {
   uint32_t nmiFrequency = kDefaultNmiFrequency;
   // The cycle of the next boundary (Fixed and Dynamic modes).
   uint32_t nextBoundary = kDefaultPeriodCycles;
+  // Timer mode's boundaries come from the timer: the cycles left of the period in progress
+  // when it began, for when it ends.
+  uint32_t timerLeft = 0;
   bool firstRun = true;
   uint32_t cyclesPerPeriod = kDefaultPeriodCycles;
   uint32_t measurementDeadline = 0;

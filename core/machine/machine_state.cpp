@@ -39,6 +39,7 @@ bool ConsoleMachine::ReadState(StateReader& in) {
     in.Check(left <= GetCpuClock(), "the NMI period is longer than a second");
     if (in.End() && in.Applying()) {
       nextBoundary = cpu.GetCycleCounter() + left;
+      timerLeft = left;
       // Dynamic mode measures the speed from here on.
       measurementBase = cpu.GetCycleCounter();
     }

@@ -35,7 +35,12 @@ void VideoProcessor::StartRaster(uint32_t cycle) {
   drawnRows = 0;
   checkedLines = 0;
   accessPending = false;
-  drawing = frameDrawing && currentDepth >= 0;
+  drawing = frameDrawing && currentDepth >= 0 && back != nullptr;
+}
+
+void VideoProcessor::SetFrameDrawing(bool on) {
+  frameDrawing = on;
+  if (drawnRows == 0) drawing = on && raster && currentDepth >= 0 && back != nullptr;
 }
 
 uint32_t VideoProcessor::Now() const {

@@ -145,7 +145,9 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   uint32_t GetFrameEnd() const { return frameStart + GetTiming().FrameCycles(); }
   // Whether frames are drawn for the host as the beam goes (on by default); off, Render
   // draws the picture from the state as it is when it is called.
-  void SetFrameDrawing(bool on) { frameDrawing = on; }
+  // Taken at once when the frame in progress has no lines drawn yet (the frame callback
+  // runs there), else from the next frame.
+  void SetFrameDrawing(bool on);
   // On (the default): VRAM accesses go through the access windows. Off: every access
   // lands at once, for programs written only for emulators.
   void SetAccessWindows(bool on) { accessWindows = on; }

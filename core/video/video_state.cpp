@@ -88,6 +88,7 @@ bool VideoProcessor::LoadRaster(StateReader& in, uint32_t now) {
   in.Check(flag <= 1 && waiting <= 1 && write <= 1, "a flag is neither 0 nor 1");
   in.Check(checked <= kPictureLines, "more sprite lines are done than the picture has");
   in.Check(servedIn <= kLineCycles * 2 && at <= kAddressMask, "the access waiting is out of range");
+  in.Check((waiting != 0) == (servedIn != 0), "an access waits no time, or waits and is none");
   if (!in.End() || !in.Applying()) return in.Ok();
   raster = true;
   frameStart = now - position;

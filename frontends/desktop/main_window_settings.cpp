@@ -25,6 +25,8 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.SpriteLimit = window.SpriteLimit;
   stored.SuperGameModule = window.SuperGameModule;
   stored.Rewind = window.Rewind;
+  stored.VramTiming = window.VramTiming;
+  stored.Region = window.Region;
   return stored;
 }
 
@@ -52,6 +54,8 @@ int MainWindow::LoadSettings() {
   SpriteLimit = stored.SpriteLimit;
   SuperGameModule = stored.SuperGameModule;
   Rewind = stored.Rewind;
+  VramTiming = stored.VramTiming;
+  Region = stored.Region;
   timeControls.SetEnabled(Rewind != 0);
   timeControls.SetFrameRate(NMIFrequency);
   return 1;
@@ -66,6 +70,12 @@ SessionOptions MainWindow::MachineOptions() const {
                              ? static_cast<NmiControlType>(NMIControlType)
                              : NmiControlType::Fixed;
   options.nmiFrequency = NMIFrequency;
+  options.vramTiming = VramTiming != 0;
+  options.region = Region != 0 ? VideoStandard::Pal : VideoStandard::Ntsc;
+  // The default rate is the console's own frame: the PAL console's is 50.
+  if (options.region == VideoStandard::Pal && NMIFrequency == ConsoleMachine::kDefaultNmiFrequency) {
+    options.nmiFrequency = ConsoleMachine::kPalNmiFrequency;
+  }
   return options;
 }
 

@@ -1,5 +1,5 @@
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
-// SuperGameModule and Rewind, kept in a text file of our own under the user's configuration
+// SuperGameModule, Rewind, VramTiming and Region, kept in a text file of our own under the user's configuration
 // directory. One value a line, in stored order, with its name, its type and its bytes in hex
 // (little-endian, the stored byte size):
 //
@@ -42,6 +42,8 @@ struct StoredSettings {
   uint32_t SpriteLimit = 0;      // 1: the console's four sprites a line are drawn, not every one
   uint32_t SuperGameModule = 1;  // the module attached, from the next reset
   uint32_t Rewind = 1;           // the last 20 s kept for rewinding
+  uint32_t VramTiming = 1;       // VRAM accesses through the video chip's access windows
+  uint32_t Region = 0;           // 0 the NTSC console, 1 the PAL one, from the next reset
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };

@@ -119,6 +119,14 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
       QStringLiteral("&Rewind: keep the last 20 seconds, to step back while Backspace is held"),
       this);
   rewind->setObjectName(QStringLiteral("rewind"));
+  vramTiming = new QCheckBox(
+      QStringLiteral("&VRAM timing: an access too soon after the last is lost, as on the console"),
+      this);
+  vramTiming->setObjectName(QStringLiteral("vramTiming"));
+  pal = new QCheckBox(
+      QStringLiteral("&PAL console: 313 lines, 50 frames a second (takes effect at the next reset)"),
+      this);
+  pal->setObjectName(QStringLiteral("region"));
   defaults = Named(new QPushButton(QStringLiteral("&Defaults"), this), 1022);
   defaults->setAutoDefault(false);
 
@@ -132,10 +140,12 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   layout->addLayout(bottom);
   layout->addWidget(module);
   layout->addWidget(rewind);
+  layout->addWidget(vramTiming);
+  layout->addWidget(pal);
   layout->addStretch(1);
 
   for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-           timer, dynamic, fixed, trap, lockSpeed, spriteLimit, module, rewind}) {
+           timer, dynamic, fixed, trap, lockSpeed, spriteLimit, module, rewind, vramTiming, pal}) {
     connect(button, &QAbstractButton::clicked, this, &EmulationPage::changed);
   }
   connect(defaultNmi, &QAbstractButton::clicked, this, [this] {
@@ -171,6 +181,8 @@ void EmulationPage::Initialize() {
   spriteLimit->setChecked(owner.SpriteLimit != 0);
   module->setChecked(owner.SuperGameModule != 0);
   rewind->setChecked(owner.Rewind != 0);
+  vramTiming->setChecked(owner.VramTiming != 0);
+  pal->setChecked(owner.Region != 0);
 }
 
 void EmulationPage::SetNmiControlsEnabled(bool enabled) {
@@ -221,6 +233,8 @@ void EmulationPage::OnDefaults() {
   spriteLimit->setChecked(false);
   module->setChecked(true);
   rewind->setChecked(true);
+  vramTiming->setChecked(true);
+  pal->setChecked(false);
 }
 
 bool EmulationPage::Apply() {
@@ -235,6 +249,8 @@ bool EmulationPage::Apply() {
   owner.TrapInvalidOps = trap->isChecked() ? 1 : 0;
   owner.SpriteLimit = spriteLimit->isChecked() ? 1 : 0;
   owner.SuperGameModule = module->isChecked() ? 1 : 0;
+  owner.VramTiming = vramTiming->isChecked() ? 1 : 0;
+  owner.Region = pal->isChecked() ? 1 : 0;
   owner.ApplyMachineOptions();
   owner.Rewind = rewind->isChecked() ? 1 : 0;
   owner.Time().SetEnabled(owner.Rewind != 0);

@@ -76,9 +76,9 @@ TEST(ConsoleTiming, TheMachineTurnsTheWaitStatesOn) {
   EXPECT_TRUE(machine.GetCpu().GetM1WaitStates());
 }
 
-// One NMI period of NOPs: the run ends after the NOP that takes the counter past 59,666.
+// One NMI period of NOPs: the run ends after the NOP that takes the counter past 59,736.
 TEST(ConsoleTiming, AnNmiPeriodHoldsFewerInstructions) {
-  for (const auto& [waits, nops] : {std::pair{false, 14917u}, std::pair{true, 11934u}}) {
+  for (const auto& [waits, nops] : {std::pair{false, 14935u}, std::pair{true, 11948u}}) {
     TestCpu t;
     for (uint32_t a = 0; a < Z80Cpu::kMemorySize; ++a) t.cpu.WriteMemory(a, 0x00);
     t.cpu.SetM1WaitStates(waits);

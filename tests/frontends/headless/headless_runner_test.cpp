@@ -353,14 +353,16 @@ TEST_F(HeadlessRun, ReportsFramesCyclesAndTheFirstInvalidInstruction) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto report = nlohmann::json::parse(r.out);
   EXPECT_EQ(report["frames"], 30);
-  // Whole slices of 23,866 cycles until the one that completed the 30th period; every
-  // Execute inside them overshoots its limit by less than one instruction (JR: 12).
-  const uint64_t slices = (30u * 59666u) / 23866u + 1;
+  // Whole slices of 23,866 cycles until the one that completed the 30th period (the first
+  // ends at the chip's first frame flag, 57,271 cycles after the reset); every Execute
+  // inside them overshoots its limit by less than one instruction (JR: 12).
+  const uint64_t slices = (57271u + 29u * 59736u) / 23866u + 1;
   const uint64_t cycles = report["cycles"];
   EXPECT_GE(cycles, slices * 23866u);
   EXPECT_LE(cycles, slices * 23866u + (slices + 30) * 12u);
   EXPECT_GT(report["host_seconds"].get<double>(), 0.0);
-  EXPECT_NEAR(report["speed"].get<double>(), cycles / 3.58e6 / report["host_seconds"].get<double>(),
+  EXPECT_NEAR(report["speed"].get<double>(),
+              cycles / 3'579'545.0 / report["host_seconds"].get<double>(),
               1e-6 * report["speed"].get<double>());
   EXPECT_EQ(report["invalid_instructions"], 1);
   EXPECT_EQ(report["first_invalid"]["address"], 0x0000);
@@ -375,14 +377,14 @@ TEST_F(HeadlessRun, ReportsFramesCyclesAndTheFirstInvalidInstruction) {
 }
 
 TEST_F(HeadlessRun, NmiFrequencySetsThePeriods) {
-  // The first period is always the default one; every later one lasts a 50th or a 60th
-  // of an emulated second.
+  // The first period always ends at the chip's first frame flag; every later one lasts a
+  // 50th of an emulated second, or a frame of the chip's at 60.
   for (const uint32_t frequency : {50u, 60u}) {
     const Result r = Run({"--bios", CleanBios(), "--frames", "51", "--nmi-frequency",
                           std::to_string(frequency), "--json", Cartridge()});
     ASSERT_EQ(r.status, 0) << r.err;
     const uint64_t cycles = nlohmann::json::parse(r.out)["cycles"];
-    const uint64_t periods = 59666u + 50u * (3580000u / frequency);
+    const uint64_t periods = 57271u + 50u * (frequency == 60 ? 59736u : 3579545u / frequency);
     EXPECT_GE(cycles, periods) << frequency;
     EXPECT_LT(cycles, periods + 23866u + 100u) << frequency;
   }

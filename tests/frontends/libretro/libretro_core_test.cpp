@@ -88,8 +88,8 @@ TEST(LibretroCore, DescribesItselfToTheFrontEnd) {
   EXPECT_EQ(av.geometry.base_height, 208u);
   EXPECT_EQ(av.geometry.max_width, 272u);
   EXPECT_EQ(av.geometry.max_height, 208u);
-  // 60 NMI periods of 59,666 cycles at 3.58 MHz.
-  EXPECT_DOUBLE_EQ(av.timing.fps, 3580000.0 / 59666.0);
+  // The console's frames: 59,736 cycles at 3,579,545 Hz.
+  EXPECT_DOUBLE_EQ(av.timing.fps, 3579545.0 / 59736.0);
   EXPECT_EQ(av.timing.sample_rate, 48000.0);
   // Up, down, left, right, two fire buttons, ten keypad keys, two stick axes; two ports.
   EXPECT_EQ(front.inputDescriptors, 2u * 18u);
@@ -195,16 +195,20 @@ TEST(LibretroCore, AudioFollowsTheEmulatedTime) {
   front.Run(240);
   ASSERT_EQ(front.audioPerRun.size(), 300u);
   size_t total = 0;
-  for (const size_t frames : front.audioPerRun) {
-    EXPECT_GE(frames, 799u);
-    EXPECT_LE(frames, 801u);
-    total += frames;
+  // The first period ends at the chip's first frame flag, 57,271 cycles after the reset.
+  EXPECT_GE(front.audioPerRun[0], 767u);
+  EXPECT_LE(front.audioPerRun[0], 769u);
+  for (size_t i = 1; i < front.audioPerRun.size(); ++i) {
+    EXPECT_GE(front.audioPerRun[i], 800u) << i;
+    EXPECT_LE(front.audioPerRun[i], 802u) << i;
   }
+  for (const size_t frames : front.audioPerRun) total += frames;
   EXPECT_EQ(front.audio.size(), 2 * total);
-  // 300 periods of at least 59,666 cycles, and a few cycles more each where an instruction
-  // ends past the boundary.
-  EXPECT_GE(total, uint64_t{300} * 59666 * 48000 / 3580000);
-  EXPECT_LE(total, uint64_t{300} * 59766 * 48000 / 3580000);
+  // The frames' cycles exactly, the overshoot of a frame's last instruction being the next
+  // one's: at most one sample more, where the last instruction ends past the boundary.
+  const uint64_t cycles = 57271 + uint64_t{299} * 59736;
+  EXPECT_GE(total, cycles * 48000 / 3579545);
+  EXPECT_LE(total, cycles * 48000 / 3579545 + 1);
   for (size_t i = 0; i < front.audio.size(); i += 2) {
     ASSERT_EQ(front.audio[i], front.audio[i + 1]) << "frame " << i / 2;
   }
