@@ -50,7 +50,9 @@ const std::string kDefaultFile =
     "SecondaryJoyDevice REG_BINARY ffffffff\n"
     "SpriteLimit REG_DWORD 00000000\n"
     "SuperGameModule REG_DWORD 01000000\n"
-    "Rewind REG_DWORD 01000000\n";
+    "Rewind REG_DWORD 01000000\n"
+    "VramTiming REG_DWORD 01000000\n"
+    "Region REG_DWORD 00000000\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -75,6 +77,8 @@ StoredSettings ChangedSettings() {
   s.SpriteLimit = 1;
   s.SuperGameModule = 0;
   s.Rewind = 0;
+  s.VramTiming = 0;
+  s.Region = 1;
   return s;
 }
 
@@ -110,7 +114,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 18u);
+  EXPECT_EQ(lines, 20u);
 }
 
 struct ReadCase {
@@ -188,6 +192,8 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.SpriteLimit = 0;
   expected.SuperGameModule = 1;
   expected.Rewind = 1;
+  expected.VramTiming = 1;
+  expected.Region = 0;
   EXPECT_EQ(LoadText(cut), expected);
 }
 

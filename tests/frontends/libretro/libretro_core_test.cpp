@@ -117,6 +117,7 @@ TEST(LibretroCore, OffersTheSameOptionsBothWays) {
   const std::map<std::string, std::string> defaults = {
       {"zantorwin_sgm", "enabled"},   {"zantorwin_sprite_limit", "disabled"},
       {"zantorwin_palette", "table"}, {"zantorwin_border", "enabled"},
+      {"zantorwin_region", "ntsc"},   {"zantorwin_vram_timing", "enabled"},
       {"zantorwin_pad_x", "1"},       {"zantorwin_pad_y", "2"},
       {"zantorwin_pad_r", "3"},       {"zantorwin_pad_l", "4"},
       {"zantorwin_pad_r2", "5"},      {"zantorwin_pad_l2", "6"},
