@@ -130,7 +130,8 @@ def test_closing_writes_the_settings_and_the_next_start_reads_them():
         values = desktop.settings_values(session.settings)
         assert values["DisplayMode"] == desktop.le32(2), values
         assert values["CustomSize"] == desktop.le32(400) + desktop.le32(300 - menu), values
-        assert len(values) == 18, values  # the fifteen, SpriteLimit, SuperGameModule, Rewind
+        assert len(values) == 20, values  # the fifteen, SpriteLimit, SuperGameModule, Rewind,
+    # VramTiming, Region
 
         process = session.start(DEMO)
         window = session.main_window(process)
@@ -187,7 +188,7 @@ def test_without_a_boot_rom_message_29_then_7_and_the_exit_status_is_minus_1():
         # taller box first.
         assert first_size[1] > second_size[1], (first_size, second_size)
         # The settings are still saved.
-        assert len(desktop.settings_values(session.settings)) == 18
+        assert len(desktop.settings_values(session.settings)) == 20
 
 
 def test_a_boot_rom_in_the_users_data_directory_serves_a_program_without_one():
