@@ -110,7 +110,8 @@ void TextLines(const VideoProcessor& video, uint8_t* frame, int32_t pitch, int f
   const W writer(video);
   const uint32_t names = video.GetNameTable();
   const uint32_t patterns = video.GetPatternTable();
-  const uint32_t patternMask = (static_cast<uint32_t>(video.GetRegisters()[4] & 0x03) << 11) | 0x7FF;
+  const uint32_t patternMask =
+      (static_cast<uint32_t>(video.GetRegisters()[4] & 0x03) << 11) | 0x7FF;
   const auto colours = writer.MakePair(video.GetTextColor(), video.GetBackdropColor());
   FillSides(video, writer, frame, pitch, first, end, 2 * kBorder);
   ForCellRows(first, end, [&](int y, auto l0, auto l1) {
@@ -209,7 +210,8 @@ void MulticolorLines(const VideoProcessor& video, uint8_t* frame, int32_t pitch,
   const ColourPairs<W> colours(writer);
   const uint32_t names = video.GetNameTable();
   const uint32_t patterns = video.GetPatternTable();
-  const uint32_t patternMask = (static_cast<uint32_t>(video.GetRegisters()[4] & 0x03) << 11) | 0x7FF;
+  const uint32_t patternMask =
+      (static_cast<uint32_t>(video.GetRegisters()[4] & 0x03) << 11) | 0x7FF;
   FillSides(video, writer, frame, pitch, first, end, kBorder);
   ForCellRows(first, end, [&](int y, auto l0, auto l1) {
     const uint32_t band = kBanded ? 0x800u * static_cast<uint32_t>(y / 8) : 0;

@@ -35,9 +35,9 @@
 #include <array>
 #include <cstdint>
 
+#include <memory>
 #include "core/bus/port_device.h"
 #include "core/bus/state_stream.h"
-#include <memory>
 
 #include "core/video/access_windows.h"
 #include "core/video/frame_hook.h"
@@ -266,10 +266,10 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   bool frameDrawing = true;
   bool accessWindows = true;
   uint32_t frameStart = 0;
-  bool flagSet = false;    // the chip set this frame's flag itself
-  int drawnRows = 0;       // of the frame being drawn
-  int checkedLines = 0;    // picture lines whose sprite status is worked out
-  bool drawing = false;    // the frame in progress is drawn as it goes
+  bool flagSet = false;  // the chip set this frame's flag itself
+  int drawnRows = 0;     // of the frame being drawn
+  int checkedLines = 0;  // picture lines whose sprite status is worked out
+  bool drawing = false;  // the frame in progress is drawn as it goes
   // The last VRAM access: served at `servedAt` (cycles); until then another takes its
   // place. `accessAddress` is where it went; a write keeps the byte it overwrote.
   bool accessPending = false;

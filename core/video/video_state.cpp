@@ -35,8 +35,7 @@ bool VideoProcessor::LoadState(StateReader& in) {
   const uint8_t mode = in.U8();
   in.Check(awaiting <= 1 && line <= 1, "the byte pairing or the interrupt line is neither 0 nor 1");
   in.Check(at <= kAddressMask, "the address lies past the 16 KB of video memory");
-  in.Check(mode < kScreenModeCount,
-           "screen mode " + std::to_string(mode) + " does not exist");
+  in.Check(mode < kScreenModeCount, "screen mode " + std::to_string(mode) + " does not exist");
   if (!in.End() || !in.Applying()) return in.Ok();
   std::copy_n(memory, kVramSize, vram.begin());
   registers = regs;

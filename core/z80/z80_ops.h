@@ -181,18 +181,18 @@
 // the access happens: `at` T-states into the instruction (IO_AT), so that a device with
 // timing of its own (the video processor's access windows) sees it exactly. The loop's
 // counter is only spilled here; it is worked out again from the budget as before.
-#define PORT_IN(port, target, at)                                        \
-  do {                                                                   \
-    const uint8_t inPort_ = (port);                                      \
-    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT() + (at));   \
-    target = static_cast<uint8_t>(CALL_OUT(LoopInput(inPort_)));         \
+#define PORT_IN(port, target, at)                                      \
+  do {                                                                 \
+    const uint8_t inPort_ = (port);                                    \
+    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT() + (at)); \
+    target = static_cast<uint8_t>(CALL_OUT(LoopInput(inPort_)));       \
   } while (0)
-#define PORT_OUT(port, v, at)                                            \
-  do {                                                                   \
-    const uint8_t outPort_ = (port);                                     \
-    const uint8_t outValue_ = (v);                                       \
-    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT() + (at));   \
-    CALL_OUT(LoopOutput(outPort_, outValue_));                           \
+#define PORT_OUT(port, v, at)                                          \
+  do {                                                                 \
+    const uint8_t outPort_ = (port);                                   \
+    const uint8_t outValue_ = (v);                                     \
+    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT() + (at)); \
+    CALL_OUT(LoopOutput(outPort_, outValue_));                         \
   } while (0)
 // Where in an instruction its I/O cycle's data is on the bus: the T-states before the I/O
 // cycle (`bare`, without wait states; each of the `fetches` opcode fetches one more with
@@ -613,22 +613,22 @@
                              z80::kN);                                                       \
   } while (0)
 #define BLOCK_IO_FLAGS() f = static_cast<uint8_t>(z80::kN | ((bc >> 8) == 0 ? z80::kZ : 0))
-#define IN_STEP(step)         \
-  do {                        \
-    uint8_t v_ = 0;           \
+#define IN_STEP(step)                 \
+  do {                                \
+    uint8_t v_ = 0;                   \
     PORT_IN(GET8_C, v_, IO_AT(9, 2)); \
-    WR(hl, v_);               \
-    hl = WRAP16(hl + (step)); \
-    bc = WRAP16(bc - 0x100);  \
-    BLOCK_IO_FLAGS();         \
+    WR(hl, v_);                       \
+    hl = WRAP16(hl + (step));         \
+    bc = WRAP16(bc - 0x100);          \
+    BLOCK_IO_FLAGS();                 \
   } while (0)
-#define OUT_STEP(step)         \
-  do {                         \
-    const uint8_t v_ = RD(hl); \
-    bc = WRAP16(bc - 0x100);   \
+#define OUT_STEP(step)                  \
+  do {                                  \
+    const uint8_t v_ = RD(hl);          \
+    bc = WRAP16(bc - 0x100);            \
     PORT_OUT(GET8_C, v_, IO_AT(12, 2)); \
-    hl = WRAP16(hl + (step));  \
-    BLOCK_IO_FLAGS();          \
+    hl = WRAP16(hl + (step));           \
+    BLOCK_IO_FLAGS();                   \
   } while (0)
 #define LDI() LOAD_STEP(1)
 #define LDD() LOAD_STEP(-1)

@@ -73,7 +73,8 @@ SessionOptions MainWindow::MachineOptions() const {
   options.vramTiming = VramTiming != 0;
   options.region = Region != 0 ? VideoStandard::Pal : VideoStandard::Ntsc;
   // The default rate is the console's own frame: the PAL console's is 50.
-  if (options.region == VideoStandard::Pal && NMIFrequency == ConsoleMachine::kDefaultNmiFrequency) {
+  if (options.region == VideoStandard::Pal &&
+      NMIFrequency == ConsoleMachine::kDefaultNmiFrequency) {
     options.nmiFrequency = ConsoleMachine::kPalNmiFrequency;
   }
   return options;

@@ -1,7 +1,7 @@
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
-// SuperGameModule, Rewind, VramTiming and Region, kept in a text file of our own under the user's configuration
-// directory. One value a line, in stored order, with its name, its type and its bytes in hex
-// (little-endian, the stored byte size):
+// SuperGameModule, Rewind, VramTiming and Region, kept in a text file of our own under the user's
+// configuration directory. One value a line, in stored order, with its name, its type and its bytes
+// in hex (little-endian, the stored byte size):
 //
 //   [Software\By Kestrane\ZantorWin\97.2.00]
 //   DisplayMode REG_DWORD 00000000

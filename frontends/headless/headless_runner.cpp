@@ -78,7 +78,8 @@ std::string HeadlessReport::ToLine(bool stable) const {
   line += " os-stub-calls " + std::to_string(osStubCalls);
   if (osStubCalls > 0) line += " first-os-stub " + Hex4(firstOsStub);
   line += " vram-lost " + std::to_string(vramLost);
-  if (vramLost > 0) line += " first-vram-lost " + Hex4(firstVramLostPc) + ":" + Hex4(firstVramLostAddress);
+  if (vramLost > 0)
+    line += " first-vram-lost " + Hex4(firstVramLostPc) + ":" + Hex4(firstVramLostAddress);
   if (stable) {
     const auto hash = [](const std::string& h) { return h.empty() ? std::string("-") : h; };
     line += " frame-sha256 " + hash(frameSha256) + " vram-sha256 " + hash(vramSha256) +

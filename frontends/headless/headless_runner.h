@@ -24,11 +24,11 @@ enum HeadlessExit : int {
   kExitUsage = 2,
   kExitBios = 3,
   kExitCartridge = 4,
-  kExitOutput = 5,    // a screenshot, audio, VRAM or memory file could not be written
-  kExitInvalid = 6,   // --fail-on invalid, and an invalid instruction was executed
-  kExitOsStub = 7,    // --fail-on os-stub, and a boot ROM entry not provided was called
-  kExitMismatch = 8,  // an --expect-screenshot frame differs from its golden picture
-  kExitState = 9,     // the --load-state file was refused (another cartridge, damaged, ...)
+  kExitOutput = 5,       // a screenshot, audio, VRAM or memory file could not be written
+  kExitInvalid = 6,      // --fail-on invalid, and an invalid instruction was executed
+  kExitOsStub = 7,       // --fail-on os-stub, and a boot ROM entry not provided was called
+  kExitMismatch = 8,     // an --expect-screenshot frame differs from its golden picture
+  kExitState = 9,        // the --load-state file was refused (another cartridge, damaged, ...)
   kExitVramTiming = 10,  // --fail-on vram-timing, and a VRAM access was lost
 };
 
@@ -38,7 +38,7 @@ struct HeadlessOptions {
   uint32_t frames = 600;
   uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
   VideoStandard region = VideoStandard::Ntsc;
-  bool vramTiming = true;  // VRAM accesses through the video chip's access windows
+  bool vramTiming = true;    // VRAM accesses through the video chip's access windows
   bool spriteLimit = false;  // the console's four sprites a line drawn, not every one
   std::string inputFile;     // "-": standard input
   std::string screenshot;

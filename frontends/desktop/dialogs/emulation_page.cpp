@@ -124,7 +124,8 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
       this);
   vramTiming->setObjectName(QStringLiteral("vramTiming"));
   pal = new QCheckBox(
-      QStringLiteral("&PAL console: 313 lines, 50 frames a second (takes effect at the next reset)"),
+      QStringLiteral(
+          "&PAL console: 313 lines, 50 frames a second (takes effect at the next reset)"),
       this);
   pal->setObjectName(QStringLiteral("region"));
   defaults = Named(new QPushButton(QStringLiteral("&Defaults"), this), 1022);

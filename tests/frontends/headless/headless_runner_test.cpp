@@ -372,7 +372,8 @@ TEST_F(HeadlessRun, ReportsFramesCyclesAndTheFirstInvalidInstruction) {
   ASSERT_EQ(line.status, 0) << line.err;
   EXPECT_TRUE(Has(line.out, "frames 2 ")) << line.out;
   EXPECT_TRUE(Has(line.out, " host-seconds ")) << line.out;
-  EXPECT_TRUE(Has(line.out, "invalid-instructions 0 os-stub-calls 1 first-os-stub 1FF7 vram-lost 0\n"))
+  EXPECT_TRUE(
+      Has(line.out, "invalid-instructions 0 os-stub-calls 1 first-os-stub 1FF7 vram-lost 0\n"))
       << line.out;
 }
 
