@@ -105,6 +105,36 @@ TEST_F(SchedulerTest, FramesDoNotDriftOverAThousandPeriods) {
   EXPECT_LE(boundaries[last], kFirstFlag + last * kFrame + 8);
 }
 
+// The PAL console: its own clock, frames of 313 lines, the first flag 24 lines later than
+// the NTSC chip's, and its boot ROM's frame-rate byte; NTSC again after the next reset.
+TEST_F(SchedulerTest, ThePalConsolesFrames) {
+  constexpr uint32_t kPalFrame = 313 * 228;  // 71,364
+  machine.SetRegion(VideoStandard::Pal);
+  EXPECT_EQ(machine.GetRegion(), VideoStandard::Ntsc);  // from the next reset
+  machine.Reset();
+  ZeroRam(machine);
+  EXPECT_EQ(machine.GetRegion(), VideoStandard::Pal);
+  EXPECT_EQ(machine.GetCpuClock(), 3'546'895u);
+  EXPECT_EQ(machine.GetDefaultNmiFrequency(), 50u);
+  ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 50), 60u);
+  for (int i = 0; i < 20; ++i) machine.Run(23866);
+  ASSERT_GE(boundaries.size(), 5u);
+  for (size_t i = 0; i < boundaries.size(); ++i) {
+    const uint32_t boundary = kNtscTiming.resetToFlag + 24 * 228 + uint32_t(i) * kPalFrame;
+    EXPECT_GT(boundaries[i], boundary) << i;
+    EXPECT_LE(boundaries[i], boundary + kNop) << i;
+  }
+  // The boot ROM's byte at 0x0069 reads 50 on the PAL console, the image's own on NTSC.
+  std::vector<uint8_t> bios(0x2000, 0x00);
+  bios[ConsoleMachine::kBiosRegionByte] = 60;
+  ASSERT_NE(machine.LoadBiosData(bios.data(), static_cast<uint32_t>(bios.size())), 0u);
+  EXPECT_EQ(machine.GetMemoryMap().Peek(ConsoleMachine::kBiosRegionByte), 50);
+  machine.SetRegion(VideoStandard::Ntsc);
+  machine.Reset();
+  EXPECT_EQ(machine.GetMemoryMap().Peek(ConsoleMachine::kBiosRegionByte), 60);
+  EXPECT_EQ(machine.GetCpuClock(), 3'579'545u);
+}
+
 TEST_F(SchedulerTest, RunReturnsTheCycleCounter) {
   const uint32_t result = machine.Run(1000);
   EXPECT_EQ(result, machine.GetCpu().GetCycleCounter());
