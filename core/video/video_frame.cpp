@@ -20,12 +20,20 @@ int Due(uint32_t position, uint32_t linesBefore, int count) {
 
 constexpr int kBottomBorderRow = kTopBorderRows + static_cast<int>(kPictureLines);
 
+// Aligned as a host surface is, for the renderers' vector stores.
+constexpr std::align_val_t kFrameAlignment{64};
+
 }  // namespace
+
+void VideoProcessor::FreeAligned::operator()(uint8_t* bytes) const {
+  ::operator delete[](bytes, kFrameAlignment);
+}
 
 void VideoProcessor::SetStandard(VideoStandard value) {
   if (value == standard) return;
   standard = value;
   frontValid = false;
+  frontDeferred = false;
 }
 
 void VideoProcessor::StartRaster(uint32_t cycle) {
@@ -48,6 +56,12 @@ uint32_t VideoProcessor::Now() const {
 }
 
 void VideoProcessor::CatchUp(uint32_t cycle) {
+  if (frontDeferred) {
+    // The finished frame is the state as it stands: drawn now, before it changes.
+    frontDeferred = false;
+    const int32_t pitch = static_cast<int32_t>(kFrameWidth) * (currentDepth / 8);
+    modeTable[static_cast<int>(screenMode)].renderer(*this, front.get(), pitch, 0, kFrameRows);
+  }
   if (drawing) {
     const uint32_t lines = GetTiming().lines;
     const int rows = Due(FramePosition(cycle), lines - kBottomBorderRow, kBottomBorderRow);
@@ -94,7 +108,8 @@ bool VideoProcessor::EndFrame(Z80Cpu& cpu, uint32_t at) {
     }
     status |= kStatusFrame;
   }
-  if (drawing) {
+  frontDeferred = drawing && drawnRows == 0;
+  if (drawing && !frontDeferred) {
     DrawRows(drawnRows, kFrameRows);
     std::swap(front, back);
   }
@@ -157,14 +172,15 @@ bool VideoProcessor::Render(void* frame, uint8_t depth, int32_t pitch, const Pix
     if (!InstallRendererSet(depth, layout)) return false;
     currentDepth = depth;
     const size_t size = size_t{kFrameWidth} * kFrameRows * (depth / 8);
-    front.reset(new (std::nothrow) uint8_t[size]);
-    back.reset(new (std::nothrow) uint8_t[size]);
+    front.reset(static_cast<uint8_t*>(::operator new[](size, kFrameAlignment, std::nothrow)));
+    back.reset(static_cast<uint8_t*>(::operator new[](size, kFrameAlignment, std::nothrow)));
     if (!front || !back) front.reset(), back.reset();
     frontValid = false;
+    frontDeferred = false;
     drawing = false;
   }
   auto* out = static_cast<uint8_t*>(frame);
-  if (!frontValid) {
+  if (!frontValid || frontDeferred) {
     modeTable[static_cast<int>(screenMode)].renderer(*this, out, pitch, 0, kFrameRows);
     return true;
   }

@@ -70,6 +70,7 @@ uint8_t VideoProcessor::ReadPort(int port) {
     // The chip's data register still holds what it held; a write waiting is undone and
     // becomes this read's fetch, from the same address.
     if (pendingWrite) {
+      CatchUp(Now());
       vram[accessAddress] = overwritten;
       readAhead = vram[accessAddress];
       pendingWrite = false;
@@ -194,6 +195,7 @@ void VideoProcessor::Reset() {
   accessPending = false;
   pendingWrite = false;
   frontValid = false;
+  frontDeferred = false;
   drawing = false;
   awaitingFirstByte = 1;
   address = 0;

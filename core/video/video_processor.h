@@ -280,8 +280,17 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   uint8_t lastRead = 0;  // what the chip's data register held before the access
   LostAccesses lost;
   // The finished frame (front) and the one being drawn (back), at the depth of the last
-  // Render; front is what Render hands out while `frontValid`.
-  std::unique_ptr<uint8_t[]> front;
-  std::unique_ptr<uint8_t[]> back;
+  // Render; front is what Render hands out while `frontValid`. A frame without changes
+  // while the beam drew it is the state as it stood at the frame's end: it is drawn only
+  // when it is wanted (`frontDeferred`: straight into the host's buffer by Render, or
+  // into front before the first change after the frame's end), so that such a frame costs
+  // one drawing and no copy.
+  struct FreeAligned {
+    void operator()(uint8_t* bytes) const;
+  };
+  using FrameBytes = std::unique_ptr<uint8_t[], FreeAligned>;
+  FrameBytes front;
+  FrameBytes back;
   bool frontValid = false;
+  bool frontDeferred = false;
 };

@@ -51,6 +51,7 @@ bool VideoProcessor::LoadState(StateReader& in) {
   textColor = registers[7] >> 4;
   RecomputeBackdropEntry();
   frontValid = false;
+  frontDeferred = false;
   drawing = false;
   accessPending = false;
   return true;

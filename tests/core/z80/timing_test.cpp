@@ -165,9 +165,9 @@ TEST(PortTiming, AnAccessComesAtItsInstructionsIoCycle) {
     uint32_t bare, console;     // T-states from the instruction's start
   };
   const Case cases[] = {
-      {"OUT (n),A", {0xD3, 0xBE}, 9, 10},   {"IN A,(n)", {0xDB, 0xBE}, 9, 10},
-      {"OUT (C),A", {0xED, 0x79}, 10, 12},  {"IN A,(C)", {0xED, 0x78}, 10, 12},
-      {"OUTI", {0xED, 0xA3}, 14, 16},       {"INI", {0xED, 0xA2}, 11, 13},
+      {"OUT (n),A", {0xD3, 0xBE}, 9, 10},      {"IN A,(n)", {0xDB, 0xBE}, 9, 10},
+      {"OUT (C),A", {0xED, 0x79}, 10, 12},     {"IN A,(C)", {0xED, 0x78}, 10, 12},
+      {"OUTI", {0xED, 0xA3}, 14, 16},          {"INI", {0xED, 0xA2}, 11, 13},
       {"OTIR (a step)", {0xED, 0xB3}, 14, 16},
   };
   for (const Case& c : cases) {

@@ -184,7 +184,7 @@ TEST(LibretroCore, BorderAndPaletteOptions) {
   EXPECT_EQ(av.geometry.base_width, 256u);
 }
 
-// Each period's samples as the emulated time reaches them: 48,000 a second of 3.58 MHz
+// Each period's samples as the emulated time reaches them: 48,000 a second of 3,579,545 Hz
 // cycles, about 800 a period, both channels alike. The demo cartridge sounds a tone while
 // its left fire button is held.
 TEST(LibretroCore, AudioFollowsTheEmulatedTime) {
