@@ -14,8 +14,14 @@ namespace {
 // first) lies `rowsBefore + r` lines into the frame, which begins at line 192.
 int Due(uint32_t position, uint32_t linesBefore, int count) {
   if (position < kPictureStartCycle) return 0;
-  const int64_t passed = (position - kPictureStartCycle) / kLineCycles;
-  return static_cast<int>(std::clamp<int64_t>(passed - linesBefore + 1, 0, count));
+  const uint32_t passed = (position - kPictureStartCycle) / kLineCycles + 1;
+  if (passed <= linesBefore) return 0;
+  return static_cast<int>(std::min<uint32_t>(passed - linesBefore, static_cast<uint32_t>(count)));
+}
+
+// The frame's first row (the top border's) is due this far into the frame.
+uint32_t FirstRowCycle(const RasterTiming& timing) {
+  return (timing.lines - kTopBorderRows - kPictureLines) * kLineCycles + kPictureStartCycle;
 }
 
 constexpr int kBottomBorderRow = kTopBorderRows + static_cast<int>(kPictureLines);
@@ -32,12 +38,14 @@ void VideoProcessor::FreeAligned::operator()(uint8_t* bytes) const {
 void VideoProcessor::SetStandard(VideoStandard value) {
   if (value == standard) return;
   standard = value;
+  firstRowCycle = FirstRowCycle(GetTiming());
   frontValid = false;
   frontDeferred = false;
 }
 
 void VideoProcessor::StartRaster(uint32_t cycle) {
   raster = true;
+  firstRowCycle = FirstRowCycle(GetTiming());
   frameStart = cycle + GetTiming().resetToFlag - GetTiming().FrameCycles();
   flagSet = false;
   drawnRows = 0;
@@ -55,7 +63,7 @@ uint32_t VideoProcessor::Now() const {
   return nmiTarget != nullptr ? nmiTarget->GetCycleCounter() : frameStart;
 }
 
-void VideoProcessor::CatchUp(uint32_t cycle) {
+void VideoProcessor::CatchUp(uint32_t cycle, bool sprites) {
   if (frontDeferred) {
     // The finished frame is the state as it stands: drawn now, before it changes.
     frontDeferred = false;
@@ -70,7 +78,12 @@ void VideoProcessor::CatchUp(uint32_t cycle) {
       drawnRows = rows;
     }
   }
-  CatchUpSprites(cycle);
+  if (sprites) CatchUpSprites(cycle);
+}
+
+bool VideoProcessor::InSpriteTables(uint16_t at) const {
+  return static_cast<uint16_t>(at - spriteAttrTable) < 128 ||
+         static_cast<uint16_t>(at - spritePatternTable) < 0x800;
 }
 
 void VideoProcessor::CatchUpSprites(uint32_t cycle) {

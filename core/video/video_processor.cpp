@@ -57,8 +57,10 @@ uint8_t VideoProcessor::ReadPort(int port) {
   if (port & 1) {
     if (raster) {
       const uint32_t now = Now();
-      CatchUpFlag(now);
-      CatchUpSprites(now);
+      if (FramePosition(now) >= firstRowCycle) {
+        CatchUpFlag(now);
+        CatchUpSprites(now);
+      }
     }
     const uint8_t result = status;
     // The three flags clear; the sprite number stays.
@@ -66,11 +68,11 @@ uint8_t VideoProcessor::ReadPort(int port) {
     UpdateInterrupt(nmiTarget);
     return result;
   }
-  if (raster && AccessLost(Now())) {
+  if (raster && !Quiet(Now()) && AccessLost(Now())) {
     // The chip's data register still holds what it held; a write waiting is undone and
     // becomes this read's fetch, from the same address.
     if (pendingWrite) {
-      CatchUp(Now());
+      CatchUp(Now(), InSpriteTables(accessAddress));
       vram[accessAddress] = overwritten;
       readAhead = vram[accessAddress];
       pendingWrite = false;
@@ -90,9 +92,9 @@ uint8_t VideoProcessor::ReadPort(int port) {
 void VideoProcessor::WritePort(int port, uint8_t value) {
   if (port & 1) return WriteControl(value);
   awaitingFirstByte = 1;
-  if (raster) {
+  if (raster && !Quiet(Now())) {
     const uint32_t now = Now();
-    CatchUp(now);
+    CatchUp(now, InSpriteTables(address) || InSpriteTables(accessAddress));
     if (AccessLost(now)) {
       // This byte takes the place of the access waiting, at its address.
       if (!pendingWrite) overwritten = vram[accessAddress];
@@ -127,7 +129,7 @@ void VideoProcessor::WriteControl(uint8_t value) {
       break;
     case 1: break;
     case 2:
-      if (raster) CatchUp(Now());
+      if (raster && !Quiet(Now())) CatchUp(Now(), true);
       WriteRegister(value & 7, latchedByte);
       break;
     default: break;  // no register: only the address is set

@@ -220,13 +220,22 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   void RecomputeBackdropEntry();
 
   // The raster (video_frame.cpp).
-  // Before a change to the picture at `cycle`: the lines and sprite status the beam has
-  // passed, from the state as it was.
-  void CatchUp(uint32_t cycle);
+  // Before a change to the picture at `cycle`: the lines the beam has passed, from the
+  // state as it was, and with `sprites` their sprite status (a change that cannot touch the
+  // sprites leaves it to the next status read or change that can).
+  void CatchUp(uint32_t cycle, bool sprites);
+  // Whether a VRAM byte at `at` is one the sprite status is worked out from.
+  bool InSpriteTables(uint16_t at) const;
   void CatchUpSprites(uint32_t cycle);
   // Sets the flag when the chip's own frame end has passed.
   void CatchUpFlag(uint32_t cycle);
   uint32_t FramePosition(uint32_t cycle) const { return cycle - frameStart; }
+  // Nothing to catch up at `cycle`: the beam is in the vertical blank before the frame's
+  // first row, no access waits and no finished frame waits to be drawn (the common case,
+  // kept to a few instructions).
+  bool Quiet(uint32_t cycle) const {
+    return FramePosition(cycle) < firstRowCycle && !accessPending && !frontDeferred;
+  }
   // The access's cycle: the connected CPU's counter, which the CPU sets for a port access.
   uint32_t Now() const;
   // Whether a VRAM access at `cycle` is lost; otherwise notes when it is served.
@@ -266,10 +275,11 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   bool frameDrawing = true;
   bool accessWindows = true;
   uint32_t frameStart = 0;
-  bool flagSet = false;  // the chip set this frame's flag itself
-  int drawnRows = 0;     // of the frame being drawn
-  int checkedLines = 0;  // picture lines whose sprite status is worked out
-  bool drawing = false;  // the frame in progress is drawn as it goes
+  uint32_t firstRowCycle = 0;  // where in the frame its first row (top border) is due
+  bool flagSet = false;        // the chip set this frame's flag itself
+  int drawnRows = 0;           // of the frame being drawn
+  int checkedLines = 0;        // picture lines whose sprite status is worked out
+  bool drawing = false;        // the frame in progress is drawn as it goes
   // The last VRAM access: served at `servedAt` (cycles); until then another takes its
   // place. `accessAddress` is where it went; a write keeps the byte it overwrote.
   bool accessPending = false;

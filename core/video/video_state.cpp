@@ -91,6 +91,8 @@ bool VideoProcessor::LoadRaster(StateReader& in, uint32_t now) {
   in.Check((waiting != 0) == (servedIn != 0), "an access waits no time, or waits and is none");
   if (!in.End() || !in.Applying()) return in.Ok();
   raster = true;
+  firstRowCycle =
+      (GetTiming().lines - kTopBorderRows - kPictureLines) * kLineCycles + kPictureStartCycle;
   frameStart = now - position;
   flagSet = flag != 0;
   checkedLines = checked;
