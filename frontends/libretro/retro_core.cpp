@@ -202,7 +202,7 @@ int RetroCore::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t,
 }
 
 void RetroCore::Present() {
-  const IndexPalette& palette = GetPalette(options.palette);
+  const IndexPalette& palette = GetPalette(options.palette, machine.GetRegion());
   const uint32_t inset = options.border ? 0 : kFrameBorder;
   const uint32_t width = kFrameWidth - 2 * inset;
   const uint32_t height = kFrameHeight - 2 * inset;

@@ -431,6 +431,51 @@ TEST_F(HeadlessRun, SpriteLimitLeavesOutTheFifthSpriteOfALine) {
   }
 }
 
+// VRAM writes 12 T-states apart with the display on, as no console takes them: the run
+// counts what the video chip lost, names the first one's instruction and VRAM address, and
+// fails with --fail-on vram-timing; with --vram-timing off every write lands.
+TEST_F(HeadlessRun, VramWritesTooCloseTogetherAreCountedAndCanFailTheRun) {
+  const std::string bios = Bios("fast.rom", {
+                                                0x3E, 0xC0, 0xD3, 0xBF,  // R1 = C0h: display on
+                                                0x3E, 0x81, 0xD3, 0xBF,  //
+                                                0xAF, 0xD3, 0xBF,        // write address 3000h
+                                                0x3E, 0x70, 0xD3, 0xBF,  //
+                                                0xD3, 0xBE, 0xD3, 0xBE,  // OUT (BEh),A twice
+                                                0x18, 0xFA,              // JR back to them
+                                            });
+  const Result lossy =
+      Run({"--bios", bios, "--frames", "2", "--json", "--fail-on", "vram-timing", Cartridge()});
+  EXPECT_EQ(lossy.status, 10) << lossy.err;  // its own exit status
+  const auto report = nlohmann::json::parse(lossy.out);
+  EXPECT_GT(report["vram_lost"].get<uint32_t>(), 1000u);
+  const uint16_t pc = report["first_vram_lost"]["pc"];
+  EXPECT_TRUE(pc == 0x000F || pc == 0x0011) << pc;
+  EXPECT_GE(report["first_vram_lost"]["address"].get<uint16_t>(), 0x3000);
+  EXPECT_TRUE(Has(lossy.err, "lost to the video chip's timing, the first by the instruction at "))
+      << lossy.err;
+
+  const Result line = Run({"--bios", bios, "--frames", "2", Cartridge()});
+  EXPECT_EQ(line.status, 0) << line.err;
+  EXPECT_TRUE(Has(line.out, " first-vram-lost 00")) << line.out;
+
+  const Result landing = Run({"--bios", bios, "--frames", "2", "--vram-timing", "off", "--fail-on",
+                              "vram-timing", Cartridge()});
+  EXPECT_EQ(landing.status, 0) << landing.err;
+  EXPECT_TRUE(Has(landing.out, " vram-lost 0")) << landing.out;
+}
+
+// The PAL console: frames of 71,364 cycles, the first flag 62,743 after the reset.
+TEST_F(HeadlessRun, RegionPalRunsThePalConsolesFrames) {
+  const Result pal =
+      Run({"--bios", CleanBios(), "--frames", "4", "--region", "pal", "--json", Cartridge()});
+  ASSERT_EQ(pal.status, 0) << pal.err;
+  const uint64_t cycles = nlohmann::json::parse(pal.out)["cycles"];
+  const uint64_t frames = 62'743u + 3u * 71'364u;
+  EXPECT_GE(cycles, frames);
+  EXPECT_LT(cycles, frames + 23'866u + 100u);
+  EXPECT_EQ(Run({"--region", "secam", Cartridge()}).status, 2);
+}
+
 // The 64 KB as the CPU sees them: the RAM on each of its mirrors, the empty area, the
 // selected bank.
 TEST_F(HeadlessRun, RamFileHoldsWhatTheCpuSees) {

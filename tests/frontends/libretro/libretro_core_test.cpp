@@ -445,3 +445,20 @@ TEST(LibretroCore, LogsTheFirstInvalidInstruction) {
   ASSERT_NE(first, std::string::npos) << front.log;
   EXPECT_EQ(front.log.find(line, first + 1), std::string::npos) << "logged once";
 }
+
+// The PAL console: the front end's frame rate follows it, and pvcollib_palntsc, which reads
+// the boot ROM's frame-rate byte, says which console it runs on.
+TEST(LibretroCore, ConsoleOptionRunsThePalConsole) {
+  const std::string palntsc = std::string(ZW_TESTDATA_DIR) + "/roms/pvcollib_palntsc.rom";
+  const Frame ntsc = CoreFrame(palntsc, 120);
+  TestFrontEnd front;
+  front.SetOption("zantorwin_region", "pal");
+  ASSERT_TRUE(front.LoadFile(palntsc)) << front.log;
+  retro_system_av_info av{};
+  front.api.getSystemAvInfo(&av);
+  EXPECT_DOUBLE_EQ(av.timing.fps, 3546895.0 / 71364.0);
+  front.Run(120);
+  // "NTSC CONSOLE" and "PAL CONSOLE" are different pictures in the same place.
+  EXPECT_NE(front.frame.pixels, ntsc.pixels);
+  EXPECT_GE(Colors(front.frame).size(), 2u);
+}
