@@ -339,3 +339,44 @@ TEST_F(SchedulerTest, NullFrameCallbackStopsTheCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program that polls the status port, as games wait for the frame: the flag comes back
+// a frame after it was last seen, at the chip's own cycle. Each pass of the loop is 35
+// T-states (INC DE 7, IN A,(BFh) 12, AND A 5, JP P 11, each with its wait state).
+TEST(StatusPolling, TheFlagComesBackAFrameLater) {
+  ConsoleMachine machine;
+  ASSERT_EQ(machine.Initialize(), 1);
+  const std::vector<uint8_t> program = {
+      0xF3,                    // DI
+      0xDB, 0xBF,              // IN A,(BFh): the flag cleared
+      0x11, 0x00, 0x00,        // LD DE,0
+      0x13,                    // INC DE
+      0xDB, 0xBF,              // IN A,(BFh)
+      0xA7,                    // AND A
+      0xF2, 0x06, 0x00,        // JP P,0006h: until the flag is seen
+      0xED, 0x53, 0x00, 0x70,  // LD (7000h),DE
+      0x11, 0x00, 0x00,        // LD DE,0
+      0x13,                    // INC DE
+      0xDB, 0xBF,              // IN A,(BFh)
+      0xA7,                    // AND A
+      0xF2, 0x14, 0x00,        // JP P,0014h: until the flag is seen again
+      0xED, 0x53, 0x02, 0x70,  // LD (7002h),DE
+      0x18, 0xFE,              // JR $
+  };
+  std::vector<uint8_t> bios(0x2000, 0x00);
+  std::copy(program.begin(), program.end(), bios.begin());
+  ASSERT_NE(machine.LoadBiosData(bios.data(), static_cast<uint32_t>(bios.size())), 0u);
+  machine.Reset();
+  machine.Run(3 * kFrame);
+  const auto word = [&](uint16_t at) {
+    return machine.GetMemoryMap().Peek(at) | machine.GetMemoryMap().Peek(at + 1) << 8;
+  };
+  // The first flag 57,271 T-states after the reset, less the few the program took first.
+  EXPECT_NEAR(word(0x7000), 57'271.0 / 35, 1.5);
+  // A whole frame, less the few T-states between the two loops.
+  EXPECT_NEAR(word(0x7002), (59'736.0 - 60) / 35, 1.5);
+}
+
+}  // namespace
