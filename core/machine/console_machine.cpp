@@ -290,8 +290,13 @@ uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t freque
         if (previousMode == NmiControlType::Timer) nextBoundary = cpu.GetCycleCounter() + timerLeft;
       }
       FollowPeriodRule();
-      // Into the chip's own frames: the boundary is its frame's end.
-      if (PeriodIsFrame()) nextBoundary = video.GetFrameEnd();
+      // Into the chip's own frames: the boundary is its frame's end, or now when a longer
+      // period has already taken the frame past it.
+      if (PeriodIsFrame()) {
+        const uint32_t now = cpu.GetCycleCounter();
+        nextBoundary = video.GetFrameEnd();
+        if (static_cast<int32_t>(nextBoundary - now) < 0) nextBoundary = now;
+      }
       return previousFrequency;
 
     case NmiControlType::Timer: {
