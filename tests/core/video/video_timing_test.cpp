@@ -181,7 +181,8 @@ TEST_F(MidFrame, TablesChangeFromTheLineOn) {
   }
 }
 
-// Three backdrops and two name tables in one frame, as the program makes them.
+// Three backdrops and two name tables in one frame: the backdrop written at lines 64 and
+// 128, the name table at 128.
 TEST_F(MidFrame, BandsOfBorderAndTwoNameTables) {
   RegisterAt(Line(64), 7, 0x06);
   RegisterAt(Line(128), 7, 0x0C);
