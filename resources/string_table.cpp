@@ -107,6 +107,8 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {134, "Slot %s loaded"},
     {135, "Slot %s is empty"},
     {136, "LastCartridgeDirectory"},
+    {137, "VramTiming"},
+    {138, "Region"},
 };
 
 }  // namespace

@@ -85,6 +85,8 @@ inline constexpr int kNoteStateSaved = 133;     // "State saved to slot %s"
 inline constexpr int kNoteStateLoaded = 134;    // "Slot %s loaded"
 inline constexpr int kNoteSlotEmpty = 135;      // "Slot %s is empty"
 inline constexpr int kValueLastCartridgeDirectory = 136;
+inline constexpr int kValueVramTiming = 137;
+inline constexpr int kValueRegion = 138;
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -1,6 +1,7 @@
 // Render time per frame for every mode and depth on a busy screen (every cell a different
-// pattern and colour), Graphics2 with 32 overlapping 16 x 16 sprites, and a memset of the
-// same 32-bit frame buffer for scale. Best batch of several.
+// pattern and colour), Graphics2 with 32 overlapping 16 x 16 sprites as the machine makes a
+// frame (drawn as the beam goes, then handed over; also with a change on every line), and a
+// memset of the same 32-bit frame buffer for scale. Best batch of several.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <new>
 
 #include "core/video/video_processor.h"
+#include "core/z80/z80_cpu.h"
 
 namespace {
 
@@ -103,6 +105,29 @@ std::function<void()> RenderFrame(VideoProcessor& vdp, int depth, FrameBuffer& b
   };
 }
 
+// A frame as the machine makes it: the chip's raster against a CPU counter, the frame ended
+// (its lines drawn as the beam went, in one piece without changes) and handed to the host
+// at 32 bits. With `changes`, the backdrop is written again on every picture line, so that
+// each line is drawn on its own.
+std::function<void()> RasterFrame(VideoProcessor& vdp, Z80Cpu& cpu, FrameBuffer& buffer,
+                                  bool changes) {
+  return [&vdp, &cpu, &buffer, changes] {
+    if (changes) {
+      const uint32_t start = vdp.GetFrameStart();
+      for (uint32_t line = 0; line < 192; ++line) {
+        cpu.cycles = start + (70 + line) * kLineCycles;
+        SetRegister(vdp, 7, 0xF4);
+      }
+    }
+    cpu.cycles = vdp.GetFrameEnd();
+    vdp.EndFrame(cpu, vdp.GetFrameEnd());
+    const PixelLayout layout = MakePixelLayout(32, 0xFF0000, 0x00FF00, 0x0000FF);
+    vdp.Render(buffer.data(), 32, 272 * 4, &layout);
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+  };
+}
+
 }  // namespace
 
 int main() {
@@ -127,8 +152,11 @@ int main() {
   }
 
   LoadScreen(*vdp, ScreenMode::Graphics2, 32);
+  Z80Cpu cpu;
+  vdp->ConnectNmi(&cpu);
+  vdp->StartRaster(0);
   const std::vector<double> best = BestMicroseconds({
-      RenderFrame(*vdp, 32, buffer),
+      RasterFrame(*vdp, cpu, buffer, false),
       [&buffer] {
         std::memset(buffer.data(), 0x5A, buffer.size());
         benchmark::DoNotOptimize(buffer.data());
@@ -138,5 +166,8 @@ int main() {
   std::fprintf(stderr, "bench_video: memset of the 32-bit frame %.2f us\n", best[1]);
   std::printf("render-g2-sprites-32bpp-us %.2f us\n", best[0]);
   std::printf("render-vs-memset-ratio %.2f x\n", best[0] / best[1]);
+  std::fprintf(stderr, "bench_video: the same frame with a register write on every line\n");
+  std::printf("render-g2-sprites-every-line-32bpp-us %.2f us\n",
+              BestMicroseconds({RasterFrame(*vdp, cpu, buffer, true)})[0]);
   return 0;
 }

@@ -35,6 +35,7 @@ int ConsoleMachine::Initialize() {
 
   if (video.Open() == 0) return 0;
   video.ConnectNmi(&cpu);
+  video.SetStandard(regionWanted);
   if (cpu.RegisterPorts(VideoProcessor::kPorts, &video) == 0) return 0;
   if (cpu.RegisterPorts(ControllerPorts::kPorts, &controllers) == 0) return 0;
   if (sound.Open() == 0) return 0;
@@ -45,9 +46,41 @@ int ConsoleMachine::Initialize() {
   AttachModule();
   memory.MapInto();
   memory.Reset();
+  ApplyRegion();
 
   initialized = 1;
   return 1;
+}
+
+void ConsoleMachine::ApplyRegion() {
+  video.SetStandard(regionWanted);
+  PresentRegionByte();
+  video.StartRaster(cpu.GetCycleCounter());
+  FollowPeriodRule();
+  if (PeriodIsFrame()) nextBoundary = video.GetFrameEnd();
+}
+
+// The machine presents the PAL console's frame rate at the boot ROM's byte, whichever boot
+// ROM runs: the open one is assembled once, for NTSC.
+void ConsoleMachine::PresentRegionByte() {
+  if (!biosImage || biosLength <= kBiosRegionByte) return;
+  biosImage[kBiosRegionByte] =
+      video.GetStandard() == VideoStandard::Pal ? uint8_t{kPalNmiFrequency} : biosRegionByte;
+}
+
+bool ConsoleMachine::PeriodIsFrame() const {
+  return mode.load(std::memory_order_relaxed) == NmiControlType::Fixed &&
+         nmiFrequency == GetDefaultNmiFrequency();
+}
+
+void ConsoleMachine::FollowPeriodRule() {
+  video.SetOwnFrames(PeriodIsFrame());
+}
+
+uint32_t ConsoleMachine::GetCyclesLeft() const {
+  if (mode.load(std::memory_order_relaxed) == NmiControlType::Timer) return timerLeft;
+  const int32_t left = static_cast<int32_t>(nextBoundary - cpu.GetCycleCounter());
+  return left > 0 ? static_cast<uint32_t>(left) : 0;
 }
 
 void ConsoleMachine::AttachModule() {
@@ -89,6 +122,8 @@ uint32_t ConsoleMachine::LoadBiosData(const uint8_t* data, uint32_t length) {
   std::copy_n(data, length, biosImage.get());
   std::fill(biosImage.get() + length, biosImage.get() + ConsoleMemory::kBiosSize, uint8_t{0xFF});
   biosLength = length;
+  biosRegionByte = length > kBiosRegionByte ? data[kBiosRegionByte] : 0;
+  PresentRegionByte();
   memory.SetBios(biosImage.get());
   return InPlace(biosLength);
 }
@@ -114,15 +149,22 @@ uint32_t ConsoleMachine::LoadCartridgeData(const uint8_t* data, uint32_t length)
 void ConsoleMachine::Reset() {
   // Before Initialize there is no memory image to reset.
   if (cpu.GetMemory() == nullptr) return;
+  const uint32_t left = GetCyclesLeft();
   AttachModule();
   cpu.HardReset();
   measurementBase = 0;
   // Also when the ports are not attached (a test's own port map).
   memory.Reset();
+  ApplyRegion();
+  // The chip's frames start again with the console; another period goes on where it was
+  // (the counter starts again at 0).
+  if (!PeriodIsFrame()) {
+    nextBoundary = cpu.GetCycleCounter() + (left > 0 ? left : NextPeriodLength());
+  }
 }
 
-void ConsoleMachine::PeriodBoundary() {
-  static_cast<FrameHook&>(video).EndOfFrame(cpu);
+void ConsoleMachine::PeriodBoundary(uint32_t at) {
+  video.EndFrame(cpu, at);
   if (frameCallback != nullptr) frameCallback(frameContext);
 }
 
@@ -137,29 +179,47 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
     return cpu.GetCycleCounter();
   }
 
-  while (n > cyclesLeft) {
-    cpu.Execute(cyclesLeft);
-    n -= cyclesLeft;
-    PeriodBoundary();
-    cyclesLeft = NextPeriodLength();
-  }
-  if (n > 0) {
-    cpu.Execute(n);
-    cyclesLeft -= n;
+  // The boundary is reached once an instruction has ended past its cycle; a run that has
+  // used up its cycles leaves a boundary it reached to the next run.
+  uint32_t left = n;
+  while (left > 0) {
+    const uint32_t now = cpu.GetCycleCounter();
+    const int32_t toBoundary = static_cast<int32_t>(nextBoundary - now);
+    if (toBoundary < 0) {
+      const uint32_t at = nextBoundary;
+      PeriodBoundary(at);
+      // A callback may have changed the mode, the region or the counter (a reset); the
+      // next boundary is counted from this one unless it set the period afresh.
+      if (nextBoundary == at) {
+        nextBoundary = PeriodIsFrame() ? video.GetFrameEnd() : at + NextPeriodLength();
+      }
+      const uint32_t after = cpu.GetCycleCounter();
+      if (static_cast<int32_t>(nextBoundary - after) < 0) nextBoundary = after;
+      continue;
+    }
+    // To the boundary (whose cycles count against the run, not the last instruction's
+    // overshoot), or to the run's end.
+    const uint32_t step = std::min<uint32_t>(left, static_cast<uint32_t>(toBoundary));
+    cpu.Execute(step);
+    // A counter that went back (a reset from the trap callback) ends the run.
+    if (static_cast<int32_t>(cpu.GetCycleCounter() - now) <= 0) break;
+    // A step of 0 (the counter on the boundary) ran an instruction all the same.
+    const uint32_t used = std::max<uint32_t>(step, 1);
+    left = left > used ? left - used : 0;
   }
   return cpu.GetCycleCounter();
 }
 
 uint32_t ConsoleMachine::NextPeriodLength() {
   if (mode.load(std::memory_order_relaxed) != NmiControlType::Dynamic) {
-    return std::max<uint32_t>(kCpuClock / nmiFrequency, 1);
+    return std::max<uint32_t>(GetCpuClock() / nmiFrequency, 1);
   }
   const uint32_t now = timerServices->GetTickCount();
   // The tick count wraps: the deadline has passed when the signed distance to it has.
   if (static_cast<int32_t>(now - measurementDeadline) >= 0) {
     const uint32_t counter = cpu.GetCycleCounter();
     const uint32_t elapsed = counter - measurementBase;
-    if (elapsed >= kCpuClock) {
+    if (elapsed >= GetCpuClock()) {
       cyclesPerPeriod = std::max<uint32_t>(elapsed / nmiFrequency, 1);
       measurementDeadline = now + kMeasurementIntervalMs;
       measurementBase = counter;
@@ -169,7 +229,8 @@ uint32_t ConsoleMachine::NextPeriodLength() {
 }
 
 uint32_t ConsoleMachine::GetLongestPeriod() const {
-  const uint32_t fixed = std::max<uint32_t>(kCpuClock / nmiFrequency, 1);
+  const uint32_t fixed = PeriodIsFrame() ? video.GetTiming().FrameCycles()
+                                         : std::max<uint32_t>(GetCpuClock() / nmiFrequency, 1);
   if (GetSpeedControlMode() != NmiControlType::Dynamic) return fixed;
   return std::max(fixed, cyclesPerPeriod);
 }
@@ -181,7 +242,9 @@ void ConsoleMachine::RunTimed(uint32_t n) {
   const uint32_t start = cpu.GetCycleCounter();
   const uint32_t limit = start + n;
   const auto takeDueBoundary = [this] {
-    if (boundaryDue.exchange(false, std::memory_order_acquire)) PeriodBoundary();
+    if (boundaryDue.exchange(false, std::memory_order_acquire)) {
+      PeriodBoundary(cpu.GetCycleCounter());
+    }
   };
   if (limit < start) {
     takeDueBoundary();
@@ -219,7 +282,7 @@ uint32_t ConsoleMachine::SetSpeedControl(uint8_t newMode, uint32_t frequency) {
 
 uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t frequency) {
   // Both period formulas divide by the frequency; above the clock a period has no cycles.
-  if (frequency == 0 || frequency > kCpuClock) return 0;
+  if (frequency == 0 || frequency > GetCpuClock()) return 0;
   const NmiControlType previousMode = mode.load(std::memory_order_relaxed);
   const uint32_t previousFrequency = nmiFrequency;
 
@@ -227,9 +290,20 @@ uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t freque
     case NmiControlType::Fixed:
     case NmiControlType::Dynamic:
       nmiFrequency = frequency;
-      if (newMode == previousMode) return previousFrequency;
-      StopTimer();
-      mode.store(newMode, std::memory_order_relaxed);
+      if (newMode != previousMode) {
+        StopTimer();
+        mode.store(newMode, std::memory_order_relaxed);
+        // Out of Timer mode the period goes on where it stood when Timer mode began.
+        if (previousMode == NmiControlType::Timer) nextBoundary = cpu.GetCycleCounter() + timerLeft;
+      }
+      FollowPeriodRule();
+      // Into the chip's own frames: the boundary is its frame's end, or now when a longer
+      // period has already taken the frame past it.
+      if (PeriodIsFrame()) {
+        const uint32_t now = cpu.GetCycleCounter();
+        nextBoundary = video.GetFrameEnd();
+        if (static_cast<int32_t>(nextBoundary - now) < 0) nextBoundary = now;
+      }
       return previousFrequency;
 
     case NmiControlType::Timer: {
@@ -241,6 +315,7 @@ uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t freque
         return 0;
       } else {
         periodRequested = true;
+        timerLeft = GetCyclesLeft();
       }
       const uint32_t periodMs = std::max<uint32_t>(1000 / frequency, 1);
       timer = timerServices->StartPeriodicTimer(periodMs, &ConsoleMachine::OnTimerTick, this);
@@ -253,6 +328,7 @@ uint32_t ConsoleMachine::SetSpeedControl(NmiControlType newMode, uint32_t freque
       }
       boundaryDue.store(false, std::memory_order_relaxed);
       mode.store(NmiControlType::Timer, std::memory_order_relaxed);
+      FollowPeriodRule();
       return previousFrequency;
     }
   }

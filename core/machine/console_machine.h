@@ -3,6 +3,15 @@
 // images, the Super Game Module, and the cycle scheduler that cuts emulated time into NMI
 // periods.
 //
+// The scheduler: at the region's own NMI frequency (60 NTSC, 50 PAL) in Fixed mode the
+// NMI period is the console's frame, and each boundary is the video processor's frame
+// flag, at the start of its line 192 (the chip sets the flag itself at that cycle); at
+// other frequencies a period is the region's clock divided by the frequency, in Dynamic
+// mode as measured, in Timer mode as the host's timer ticks, and the chip's frame follows
+// the boundaries. Each boundary falls at its own cycle: the last instruction of a period
+// overshoots it, and the next period is counted from the boundary, not from where that
+// instruction ended.
+//
 // Ports: video processor in/out 0xA0-0xBF; controllers in 0xE0-0xFF, out 0x80-0x9F and
 // 0xC0-0xDF; sound generator out 0xE0-0xFF; the module's memory ports out 0x53 and 0x7F,
 // its sound chip out 0x50-0x51 and in 0x52. Memory: see ConsoleMemory (boot ROM and
@@ -52,9 +61,14 @@ using FrameCallback = void (*)(void* context);
 
 class ConsoleMachine {
  public:
-  static constexpr uint32_t kCpuClock = 3'580'000;
+  // The NTSC console's figures (the colour-burst crystal / 2, and its frame); the PAL
+  // console's are the region's (GetCpuClock, GetDefaultNmiFrequency).
+  static constexpr uint32_t kCpuClock = kNtscTiming.cpuClock;
   static constexpr uint32_t kDefaultNmiFrequency = 60;
-  static constexpr uint32_t kDefaultPeriodCycles = kCpuClock / kDefaultNmiFrequency;  // 59,666
+  static constexpr uint32_t kPalNmiFrequency = 50;
+  static constexpr uint32_t kDefaultPeriodCycles = kNtscTiming.FrameCycles();  // 59,736
+  // Where the boot ROM keeps the console's frame rate (60, or 50 on the PAL console).
+  static constexpr uint16_t kBiosRegionByte = 0x0069;
   static constexpr uint32_t kMeasurementIntervalMs = 1000;
   // Longest stretch of Execute in Timer mode between two looks for a due boundary.
   static constexpr uint32_t kTimerPieceCycles = 2048;
@@ -90,6 +104,15 @@ class ConsoleMachine {
   // set before it). Attached by default.
   void SetSuperGameModule(bool attached) { moduleWanted = attached; }
   bool IsSuperGameModulePresent() const { return memory.IsModulePresent(); }
+  // NTSC (the default) or the PAL console: the CPU clock, the video chip's lines and
+  // colours, the boot ROM's frame-rate byte; from the next Reset on (from Initialize when
+  // set before it).
+  void SetRegion(VideoStandard region) { regionWanted = region; }
+  VideoStandard GetRegion() const { return video.GetStandard(); }
+  uint32_t GetCpuClock() const { return video.GetTiming().cpuClock; }
+  uint32_t GetDefaultNmiFrequency() const {
+    return GetRegion() == VideoStandard::Pal ? kPalNmiFrequency : kDefaultNmiFrequency;
+  }
 
   Z80Cpu& GetCpu() { return cpu; }
   ConsoleMemory& GetMemoryMap() { return memory; }
@@ -120,7 +143,8 @@ class ConsoleMachine {
 
   NmiControlType GetSpeedControlMode() const { return mode.load(std::memory_order_relaxed); }
   uint32_t GetNmiFrequency() const { return nmiFrequency; }
-  uint32_t GetCyclesLeft() const { return cyclesLeft; }
+  // Cycles before the next boundary (0 once the counter has reached it).
+  uint32_t GetCyclesLeft() const;
   uint32_t GetCyclesPerPeriod() const { return cyclesPerPeriod; }
   // The longest NMI period the machine runs now, in cycles: its frequency's, or in Dynamic
   // mode the measured one when that is longer. A state may leave no more of a period.
@@ -140,9 +164,16 @@ class ConsoleMachine {
 
  private:
   static void OnTimerTick(void* context);
-  void PeriodBoundary();
+  void PeriodBoundary(uint32_t at);
   void RunTimed(uint32_t cycles);
   uint32_t NextPeriodLength();
+  // Whether the NMI period is the video chip's own frame (Fixed mode at the region's
+  // frequency); tells the chip.
+  bool PeriodIsFrame() const;
+  void FollowPeriodRule();
+  // The region setting taken, at Initialize and at each Reset.
+  void ApplyRegion();
+  void PresentRegionByte();
   uint32_t InPlace(uint32_t length) const { return cpu.GetMemory() != nullptr ? length : 0; }
   void DropBios();
   // The module setting taken: at Initialize and at each Reset.
@@ -164,13 +195,19 @@ class ConsoleMachine {
   uint32_t biosLength = 0;
   std::string loadProblem;
   bool moduleWanted = true;
+  VideoStandard regionWanted = VideoStandard::Ntsc;
+  uint8_t biosRegionByte = 0;  // the image's own byte at kBiosRegionByte
 
   // Scheduler.
   std::atomic<NmiControlType> mode{NmiControlType::Fixed};
   uint32_t timer = 0;
   bool periodRequested = false;
   uint32_t nmiFrequency = kDefaultNmiFrequency;
-  uint32_t cyclesLeft = kDefaultPeriodCycles;
+  // The cycle of the next boundary (Fixed and Dynamic modes).
+  uint32_t nextBoundary = kDefaultPeriodCycles;
+  // Timer mode's boundaries come from the timer: the cycles left of the period in progress
+  // when it began, for when it ends.
+  uint32_t timerLeft = 0;
   bool firstRun = true;
   uint32_t cyclesPerPeriod = kDefaultPeriodCycles;
   uint32_t measurementDeadline = 0;

@@ -21,8 +21,9 @@ std::vector<uint8_t> ConsoleMachine::SaveState() const {
   ay.SaveState(out);
   controllers.SaveState(out);
   out.Begin(kSchedulerSection);
-  out.U32(cyclesLeft);
+  out.U32(GetCyclesLeft());
   out.End();
+  video.SaveRaster(out, cpu.GetCycleCounter());
   return out.Take();
 }
 
@@ -41,10 +42,18 @@ bool ConsoleMachine::ReadState(StateReader& in) {
                                   " cycles) is longer than the periods this machine runs (" +
                                   std::to_string(longest) + " cycles)");
     if (in.End() && in.Applying()) {
-      cyclesLeft = left;
+      nextBoundary = cpu.GetCycleCounter() + left;
+      timerLeft = left;
       // Dynamic mode measures the speed from here on.
       measurementBase = cpu.GetCycleCounter();
     }
+  }
+  // States from before the raster was kept have none: the frame is taken to end at the
+  // next boundary.
+  if (in.Ok() && !in.AtEnd()) {
+    video.LoadRaster(in, cpu.GetCycleCounter());
+  } else if (in.Applying()) {
+    video.StartRaster(nextBoundary - video.GetTiming().resetToFlag);
   }
   if (in.Ok() && !in.AtEnd()) in.Fail("there are bytes after the state's last section");
   return in.Ok();

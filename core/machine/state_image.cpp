@@ -56,7 +56,7 @@ uint32_t Checksum(const uint8_t* image, size_t headerSize, size_t payloadLength)
 // The most pending sound a session of `machine` can hold between two hand-outs: a period
 // and its overrun, and the fraction of a sample.
 uint64_t MostPendingAudio(const ConsoleMachine& machine, uint32_t rate) {
-  return uint64_t{rate} * (machine.GetLongestPeriod() + kOverrunCycles) + ConsoleMachine::kCpuClock;
+  return uint64_t{rate} * (machine.GetLongestPeriod() + kOverrunCycles) + machine.GetCpuClock();
 }
 
 // The first bytes of a digest, enough to tell two cartridges apart in a message.
@@ -76,12 +76,12 @@ bool ReadSessionPart(const ConsoleMachine& machine, const uint8_t* payload, size
   if (in.Begin(kSessionSection)) {
     part.audioRate = in.U32();
     part.audioPending = in.U64();
-    in.Check(part.audioRate <= ConsoleMachine::kCpuClock,
+    in.Check(part.audioRate <= machine.GetCpuClock(),
              "a sound rate of " + std::to_string(part.audioRate) + " samples a second");
     in.Check(part.audioRate != 0 || part.audioPending == 0, "sound is owed without a sound rate");
     in.Check(part.audioRate == 0 || part.audioPending <= MostPendingAudio(machine, part.audioRate),
              "the sound not yet handed out (" +
-                 std::to_string(part.audioPending / ConsoleMachine::kCpuClock) +
+                 std::to_string(part.audioPending / machine.GetCpuClock()) +
                  " samples) is more than a period of this machine makes");
     in.End();
   }

@@ -44,7 +44,7 @@ struct SessionStatePart {
   // Samples a second of the sound the session hands out; 0 when it hands out none.
   uint32_t audioRate = 0;
   // The emulated time run but not yet handed out as sound, in cycles x audioRate: the next
-  // hand-out has audioPending / ConsoleMachine::kCpuClock samples.
+  // hand-out has audioPending / the machine's CPU clock samples.
   uint64_t audioPending = 0;
 
   friend bool operator==(const SessionStatePart&, const SessionStatePart&) = default;

@@ -20,8 +20,10 @@ void EmulationSession::UseEmulatedTimeAudio(int sampleRate) {
 bool EmulationSession::Initialize(const SessionOptions& wanted) {
   options = wanted;
   machine.SetSuperGameModule(options.superGameModule);
+  machine.SetRegion(options.region);
   if (machine.Initialize() == 0) return false;
   machine.GetVideoProcessor().SetSpriteLimit(options.spriteLimit);
+  machine.GetVideoProcessor().SetAccessWindows(options.vramTiming);
   ApplySpeedControl();
   machine.SetFrameCallback(&EmulationSession::OnFrame, this);
   if (mixer) machine.EnableSound(1);
@@ -39,7 +41,9 @@ bool EmulationSession::SetOptions(const SessionOptions& wanted) {
       wanted.speedControl != options.speedControl || wanted.nmiFrequency != options.nmiFrequency;
   options = wanted;
   machine.SetSuperGameModule(options.superGameModule);
+  machine.SetRegion(options.region);
   machine.GetVideoProcessor().SetSpriteLimit(options.spriteLimit);
+  machine.GetVideoProcessor().SetAccessWindows(options.vramTiming);
   if (!speedChanged) return true;
   ApplySpeedControl();
   return options.speedControl == wanted.speedControl && options.nmiFrequency == wanted.nmiFrequency;
@@ -134,9 +138,9 @@ void EmulationSession::OnFrame(void* context) {
 
 size_t EmulationSession::TakeAudio(std::vector<int16_t>& out) {
   if (!mixer) return 0;
-  const uint64_t due = audioPending / ConsoleMachine::kCpuClock;
+  const uint64_t due = audioPending / machine.GetCpuClock();
   if (due == 0) return 0;
-  audioPending -= due * ConsoleMachine::kCpuClock;
+  audioPending -= due * machine.GetCpuClock();
   const size_t count = static_cast<size_t>(due);
   const size_t at = out.size();
   out.resize(at + count);

@@ -36,7 +36,13 @@ struct SessionOptions {
   // The console's four sprites a line drawn, rather than every sprite.
   bool spriteLimit = false;
   NmiControlType speedControl = NmiControlType::Fixed;
+  // At the region's own rate (60, or 50 on the PAL console) the NMI period is the frame.
   uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
+  // The NTSC or the PAL console, from the next reset (from Initialize when given there).
+  VideoStandard region = VideoStandard::Ntsc;
+  // VRAM accesses through the video chip's access windows, as on the console; off, every
+  // access lands.
+  bool vramTiming = true;
 
   friend bool operator==(const SessionOptions&, const SessionOptions&) = default;
 };

@@ -1,5 +1,7 @@
 // The renderer family: for each depth, one renderer per screen mode, all instances of the
-// same table walks over a pixel writer (pixel_writers.h).
+// same table walks over a pixel writer (pixel_writers.h). A renderer draws a band of the
+// frame's rows from the chip's state as it is, so that the chip can draw each band of
+// lines when the beam has passed it.
 #pragma once
 
 #include <array>
@@ -8,7 +10,7 @@
 #include "core/video/video_processor.h"
 
 struct RendererSet {
-  std::array<ModeRenderer, 4> modes;  // indexed by ScreenMode
+  std::array<ModeRenderer, kScreenModeCount> modes;  // indexed by ScreenMode
 };
 
 // Builds of the same renderers: portable C++, and on x86-64 one compiled for AVX2.

@@ -64,9 +64,9 @@ struct WordMasks24 {
 inline constexpr WordMasks24 kWordMasks24{};
 
 // The chip colour that index stands for, with colour 0 taken as the backdrop (a backdrop
-// of 0 converts as the table's entry 0, black).
+// of 0 converts as the table's entry 0, black), in the chip's own colours.
 inline uint32_t ResolvedRgb(const VideoProcessor& video, int index) {
-  return kPalette[index == 0 ? video.GetBackdropColor() : index];
+  return video.GetPalette()[index == 0 ? video.GetBackdropColor() : index];
 }
 
 // Shifts beyond the pixel width cannot come from a real format; masking them keeps a bad

@@ -158,7 +158,7 @@ inline void PutSpriteRow(uint8_t* line, int x, uint32_t bits, const typename W::
 
 // Per picture line, the sprites the chip shows there (bit k for sprite k: the first four
 // on the line, transparent ones included), and the fifth sprite of the first line that has
-// five. Only the lines of the list's spans are filled in.
+// five. Only the lines [list.firstLine, list.endLine) are looked at and filled in.
 struct SpriteLines {
   std::array<uint32_t, kPictureHeight> shown;
   int fifthSprite = -1;
@@ -173,7 +173,9 @@ inline void ScanSpriteLines(const SpriteList& list, SpriteLines& lines) {
   int fifthLine = kPictureHeight;
   for (int k = 0; k < list.count; ++k) {
     const SpriteSpan& span = list.spans[k];
-    for (int l = span.firstLine; l < span.firstLine + span.lines; ++l) {
+    const int from = std::max(span.firstLine, list.firstLine);
+    const int to = std::min(span.firstLine + span.lines, list.endLine);
+    for (int l = from; l < to; ++l) {
       if (onLine[l] < kSpritesPerLine) {
         lines.shown[l] |= 1u << k;
         ++onLine[l];
@@ -189,12 +191,14 @@ inline void ScanSpriteLines(const SpriteList& list, SpriteLines& lines) {
 }
 
 // Out of line: inlined into the renderers (which the AVX2 flavour flattens), it slows
-// their own cell loops by more than it gains.
+// their own cell loops by more than it gains. Draws the sprites' rows on picture lines
+// [first, end).
 template <class W>
 __attribute__((noinline)) void DrawSprites(const VideoProcessor& video, const W& writer,
-                                           uint8_t* frame, int32_t pitch) {
+                                           uint8_t* frame, int32_t pitch, int first, int end) {
   SpriteList list;
   ReadSprites(video, list);
+  if (list.firstLine >= end || list.endLine <= first) return;
   const SpriteShape shape = list.shape;
   const bool limited = video.HasSpriteLimit();
   SpriteLines lines;
@@ -207,24 +211,29 @@ __attribute__((noinline)) void DrawSprites(const VideoProcessor& video, const W&
     if (s.Colour() == 0 || span.lines == 0) continue;
     const int x = s.Left();
     if (x <= -extent) continue;
+    const int from = std::max(span.firstLine, first);
+    const int to = std::min(span.firstLine + span.lines, end);
+    if (from >= to) continue;
     const auto& pixel = writer.Colour(s.Colour());
     const uint8_t* pattern = SpritePattern(video, s.name, shape.size);
-    uint8_t* out = RowAt(frame, pitch, static_cast<int>(kFrameBorder) + span.firstLine) +
+    uint8_t* out = RowAt(frame, pitch, static_cast<int>(kFrameBorder) + from) +
                    static_cast<int>(kFrameBorder) * W::kBytes;
+    const int firstRow = span.firstRow + (from - span.firstLine);
+    const int rows = to - from;
 
     if (!limited && !shape.magnified && x <= kPictureWidth - shape.size && x >= 0) {
       // Whole rows of a sprite inside the picture: the common case, one byte at a time.
       out += x * W::kBytes;
-      for (int r = span.firstRow; r < span.firstRow + span.lines; ++r, out += pitch) {
+      for (int r = firstRow; r < firstRow + rows; ++r, out += pitch) {
         PutSpriteByte<W>(out, pattern[r], pixel);
         if (shape.size == 16) PutSpriteByte<W>(out + 8 * W::kBytes, pattern[16 + r], pixel);
       }
       continue;
     }
-    for (int i = 0; i < span.lines; ++i, out += pitch) {
-      if (limited && !(lines.shown[span.firstLine + i] & (1u << k))) continue;
+    for (int i = 0; i < rows; ++i, out += pitch) {
+      if (limited && !(lines.shown[from + i] & (1u << k))) continue;
       int left = x;
-      uint32_t bits = SpriteRowBits(pattern, shape, span.firstRow + i);
+      uint32_t bits = SpriteRowBits(pattern, shape, firstRow + i);
       if (ClipToPicture(left, bits)) PutSpriteRow<W>(out, left, bits, pixel);
     }
   }

@@ -1,6 +1,7 @@
-// The sprite status of a frame, worked out by EndOfFrame from the attributes and patterns,
-// independent of what was drawn: the fifth-sprite flag and number, and the collision flag.
-// Both follow the chip's four sprites per line, whatever the host's sprite limit.
+// The sprite status of a band of picture lines, worked out from the attributes and patterns
+// as they are when the beam has passed the band, independent of what was drawn: the
+// fifth-sprite flag and number, and the collision flag. Both follow the chip's four sprites
+// per line, whatever the host's sprite limit.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -38,9 +39,11 @@ LineRow RowOnLine(const VideoProcessor& video, const SpriteList& list, int k, in
 
 }  // namespace
 
-void VideoProcessor::CheckSprites() {
+void VideoProcessor::CheckSprites(int first, int end) {
   SpriteList list;
   ReadSprites(*this, list);
+  list.firstLine = std::max(list.firstLine, first);
+  list.endLine = std::min(list.endLine, end);
   SpriteLines lines;
   ScanSpriteLines(list, lines);
 

@@ -3,7 +3,8 @@
 //
 // Rendering a frame at a depth (what the host display and the headless runner do):
 //   1. GetFrameInfo with `size` set to kFrameInfoSize: the frame is 272 x 208 pixels, the
-//      picture sits inside an 8-pixel border, and `palette` holds the 16 colours.
+//      picture sits inside an 8-pixel border, and `palette` holds the 16 colours (the
+//      console's video standard's).
 //   2. At 8 bits per pixel, SetColorMapEntry(i, pixel) for i = 0..15 (and 16, the value
 //      colour 0 takes when the backdrop is 0 as well) with the host's palette indices; colour
 //      0 is drawn with the backdrop's entry, whatever entry 0 holds. At 16,
@@ -40,6 +41,14 @@ inline constexpr std::array<uint32_t, kPaletteCount> kPalette = {
     0xE02020, 0xE06060, 0xC0C020, 0xC0C080, 0x208020, 0xC040A0, 0xA0A0A0, 0xE0E0E0,
 };
 
+// The TMS9929A's colours (the PAL console's chip, which puts out luminance and colour
+// differences rather than a composite signal): the data manual's levels as MAME's tms9929a
+// device turns them into RGB. Entry 0 again stands for the backdrop.
+inline constexpr std::array<uint32_t, kPaletteCount> kPalPalette = {
+    0x000000, 0x000000, 0x21C842, 0x5EDC78, 0x5455ED, 0x7D76FC, 0xD4524D, 0x42EBF5,
+    0xFC5554, 0xFF7978, 0xD4C154, 0xE6CE80, 0x21B03B, 0xC95BBA, 0xCCCCCC, 0xFFFFFF,
+};
+
 // A 16, 24 or 32-bit host pixel format. Each triple is ordered blue, green, red. The
 // renderers use only the shifts and, at 16 bits per pixel, the losses (right shifts that
 // take an 8-bit channel value down to the channel's width).
@@ -60,9 +69,11 @@ class VideoDisplay {
   virtual bool SetColorMapEntry(int8_t index, uint8_t value) = 0;
   // False for a null record or one whose `size` is below kFrameInfoSize.
   virtual bool GetFrameInfo(FrameInfo* info) const = 0;
-  // Draws the current screen into `frame` (the top left pixel; rows `pitch` bytes apart,
-  // which may be negative). False, drawing nothing, for a depth other than 8, 16, 24 or 32
-  // or a missing layout at 16-32 bits.
+  // Puts the last finished frame into `frame` (the top left pixel; rows `pitch` bytes
+  // apart, which may be negative) at `depth`: as the chip drew it line by line when it ran
+  // at that depth the whole frame, otherwise (the first frame at a depth, a chip without
+  // its raster) the current screen drawn whole. False, drawing nothing, for a depth other
+  // than 8, 16, 24 or 32 or a missing layout at 16-32 bits.
   virtual bool Render(void* frame, uint8_t depth, int32_t pitch, const PixelLayout* layout) = 0;
 
  protected:

@@ -9,23 +9,28 @@ namespace {
 struct ModeMasks {
   uint8_t name, color, pattern, spriteAttr;
 };
-constexpr std::array<ModeMasks, 4> kModeMasks = {{
+constexpr std::array<ModeMasks, kScreenModeCount> kModeMasks = {{
     {0x7F, 0x00, 0x3F, 0x00},  // Text
     {0x7F, 0xFF, 0x3F, 0xFF},  // Graphics1
     {0x7F, 0x80, 0x3C, 0xFF},  // Graphics2
     {0x7F, 0xFF, 0x3F, 0xFF},  // Multicolor: its blocks are in the pattern table
+    {0x7F, 0x00, 0x3C, 0x00},  // TextBanded: patterns as Graphics2 takes them
+    {0x7F, 0x00, 0x3F, 0x00},  // Stripes: no table is read
+    {0x7F, 0xFF, 0x3C, 0xFF},  // MulticolorBanded: blocks as Graphics2 takes patterns
 }};
 
 constexpr std::array<uint8_t, 8> kResetRegisters = {0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-// The mode from M1 (R1 0x10), M2 (R1 0x08) and M3 (R0 0x02); no other bit counts. An
-// undocumented combination shows as the nearest of the four: M1's 40 columns win over
-// the others, M2's blocks over M3.
+// The mode from M1 (R1 0x10), M2 (R1 0x08) and M3 (R0 0x02); no other bit counts. The
+// combinations as MAME's tms9928a device and Sean Young's description of the chip give
+// them.
 ScreenMode ModeFromBits(uint8_t r0, uint8_t r1) {
-  if (r1 & 0x10) return ScreenMode::Text;
-  if (r1 & 0x08) return ScreenMode::Multicolor;
-  if (r0 & 0x02) return ScreenMode::Graphics2;
-  return ScreenMode::Graphics1;
+  const bool m1 = (r1 & 0x10) != 0;
+  const bool m2 = (r1 & 0x08) != 0;
+  const bool m3 = (r0 & 0x02) != 0;
+  if (m1) return m2 ? ScreenMode::Stripes : m3 ? ScreenMode::TextBanded : ScreenMode::Text;
+  if (m2) return m3 ? ScreenMode::MulticolorBanded : ScreenMode::Multicolor;
+  return m3 ? ScreenMode::Graphics2 : ScreenMode::Graphics1;
 }
 
 // The chip's address lines are 14 bits wide, so a table base beyond 16 KB wraps.
@@ -50,14 +55,35 @@ int VideoProcessor::Attach(int port) {
 uint8_t VideoProcessor::ReadPort(int port) {
   awaitingFirstByte = 1;
   if (port & 1) {
+    if (raster) {
+      const uint32_t now = Now();
+      if (FramePosition(now) >= firstRowCycle) {
+        CatchUpFlag(now);
+        CatchUpSprites(now);
+      }
+    }
     const uint8_t result = status;
     // The three flags clear; the sprite number stays.
     status &= kStatusSpriteNumber;
     UpdateInterrupt(nmiTarget);
     return result;
   }
+  if (raster && !Quiet(Now()) && AccessLost(Now())) {
+    // The chip's data register still holds what it held; a write waiting is undone and
+    // becomes this read's fetch, from the same address.
+    if (pendingWrite) {
+      CatchUp(Now(), InSpriteTables(accessAddress));
+      vram[accessAddress] = overwritten;
+      readAhead = vram[accessAddress];
+      pendingWrite = false;
+    }
+    return lastRead;
+  }
   // The byte fetched before; the next one is fetched behind it.
   const uint8_t result = readAhead;
+  accessAddress = address;
+  pendingWrite = false;
+  lastRead = result;
   readAhead = vram[address];
   address = (address + 1) & kAddressMask;
   return result;
@@ -66,8 +92,23 @@ uint8_t VideoProcessor::ReadPort(int port) {
 void VideoProcessor::WritePort(int port, uint8_t value) {
   if (port & 1) return WriteControl(value);
   awaitingFirstByte = 1;
+  if (raster && !Quiet(Now())) {
+    const uint32_t now = Now();
+    CatchUp(now, InSpriteTables(address) || InSpriteTables(accessAddress));
+    if (AccessLost(now)) {
+      // This byte takes the place of the access waiting, at its address.
+      if (!pendingWrite) overwritten = vram[accessAddress];
+      vram[accessAddress] = value;
+      readAhead = lastRead = value;
+      pendingWrite = true;
+      return;
+    }
+  }
+  accessAddress = address;
+  overwritten = vram[address];
+  pendingWrite = true;
   vram[address] = value;
-  readAhead = value;
+  readAhead = lastRead = value;
   address = (address + 1) & kAddressMask;
 }
 
@@ -87,7 +128,10 @@ void VideoProcessor::WriteControl(uint8_t value) {
       address = (address + 1) & kAddressMask;
       break;
     case 1: break;
-    case 2: WriteRegister(value & 7, latchedByte); break;
+    case 2:
+      if (raster && !Quiet(Now())) CatchUp(Now(), true);
+      WriteRegister(value & 7, latchedByte);
+      break;
     default: break;  // no register: only the address is set
   }
 }
@@ -150,6 +194,11 @@ void VideoProcessor::RecomputeBackdropEntry() {
 
 void VideoProcessor::Reset() {
   registers = kResetRegisters;
+  accessPending = false;
+  pendingWrite = false;
+  frontValid = false;
+  frontDeferred = false;
+  drawing = false;
   awaitingFirstByte = 1;
   address = 0;
   readAhead = 0;
@@ -162,13 +211,6 @@ void VideoProcessor::Reset() {
   vram.fill(0);
 }
 
-bool VideoProcessor::EndOfFrame(Z80Cpu& cpu) {
-  // A blanked display and text mode process no sprites.
-  if (screenMode != ScreenMode::Text && IsDisplayEnabled()) CheckSprites();
-  status |= kStatusFrame;
-  return UpdateInterrupt(&cpu);
-}
-
 bool VideoProcessor::UpdateInterrupt(Z80Cpu* cpu) {
   const bool line = (status & kStatusFrame) != 0 && IsNmiEnabled();
   const bool rising = line && !nmiLine;
@@ -179,15 +221,21 @@ bool VideoProcessor::UpdateInterrupt(Z80Cpu* cpu) {
 
 bool VideoProcessor::SetColorMapEntry(int8_t index, uint8_t value) {
   if (index < 0 || index >= kColorMapSize) return false;
+  // A finished frame drawn with the old value is drawn again.
+  if (colorMap[index] != value && currentDepth == 8) frontValid = false;
   colorMap[index] = value;
   return true;
 }
 
 bool VideoProcessor::GetFrameInfo(FrameInfo* info) const {
   if (info == nullptr || info->size < kFrameInfoSize) return false;
-  *info = FrameInfo{kFrameInfoSize, kFrameWidth,     kFrameHeight,
-                    kFrameBorder,   kPalette.data(), kPaletteCount};
+  *info = FrameInfo{kFrameInfoSize, kFrameWidth,  kFrameHeight,
+                    kFrameBorder,   GetPalette(), kPaletteCount};
   return true;
+}
+
+const uint32_t* VideoProcessor::GetPalette() const {
+  return standard == VideoStandard::Pal ? kPalPalette.data() : kPalette.data();
 }
 
 bool VideoProcessor::InstallRendererSet(uint8_t depth, const PixelLayout* layout) {
@@ -197,7 +245,7 @@ bool VideoProcessor::InstallRendererSet(uint8_t depth, const PixelLayout* layout
     if (layout == nullptr) return false;
     pixelLayout = *layout;
   }
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kScreenModeCount; ++i) {
     const ModeMasks& masks = kModeMasks[i];
     modeTable[i] = {&VideoProcessor::EnterMode,
                     &VideoProcessor::RecomputeBackdropEntry,
@@ -207,15 +255,5 @@ bool VideoProcessor::InstallRendererSet(uint8_t depth, const PixelLayout* layout
                     masks.pattern,
                     masks.spriteAttr};
   }
-  return true;
-}
-
-bool VideoProcessor::Render(void* frame, uint8_t depth, int32_t pitch, const PixelLayout* layout) {
-  if (frame == nullptr) return false;
-  if (depth != currentDepth) {
-    if (!InstallRendererSet(depth, layout)) return false;
-    currentDepth = depth;
-  }
-  modeTable[static_cast<int>(screenMode)].renderer(*this, static_cast<uint8_t*>(frame), pitch);
   return true;
 }

@@ -1,4 +1,4 @@
-// Z80 CPU at a nominal 3.58 MHz.
+// Z80 CPU at the console's 3,579,545 Hz (3,546,895 Hz on the PAL console).
 //
 // Memory: the CPU sees 64 pages of 1 KB, each mapped for reading and for writing to a block
 // of kPageSize bytes or, where null, to a MemoryHandler (for accesses with side effects,
@@ -11,11 +11,12 @@
 // Interrupts: the NMI (raised by the video processor once per frame) and, for
 // completeness, the maskable interrupt in modes 0, 1 and 2 (no device of the console
 // raises it); taking either costs no cycles.
-// Timing is whole instructions from the documented T-state tables. A repeating block
-// instruction runs one step per pass and repeats by executing itself again (21 T-states per
-// repeated step, 16 for the last), so interrupts are taken between its steps. With the M1
-// wait states on (the console's board inserts one in every opcode fetch) each opcode byte
-// fetched costs one T-state more; off, the counts are a bare Z80's.
+// Timing is whole instructions from the documented T-state tables; a port device sees the
+// cycle counter at the T-state of its access within the instruction (its I/O cycle's). A
+// repeating block instruction runs one step per pass and repeats by executing itself again
+// (21 T-states per repeated step, 16 for the last), so interrupts are taken between its
+// steps. With the M1 wait states on (the console's board inserts one in every opcode fetch)
+// each opcode byte fetched costs one T-state more; off, the counts are a bare Z80's.
 // Deliberately not emulated: flag bits 5 and 3 (never computed, only cleared or kept),
 // MEMPTR, the EI delay, R's per-fetch counting (R counts once per pass, in eight bits), the
 // undocumented index-half and duplicate forms (these are invalid sequences that go to the

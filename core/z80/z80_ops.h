@@ -177,21 +177,27 @@
   } while (0)
 #define POP() (sp = WRAP16(sp + 2), RD16(sp - 2))
 
-// Port devices find the registers and the cycle counter (as it was when the instruction
-// began) in the fields.
-#define PORT_IN(port, target)                                    \
-  do {                                                           \
-    const uint8_t inPort_ = (port);                              \
-    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT());  \
-    target = static_cast<uint8_t>(CALL_OUT(LoopInput(inPort_))); \
+// Port devices find the registers in the fields and the cycle counter at the T-state where
+// the access happens: `at` T-states into the instruction (IO_AT), so that a device with
+// timing of its own (the video processor's access windows) sees it exactly. The loop's
+// counter is only spilled here; it is worked out again from the budget as before.
+#define PORT_IN(port, target, at)                                      \
+  do {                                                                 \
+    const uint8_t inPort_ = (port);                                    \
+    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT() + (at)); \
+    target = static_cast<uint8_t>(CALL_OUT(LoopInput(inPort_)));       \
   } while (0)
-#define PORT_OUT(port, v)                                       \
-  do {                                                          \
-    const uint8_t outPort_ = (port);                            \
-    const uint8_t outValue_ = (v);                              \
-    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT()); \
-    CALL_OUT(LoopOutput(outPort_, outValue_));                  \
+#define PORT_OUT(port, v, at)                                          \
+  do {                                                                 \
+    const uint8_t outPort_ = (port);                                   \
+    const uint8_t outValue_ = (v);                                     \
+    cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT() + (at)); \
+    CALL_OUT(LoopOutput(outPort_, outValue_));                         \
   } while (0)
+// Where in an instruction its I/O cycle's data is on the bus: the T-states before the I/O
+// cycle (`bare`, without wait states; each of the `fetches` opcode fetches one more with
+// the M1 wait states) and two into it, past T1 and the I/O cycle's own wait state.
+#define IO_AT(bare, fetches) ((bare) + 2 + (kM1Wait ? (fetches) : 0))
 
 #define STORE_STATE()                                           \
   do {                                                          \
@@ -452,8 +458,8 @@
     pc = target;      \
   } while (0)
 
-#define OUT_ni_A() PORT_OUT(FETCH(), a)
-#define IN_A_ni() PORT_IN(FETCH(), a)
+#define OUT_ni_A() PORT_OUT(FETCH(), a, IO_AT(7, 1))
+#define IN_A_ni() PORT_IN(FETCH(), a, IO_AT(7, 1))
 // PC goes back onto the HALT, which every following pass executes again. Unless an
 // interrupt is waiting, the passes that follow up to the check point are counted at once.
 // (The HALT's own pass is charged after this.)
@@ -524,11 +530,11 @@
 #define IN_r_Ci(R)                                           \
   do {                                                       \
     uint8_t v_ = 0;                                          \
-    PORT_IN(GET8_C, v_);                                     \
+    PORT_IN(GET8_C, v_, IO_AT(8, 2));                        \
     SET8(R, v_);                                             \
     f = static_cast<uint8_t>((f & z80::kC) | z80::kSZP[v_]); \
   } while (0)
-#define OUT_Ci_r(R) PORT_OUT(GET8_C, GET8(R))
+#define OUT_Ci_r(R) PORT_OUT(GET8_C, GET8(R), IO_AT(8, 2))
 #define SBC_HL_rr(P)                                     \
   do {                                                   \
     const auto result_ = z80::Sbc16(hl, P, f & z80::kC); \
@@ -607,22 +613,22 @@
                              z80::kN);                                                       \
   } while (0)
 #define BLOCK_IO_FLAGS() f = static_cast<uint8_t>(z80::kN | ((bc >> 8) == 0 ? z80::kZ : 0))
-#define IN_STEP(step)         \
-  do {                        \
-    uint8_t v_ = 0;           \
-    PORT_IN(GET8_C, v_);      \
-    WR(hl, v_);               \
-    hl = WRAP16(hl + (step)); \
-    bc = WRAP16(bc - 0x100);  \
-    BLOCK_IO_FLAGS();         \
+#define IN_STEP(step)                 \
+  do {                                \
+    uint8_t v_ = 0;                   \
+    PORT_IN(GET8_C, v_, IO_AT(9, 2)); \
+    WR(hl, v_);                       \
+    hl = WRAP16(hl + (step));         \
+    bc = WRAP16(bc - 0x100);          \
+    BLOCK_IO_FLAGS();                 \
   } while (0)
-#define OUT_STEP(step)         \
-  do {                         \
-    const uint8_t v_ = RD(hl); \
-    bc = WRAP16(bc - 0x100);   \
-    PORT_OUT(GET8_C, v_);      \
-    hl = WRAP16(hl + (step));  \
-    BLOCK_IO_FLAGS();          \
+#define OUT_STEP(step)                  \
+  do {                                  \
+    const uint8_t v_ = RD(hl);          \
+    bc = WRAP16(bc - 0x100);            \
+    PORT_OUT(GET8_C, v_, IO_AT(12, 2)); \
+    hl = WRAP16(hl + (step));           \
+    BLOCK_IO_FLAGS();                   \
   } while (0)
 #define LDI() LOAD_STEP(1)
 #define LDD() LOAD_STEP(-1)

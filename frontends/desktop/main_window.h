@@ -220,6 +220,10 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   uint32_t Rewind = 1;  // the rewind ring kept (TimeControls), applied by LoadSettings and Apply
   // The directory of the cartridge loaded last, absolute: where the Open dialog starts.
   std::string LastCartridgeDirectory;
+  uint32_t VramTiming = 1;  // the video processor's access windows
+  uint32_t Region = 0;      // 1: the PAL console, from the next reset
+  // The first VRAM access lost to the video chip's timing has gone to standard error.
+  bool vramLossReported = false;
   uint32_t LockedSliceCycles = 0;
   uint32_t FreeSliceCycles = kFreeSliceCycles;
 

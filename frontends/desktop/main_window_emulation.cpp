@@ -157,6 +157,15 @@ void MainWindow::ApplySoundLevels() {
 void MainWindow::OnFrame(void* context) {
   auto* self = static_cast<MainWindow*>(context);
   self->framesRun.fetch_add(1);
+  const VideoProcessor::LostAccesses& lost = self->machine.GetVideoProcessor().GetLostAccesses();
+  if (lost.count > 0 && !self->vramLossReported) {
+    // For the program's developer: code that works in emulators and fails on the console.
+    self->vramLossReported = true;
+    std::fprintf(stderr,
+                 "zantorwin: a VRAM access came too soon after the one before and was lost, as "
+                 "the console loses it: the instruction at %04X, VRAM address %04X\n",
+                 lost.firstPc, lost.firstAddress);
+  }
   if (self->timeControls.ShowFrame(std::chrono::steady_clock::now())) self->PresentFrame(true);
 }
 

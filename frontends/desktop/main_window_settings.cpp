@@ -26,6 +26,8 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.SuperGameModule = window.SuperGameModule;
   stored.Rewind = window.Rewind;
   stored.LastCartridgeDirectory = window.LastCartridgeDirectory;
+  stored.VramTiming = window.VramTiming;
+  stored.Region = window.Region;
   return stored;
 }
 
@@ -54,6 +56,8 @@ int MainWindow::LoadSettings() {
   SuperGameModule = stored.SuperGameModule;
   Rewind = stored.Rewind;
   LastCartridgeDirectory = stored.LastCartridgeDirectory;
+  VramTiming = stored.VramTiming;
+  Region = stored.Region;
   timeControls.SetEnabled(Rewind != 0);
   timeControls.SetFrameRate(NMIFrequency);
   return 1;
@@ -68,6 +72,13 @@ SessionOptions MainWindow::MachineOptions() const {
                              ? static_cast<NmiControlType>(NMIControlType)
                              : NmiControlType::Fixed;
   options.nmiFrequency = NMIFrequency;
+  options.vramTiming = VramTiming != 0;
+  options.region = Region != 0 ? VideoStandard::Pal : VideoStandard::Ntsc;
+  // The default rate is the console's own frame: the PAL console's is 50.
+  if (options.region == VideoStandard::Pal &&
+      NMIFrequency == ConsoleMachine::kDefaultNmiFrequency) {
+    options.nmiFrequency = ConsoleMachine::kPalNmiFrequency;
+  }
   return options;
 }
 

@@ -136,6 +136,8 @@ const StoredValue kValues[] = {
     IntegerValue<&StoredSettings::SuperGameModule>(StringTable::kValueSuperGameModule, "REG_DWORD"),
     IntegerValue<&StoredSettings::Rewind>(StringTable::kValueRewind, "REG_DWORD"),
     TextValue<&StoredSettings::LastCartridgeDirectory>(StringTable::kValueLastCartridgeDirectory),
+    IntegerValue<&StoredSettings::VramTiming>(StringTable::kValueVramTiming, "REG_DWORD"),
+    IntegerValue<&StoredSettings::Region>(StringTable::kValueRegion, "REG_DWORD"),
 };
 
 std::string KeyPath() {
@@ -325,6 +327,8 @@ void ClampLoadedSettings(StoredSettings& s) {
   flag(s.SpriteLimit);
   flag(s.SuperGameModule);
   flag(s.Rewind);
+  flag(s.VramTiming);
+  flag(s.Region);
   s.SoundChannelEnable &= 0x0F;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
 

@@ -1,8 +1,8 @@
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
-// SuperGameModule, Rewind and LastCartridgeDirectory, kept in a text file of our own under
-// the user's configuration directory. One value a line, in stored order, with its name, its
-// type and its bytes in hex (little-endian, the stored byte size; a text's bytes as they
-// are, without an ending zero):
+// SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming and Region, kept in a text file
+// of our own under the user's configuration directory. One value a line, in stored order, with
+// its name, its type and its bytes in hex (little-endian, the stored byte size; a text's bytes
+// as they are, without an ending zero):
 //
 //   [Software\By Kestrane\ZantorWin\97.2.00]
 //   DisplayMode REG_DWORD 00000000
@@ -47,6 +47,8 @@ struct StoredSettings {
   // Where the Open dialog starts: the directory of the cartridge loaded last, absolute; empty
   // before the first.
   std::string LastCartridgeDirectory;
+  uint32_t VramTiming = 1;  // VRAM accesses through the video chip's access windows
+  uint32_t Region = 0;      // 0 the NTSC console, 1 the PAL one, from the next reset
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };

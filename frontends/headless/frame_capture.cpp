@@ -28,6 +28,10 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
 
 }  // namespace
 
+void PrepareCapture(VideoDisplay& display, int depth) {
+  CaptureFrame(display, depth);
+}
+
 RgbFrame CaptureFrame(VideoDisplay& display, int depth) {
   RgbFrame result;
   if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return result;

@@ -15,3 +15,6 @@ struct RgbFrame {
 
 // Empty frame (width 0) when the depth is not 8, 16, 24 or 32.
 RgbFrame CaptureFrame(VideoDisplay& display, int depth);
+// Sets the display up for CaptureFrame at `depth` (its format and colour map), so that the
+// chip draws the frames that will be captured at that depth as they go.
+void PrepareCapture(VideoDisplay& display, int depth);

@@ -76,6 +76,9 @@ std::string HeadlessReport::ToLine(bool stable) const {
   }
   line += " os-stub-calls " + std::to_string(osStubCalls);
   if (osStubCalls > 0) line += " first-os-stub " + Hex4(firstOsStub);
+  line += " vram-lost " + std::to_string(vramLost);
+  if (vramLost > 0)
+    line += " first-vram-lost " + Hex4(firstVramLostPc) + ":" + Hex4(firstVramLostAddress);
   if (stable) {
     const auto hash = [](const std::string& h) { return h.empty() ? std::string("-") : h; };
     line += " frame-sha256 " + hash(frameSha256) + " vram-sha256 " + hash(vramSha256) +
@@ -105,6 +108,11 @@ std::string HeadlessReport::ToJson(bool stable) const {
   report["os_stub_calls"] = osStubCalls;
   report["first_os_stub"] = nullptr;
   if (osStubCalls > 0) report["first_os_stub"] = {{"address", firstOsStub}};
+  report["vram_lost"] = vramLost;
+  report["first_vram_lost"] = nullptr;
+  if (vramLost > 0) {
+    report["first_vram_lost"] = {{"pc", firstVramLostPc}, {"address", firstVramLostAddress}};
+  }
   report["frame_sha256"] = HashOrNull(frameSha256);
   report["audio_sha256"] = HashOrNull(audioSha256);
   report["vram_sha256"] = HashOrNull(vramSha256);
@@ -133,6 +141,7 @@ int HeadlessRunner::Fail(int status, std::string message) {
 void HeadlessRunner::OnFrame(void* context) {
   auto* self = static_cast<HeadlessRunner*>(context);
   const uint32_t frame = ++self->report.frames;
+  self->machine.GetVideoProcessor().SetFrameDrawing(self->WantsPicture(frame + 1));
   for (const auto& [at, path] : self->options.screenshotsAt) {
     if (at != frame) continue;
     const RgbFrame picture = CaptureFrame(self->machine.GetVideoProcessor(), self->options.depth);
@@ -356,6 +365,8 @@ int HeadlessRunner::Run() {
   machineOptions.superGameModule = options.superGameModule;
   machineOptions.spriteLimit = options.spriteLimit;
   machineOptions.nmiFrequency = options.nmiFrequency;
+  machineOptions.region = options.region;
+  machineOptions.vramTiming = options.vramTiming;
   if (!session.Initialize(machineOptions) || !host->ListenForOsStubs(machine)) {
     return Fail(kExitMachine, "the console machine could not be initialised");
   }
@@ -373,8 +384,12 @@ int HeadlessRunner::Run() {
   report.cartridgeBanks = machine.GetCartridgeBanks();
   report.superGameModule = machine.IsSuperGameModulePresent();
 
+  // The pictures are drawn at the screenshots' depth from the first wanted frame on.
+  VideoProcessor& video = machine.GetVideoProcessor();
+  PrepareCapture(video, options.depth);
+  video.SetFrameDrawing(WantsPicture(report.frames + 1));
   // No slice may cross two period boundaries, or a run could overshoot its last frame.
-  const uint32_t slice = std::min(kSliceCycles, ConsoleMachine::kCpuClock / options.nmiFrequency);
+  const uint32_t slice = std::min(kSliceCycles, machine.GetCpuClock() / options.nmiFrequency);
   const auto start = std::chrono::steady_clock::now();
   while (report.frames < options.frames) {
     ApplyInputEvents();
@@ -386,10 +401,14 @@ int HeadlessRunner::Run() {
   report.hostSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double emulatedSeconds =
-      static_cast<double>(report.cycles) / static_cast<double>(ConsoleMachine::kCpuClock);
+      static_cast<double>(report.cycles) / static_cast<double>(machine.GetCpuClock());
   report.speed = report.hostSeconds > 0 ? emulatedSeconds / report.hostSeconds : 0;
   report.osStubCalls = host->osStubs.calls;
   report.firstOsStub = host->osStubs.first;
+  const VideoProcessor::LostAccesses& lost = video.GetLostAccesses();
+  report.vramLost = lost.count;
+  report.firstVramLostPc = lost.firstPc;
+  report.firstVramLostAddress = lost.firstAddress;
 
   WriteOutputs();
 
@@ -411,7 +430,25 @@ int HeadlessRunner::Run() {
                      Hex4(report.firstOsStub) + " (--fail-on os-stub)");
   }
   if (mismatch) failed(kExitMismatch);
+  if (options.failOnVramTiming && report.vramLost > 0) {
+    failed(kExitVramTiming);
+    errors.push_back(Count(report.vramLost, "VRAM access", "VRAM accesses") +
+                     " lost to the video chip's timing, the first by the instruction at " +
+                     Hex4(report.firstVramLostPc) + " to VRAM address " +
+                     Hex4(report.firstVramLostAddress) + " (--fail-on vram-timing)");
+  }
   return status;
+}
+
+bool HeadlessRunner::WantsPicture(uint32_t frame) const {
+  if (frame == options.frames) return true;  // the report's and --screenshot's
+  for (const auto& [at, path] : options.screenshotsAt) {
+    if (at == frame) return true;
+  }
+  for (const Expected& entry : expected) {
+    if (entry.frame == frame) return true;
+  }
+  return false;
 }
 
 bool HeadlessRunner::LoadStartState() {

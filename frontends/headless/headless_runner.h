@@ -24,11 +24,12 @@ enum HeadlessExit : int {
   kExitUsage = 2,
   kExitBios = 3,
   kExitCartridge = 4,
-  kExitOutput = 5,    // a screenshot, audio, VRAM or memory file could not be written
-  kExitInvalid = 6,   // --fail-on invalid, and an invalid instruction was executed
-  kExitOsStub = 7,    // --fail-on os-stub, and a boot ROM entry not provided was called
-  kExitMismatch = 8,  // an --expect-screenshot frame differs from its golden picture
-  kExitState = 9,     // the --load-state file was refused (another cartridge, damaged, ...)
+  kExitOutput = 5,       // a screenshot, audio, VRAM or memory file could not be written
+  kExitInvalid = 6,      // --fail-on invalid, and an invalid instruction was executed
+  kExitOsStub = 7,       // --fail-on os-stub, and a boot ROM entry not provided was called
+  kExitMismatch = 8,     // an --expect-screenshot frame differs from its golden picture
+  kExitState = 9,        // the --load-state file was refused (another cartridge, damaged, ...)
+  kExitVramTiming = 10,  // --fail-on vram-timing, and a VRAM access was lost
 };
 
 struct HeadlessOptions {
@@ -36,6 +37,8 @@ struct HeadlessOptions {
   std::string bios;  // empty: COLECO.ROM beside the executable
   uint32_t frames = 600;
   uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
+  VideoStandard region = VideoStandard::Ntsc;
+  bool vramTiming = true;    // VRAM accesses through the video chip's access windows
   bool spriteLimit = false;  // the console's four sprites a line drawn, not every one
   std::string inputFile;     // "-": standard input
   std::string screenshot;
@@ -52,6 +55,7 @@ struct HeadlessOptions {
   bool superGameModule = true;
   bool failOnInvalid = false;
   bool failOnOsStub = false;
+  bool failOnVramTiming = false;
   // The report carries the audio's hash: the voices are mixed even without `audio`.
   bool hashAudio = false;
 };
@@ -69,6 +73,11 @@ struct HeadlessReport {
   uint8_t firstInvalidByte = 0;
   uint32_t osStubCalls = 0;
   uint16_t firstOsStub = 0;  // the jump-table entry's address
+  // VRAM accesses lost to the video chip's timing, with the first one's instruction and
+  // VRAM address.
+  uint32_t vramLost = 0;
+  uint16_t firstVramLostPc = 0;
+  uint16_t firstVramLostAddress = 0;
   // Lower-case hex; empty when there was nothing to hash (no frame, audio not mixed).
   std::string frameSha256;
   std::string audioSha256;
@@ -119,6 +128,9 @@ class HeadlessRunner {
   void ApplyInputEvents();
   bool LoadStartState();
   void SaveDueStates();
+  // Whether a picture of frame `frame` will be taken (a screenshot, a comparison, the
+  // last frame's): only those frames are drawn as the beam goes.
+  bool WantsPicture(uint32_t frame) const;
 
   HeadlessOptions options;
   HeadlessReport report;

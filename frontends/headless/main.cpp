@@ -64,7 +64,9 @@ std::string Footer() {
          "Report: one line (or --json), with the frames and cycles run, the cartridge's type\n"
          "(standard or megacart, with its bank count), whether the Super Game Module was\n"
          "attached, the host time, the invalid instructions and the calls into boot ROM\n"
-         "entries not provided (each with the first address). --stable drops the host time\n"
+         "entries not provided (each with the first address), and the VRAM accesses lost\n"
+         "to the video chip's timing (with the first one's instruction and VRAM address).\n"
+         "--stable drops the host time\n"
          "and adds SHA-256 hashes of the last frame (RGB bytes), the VRAM and the audio\n"
          "(16-bit samples), so the line can be kept as a golden result.\n"
          "\n"
@@ -74,6 +76,7 @@ std::string Footer() {
          "  2 bad arguments                   7 --fail-on os-stub, and one was called\n"
          "  3 boot ROM not loaded             8 an --expect-screenshot frame differed\n"
          "  4 cartridge refused               9 the --load-state file was refused\n"
+         "                                   10 --fail-on vram-timing, and one was lost\n"
          "\n"
          "Save states (--load-state, --save-state) hold the whole machine but not the\n"
          "controllers' keys: a run that starts from one gets its keys from its own --input.\n"
@@ -103,6 +106,18 @@ int main(int argc, char** argv) {
   app.add_option("--nmi-frequency", options.nmiFrequency,
                  "NMIs per emulated second, 1-1000: 60 for NTSC programs, 50 for PAL")
       ->default_val(ConsoleMachine::kDefaultNmiFrequency);
+  std::string region = "ntsc";
+  app.add_option("--region", region,
+                 "the NTSC console or the PAL one (313 lines, its clock and colours, its boot "
+                 "ROM reporting 50); with pal, --nmi-frequency defaults to 50")
+      ->default_val("ntsc")
+      ->check(CLI::IsMember({"ntsc", "pal"}));
+  std::string vramTiming = "on";
+  app.add_option("--vram-timing", vramTiming,
+                 "on: VRAM accesses only in the video chip's access windows, one too soon "
+                 "after the last lost, as on the console; off: every access lands")
+      ->default_val("on")
+      ->check(CLI::IsMember({"on", "off"}));
   app.add_flag("--sprite-limit", options.spriteLimit,
                "draw only four sprites a line, as the console does (default: every sprite)");
   app.add_option("--input", options.inputFile, "controller script (see below); - for stdin");
@@ -132,11 +147,12 @@ int main(int argc, char** argv) {
       ->default_val("on")
       ->check(CLI::IsMember({"on", "off"}));
   app.add_option("--fail-on", failOn,
-                 "fail if an invalid instruction is executed (invalid) or a boot ROM "
-                 "entry not provided is called (os-stub); repeatable")
+                 "fail if an invalid instruction is executed (invalid), a boot ROM "
+                 "entry not provided is called (os-stub) or a VRAM access is lost "
+                 "(vram-timing); repeatable")
       ->delimiter(',')
       ->allow_extra_args(false)
-      ->check(CLI::IsMember({"invalid", "os-stub"}));
+      ->check(CLI::IsMember({"invalid", "os-stub", "vram-timing"}));
   app.add_flag("--json", json, "the report as one JSON object instead of a line");
   app.add_flag("--stable", stable, "a report without host timings, with hashes (see below)");
 
@@ -162,7 +178,13 @@ int main(int argc, char** argv) {
   for (const std::string& check : failOn) {
     if (check == "invalid") options.failOnInvalid = true;
     if (check == "os-stub") options.failOnOsStub = true;
+    if (check == "vram-timing") options.failOnVramTiming = true;
   }
+  options.region = region == "pal" ? VideoStandard::Pal : VideoStandard::Ntsc;
+  if (options.region == VideoStandard::Pal && app.count("--nmi-frequency") == 0) {
+    options.nmiFrequency = ConsoleMachine::kPalNmiFrequency;
+  }
+  options.vramTiming = vramTiming == "on";
   options.hashAudio = json || stable;
   options.superGameModule = sgm == "on";
 

@@ -65,6 +65,8 @@ constexpr const char* kSgm = "zantorwin_sgm";
 constexpr const char* kSpriteLimit = "zantorwin_sprite_limit";
 constexpr const char* kPalette = "zantorwin_palette";
 constexpr const char* kBorder = "zantorwin_border";
+constexpr const char* kRegion = "zantorwin_region";
+constexpr const char* kVramTiming = "zantorwin_vram_timing";
 
 struct Choice {
   const char* value;
@@ -105,6 +107,20 @@ const std::vector<OptionSpec>& Specs() {
          "Enabled: the 272 x 208 frame with its 8-pixel border. Disabled: the 256 x 192 "
          "picture alone.",
          "video", onOff, "enabled"},
+        {kRegion,
+         "Console",
+         "Console",
+         "The NTSC console (60 frames a second) or the PAL one (313 lines, 50 frames a "
+         "second, the TMS9929A's colours; its boot ROM reports 50). Takes effect at the "
+         "next reset; the front end's frame rate follows when the core is loaded again.",
+         "system",
+         {{"ntsc", "NTSC"}, {"pal", "PAL"}},
+         "ntsc"},
+        {kVramTiming, "VRAM Timing", "VRAM Timing",
+         "Enabled: the video chip takes VRAM accesses during the picture only between its "
+         "own fetches, and one that comes too soon after the last is lost, as on the "
+         "console. Disabled: every access lands, for programs written only for emulators.",
+         "system", onOff, "enabled"},
     };
     std::vector<Choice> keys;
     for (const KeypadChoice& choice : kKeypadChoices) keys.push_back({choice.value, choice.label});
@@ -156,6 +172,10 @@ CoreOptions FromValues(const std::vector<const char*>& values) {
       options.palette = is(value, "computed") ? PaletteChoice::Computed : PaletteChoice::Table;
     } else if (is(key, kBorder)) {
       options.border = is(value, "enabled");
+    } else if (is(key, kRegion)) {
+      options.region = is(value, "pal") ? VideoStandard::Pal : VideoStandard::Ntsc;
+    } else if (is(key, kVramTiming)) {
+      options.vramTiming = is(value, "enabled");
     } else {
       for (int b = 0; b < kKeypadPadButtons; ++b) {
         if (is(key, kPadButtons[b].key)) options.padKeys[b] = KeypadKey(value);

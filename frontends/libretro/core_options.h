@@ -6,6 +6,7 @@
 
 #include <libretro.h>
 
+#include "core/video/video_timing.h"
 #include "frontends/libretro/palettes.h"
 
 // The RetroPad buttons left for the keypad once the D-pad, B and A drive the joystick and
@@ -18,6 +19,10 @@ struct CoreOptions {
   bool spriteLimit = false;
   PaletteChoice palette = PaletteChoice::Table;
   bool border = true;
+  // The PAL console (313 lines, 50 frames a second) rather than the NTSC one.
+  VideoStandard region = VideoStandard::Ntsc;
+  // VRAM accesses limited to the video chip's access windows, as on the console.
+  bool vramTiming = true;
   // The keypad key (a ControllerInput bit: Keypad(0-9), kStar, kHash; 0 for none) each of
   // kKeypadPadButtonIds presses.
   std::array<uint32_t, kKeypadPadButtons> padKeys{};

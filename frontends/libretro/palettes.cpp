@@ -49,18 +49,20 @@ constexpr IndexPalette MakeComputed() {
   return palette;
 }
 
-constexpr IndexPalette MakeTable() {
+constexpr IndexPalette MakeTable(const std::array<uint32_t, kPaletteCount>& colours) {
   IndexPalette palette{};
-  for (uint32_t i = 0; i < kPaletteCount; ++i) palette[i] = kPalette[i];
-  palette[kPaletteCount] = kPalette[0];
+  for (uint32_t i = 0; i < kPaletteCount; ++i) palette[i] = colours[i];
+  palette[kPaletteCount] = colours[0];
   return palette;
 }
 
 constexpr IndexPalette kComputed = MakeComputed();
-constexpr IndexPalette kTable = MakeTable();
+constexpr IndexPalette kTable = MakeTable(kPalette);
+constexpr IndexPalette kPalTable = MakeTable(kPalPalette);
 
 }  // namespace
 
-const IndexPalette& GetPalette(PaletteChoice choice) {
-  return choice == PaletteChoice::Computed ? kComputed : kTable;
+const IndexPalette& GetPalette(PaletteChoice choice, VideoStandard standard) {
+  if (choice == PaletteChoice::Computed) return kComputed;
+  return standard == VideoStandard::Pal ? kPalTable : kTable;
 }

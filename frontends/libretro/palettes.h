@@ -1,9 +1,12 @@
 // The colours the core turns the video processor's colour indices into: the program's own
-// table, or one computed from the chip's documented signal levels.
+// table (the PAL console's chip's own on that console), or one computed from the chip's
+// documented signal levels.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "core/video/video_timing.h"
 
 enum class PaletteChoice : uint8_t { Table = 0, Computed = 1 };
 
@@ -12,4 +15,4 @@ enum class PaletteChoice : uint8_t { Table = 0, Computed = 1 };
 constexpr int kPaletteIndices = 17;
 using IndexPalette = std::array<uint32_t, kPaletteIndices>;
 
-const IndexPalette& GetPalette(PaletteChoice choice);
+const IndexPalette& GetPalette(PaletteChoice choice, VideoStandard standard = VideoStandard::Ntsc);

@@ -125,6 +125,12 @@ void RetroCore::ApplyOptions(const CoreOptions& wanted, bool atLoad) {
   SessionOptions machineOptions = session.GetOptions();
   machineOptions.spriteLimit = options.spriteLimit;
   machineOptions.superGameModule = options.superGameModule;
+  machineOptions.region = options.region;
+  machineOptions.vramTiming = options.vramTiming;
+  // The NMI period is the console's own frame, whichever console.
+  machineOptions.nmiFrequency = options.region == VideoStandard::Pal
+                                    ? ConsoleMachine::kPalNmiFrequency
+                                    : ConsoleMachine::kDefaultNmiFrequency;
   session.SetOptions(machineOptions);
   if (atLoad || padChanged) {
     frontEnd.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
@@ -146,9 +152,10 @@ void RetroCore::FillAvInfo(const CoreOptions& options, retro_system_av_info& inf
   info.geometry.max_height = kFrameHeight;
   // Square pixels, as the desktop program shows them.
   info.geometry.aspect_ratio = static_cast<float>(width) / static_cast<float>(height);
-  // What the machine runs: 60 periods of 59,666 cycles at 3.58 MHz.
-  const uint32_t period = ConsoleMachine::kCpuClock / kNmiFrequency;
-  info.timing.fps = static_cast<double>(ConsoleMachine::kCpuClock) / period;
+  // What the machine runs: the console's frames (59,736 cycles at 3,579,545 Hz, or the PAL
+  // console's 71,364 at 3,546,895 Hz).
+  const RasterTiming& timing = TimingOf(options.region);
+  info.timing.fps = static_cast<double>(timing.cpuClock) / timing.FrameCycles();
   info.timing.sample_rate = kAudioRate;
 }
 
@@ -194,7 +201,7 @@ int RetroCore::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t,
 }
 
 void RetroCore::Present() {
-  const IndexPalette& palette = GetPalette(options.palette);
+  const IndexPalette& palette = GetPalette(options.palette, machine.GetRegion());
   const uint32_t inset = options.border ? 0 : kFrameBorder;
   const uint32_t width = kFrameWidth - 2 * inset;
   const uint32_t height = kFrameHeight - 2 * inset;

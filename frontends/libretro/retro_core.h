@@ -33,7 +33,6 @@ struct FrontEnd {
 class RetroCore {
  public:
   static constexpr uint32_t kAudioRate = 48000;
-  static constexpr uint32_t kNmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
 
   explicit RetroCore(const FrontEnd& frontEnd);
   RetroCore(const RetroCore&) = delete;

@@ -70,18 +70,22 @@ def test_slot_three_saved_played_on_and_loaded_while_paused_shows_the_saved_pict
         moved = paused_picture(session, window)
         assert moved.find(BALL)[0] > saved.find(BALL)[0] + 20, (saved.find(BALL), moved.find(BALL))
 
-        # Loaded while paused: still paused, and the saved picture (caption and all) shows,
-        # once the note has gone.
+        # Loaded while paused: still paused, and the saved moment (caption and all) shows once
+        # the note has gone. The state is drawn whole: the ball where the state has it, which the
+        # frame shown at the save had not reached yet by up to a frame's move.
+        def near_saved(picture):
+            ball, at = picture.find(BALL), saved.find(BALL)
+            return ball is not None and ball[1] == at[1] and abs(ball[0] - at[0]) <= 3
         session.key("F3")
         loaded_note = expect_note(session, window, "loaded")
         # "State saved to slot 3" is the longest of the three.
         assert saved_note > max(empty, loaded_note), (saved_note, empty, loaded_note)
-        wait_for(lambda: session.picture(window).differing_pixels(saved) == 0, 5,
-                 what="the saved picture")
+        wait_for(lambda: near_saved(session.picture(window)), 5, what="the saved picture")
         time.sleep(0.5)
         shown = session.picture(window)
         desktop.keep(shown, "state-loaded")
-        assert shown.differing_pixels(saved) == 0
+        assert near_saved(shown), (shown.find(BALL), saved.find(BALL))
+        assert shown.differing_pixels(saved) <= 2 * 8 * 8
         assert shown.count(PAUSED_GREEN) > 50
         assert session.close(process, window) == 0
 

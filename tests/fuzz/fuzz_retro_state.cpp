@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     audioFrames = 0;
     rig.core->Run();
-    // 59,666 cycles and an instruction's overrun at 48 kHz, and the sound a state may owe.
+    // A frame's cycles and an instruction's overrun at 48 kHz, and the sound a state may owe.
     if (audioFrames > 2 * 801) std::abort();
   }
   return 0;

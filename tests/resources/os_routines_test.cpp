@@ -774,9 +774,10 @@ TEST_F(SoundEngine, SoundInitMarksEveryAreaIdleAndAnEndedSongIdlesItsArea) {
   for (uint16_t n = 0; n < 3; ++n) EXPECT_EQ(Mem(kAreas + 10 * n), 0xFF) << n;
   EXPECT_EQ(MemWord(0x7020), kData);
   Play(1);
-  RunFrames(2);
+  // The song's one note lasts two frames: playing after the first, idle a few later.
+  RunFrames(1);
   EXPECT_EQ(Mem(kAreas), 1);
-  RunFrames(3);
+  RunFrames(4);
   EXPECT_EQ(Mem(kAreas), 0xFF);
 }
 

@@ -108,6 +108,27 @@ INSTANTIATE_TEST_SUITE_P(
                                {{300, In::Keypad(1)}, {310, 0}, {400, In::kRight}}}),
     [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.golden); });
 
+// The PAL console: the open boot ROM reports 50 frames a second at 0x0069, which
+// pvcollib_palntsc reads, and the frames are the PAL chip's 313 lines.
+TEST_F(Pvcollib, PalntscTellsTheConsoles) {
+  for (const VideoStandard region : {VideoStandard::Pal, VideoStandard::Ntsc}) {
+    const bool pal = region == VideoStandard::Pal;
+    SCOPED_TRACE(pal ? "PAL" : "NTSC");
+    machine.SetRegion(region);
+    machine.SetSpeedControl(NmiControlType::Fixed, pal ? 50 : 60);  // the console's frames
+    machine.Reset();
+    EXPECT_EQ(Mem(ConsoleMachine::kBiosRegionByte), pal ? 50 : 60);
+    EXPECT_EQ(machine.GetCyclesLeft(), pal ? 62'743u : 57'271u);
+    Start("pvcollib_palntsc.rom");
+    frame = 0;
+    RunTo(120);
+    std::string screen;
+    for (int row = 0; row < 24; ++row) screen += Text(row, 0, 32);
+    EXPECT_NE(screen.find(pal ? "PAL CONSOLE" : "NTSC CONSOLE"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(pal ? "NTSC" : "PAL "), std::string::npos) << screen;
+  }
+}
+
 // pvcollib_plecompress's decompressor reads VRAM back after setting the address with the
 // write bit, through the read-ahead latch. Its picture is garbled on the open boot ROM; by
 // eye it is the picture MAME's coleco driver shows on the same boot ROM.

@@ -130,6 +130,15 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
       QStringLiteral("&Rewind: keep the last 20 seconds, to step back while Backspace is held"),
       this);
   rewind->setObjectName(QStringLiteral("rewind"));
+  vramTiming = new QCheckBox(
+      QStringLiteral("&VRAM timing: an access too soon after the last is lost, as on the console"),
+      this);
+  vramTiming->setObjectName(QStringLiteral("vramTiming"));
+  pal = new QCheckBox(
+      QStringLiteral(
+          "&PAL console: 313 lines, 50 frames a second (takes effect at the next reset)"),
+      this);
+  pal->setObjectName(QStringLiteral("region"));
   defaults = Named(new QPushButton(QStringLiteral("&Defaults"), this), 1022);
   defaults->setAutoDefault(false);
 
@@ -143,10 +152,12 @@ EmulationPage::EmulationPage(MainWindow& window, QWidget* parent) : QWidget(pare
   layout->addLayout(bottom);
   layout->addWidget(module);
   layout->addWidget(rewind);
+  layout->addWidget(vramTiming);
+  layout->addWidget(pal);
   layout->addStretch(1);
 
   for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-           timer, dynamic, fixed, trap, lockSpeed, spriteLimit, module, rewind}) {
+           timer, dynamic, fixed, trap, lockSpeed, spriteLimit, module, rewind, vramTiming, pal}) {
     connect(button, &QAbstractButton::clicked, this, &EmulationPage::changed);
   }
   connect(defaultNmi, &QAbstractButton::clicked, this, [this] {
@@ -177,6 +188,8 @@ void EmulationPage::Initialize() {
   spriteLimit->setChecked(owner.SpriteLimit != 0);
   module->setChecked(owner.SuperGameModule != 0);
   rewind->setChecked(owner.Rewind != 0);
+  vramTiming->setChecked(owner.VramTiming != 0);
+  pal->setChecked(owner.Region != 0);
 }
 
 void EmulationPage::SelectSpeedControl(uint32_t mode) {
@@ -238,6 +251,8 @@ void EmulationPage::OnDefaults() {
   spriteLimit->setChecked(fresh.SpriteLimit != 0);
   module->setChecked(fresh.SuperGameModule != 0);
   rewind->setChecked(fresh.Rewind != 0);
+  vramTiming->setChecked(fresh.VramTiming != 0);
+  pal->setChecked(fresh.Region == 1);
 }
 
 bool EmulationPage::Apply() {
@@ -252,6 +267,8 @@ bool EmulationPage::Apply() {
   owner.TrapInvalidOps = trap->isChecked() ? 1 : 0;
   owner.SpriteLimit = spriteLimit->isChecked() ? 1 : 0;
   owner.SuperGameModule = module->isChecked() ? 1 : 0;
+  owner.VramTiming = vramTiming->isChecked() ? 1 : 0;
+  owner.Region = pal->isChecked() ? 1 : 0;
   owner.ApplyMachineOptions();
   owner.Rewind = rewind->isChecked() ? 1 : 0;
   owner.Time().SetEnabled(owner.Rewind != 0);

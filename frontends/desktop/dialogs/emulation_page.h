@@ -73,6 +73,8 @@ class EmulationPage : public QWidget {
   QCheckBox* spriteLimit;  // 1050
   QCheckBox* module;       // SuperGameModule
   QCheckBox* rewind;       // Rewind
+  QCheckBox* vramTiming;   // VramTiming
+  QCheckBox* pal;          // Region
   QPushButton* defaults;   // 1022
 };
 

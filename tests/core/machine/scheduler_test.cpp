@@ -37,6 +37,12 @@ class SchedulerTest : public testing::Test {
   uint32_t tickBase = 0;       // the clock's reading at cycle 0
 };
 
+// The first boundary is the video chip's first frame flag after the reset; every later one
+// comes a period after the one before, at its own cycle: each callback sees the counter
+// past it by less than a NOP, and the overshoot does not add up.
+constexpr uint32_t kFirstFlag = kNtscTiming.resetToFlag;  // 57,271
+constexpr uint32_t kFrame = kNtscTiming.FrameCycles();    // 59,736
+
 struct FixedCase {
   uint32_t frequency;
   uint32_t period;
@@ -44,55 +50,89 @@ struct FixedCase {
 
 class FixedMode : public SchedulerTest, public testing::WithParamInterface<FixedCase> {};
 
-TEST_P(FixedMode, BoundariesEveryPeriod) {
+TEST_P(FixedMode, BoundariesEveryPeriodAtTheirOwnCycle) {
   const FixedCase c = GetParam();
   ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, c.frequency), 60u);
-  // The first period still has the default length; the new one applies from the next.
+  // The period under way keeps its end; the new length applies from the next.
   constexpr uint32_t kSlice = 23866;
-  uint64_t total = 0;
-  for (int i = 0; i < 60; ++i) {
-    machine.Run(kSlice);
-    total += kSlice;
-  }
+  for (int i = 0; i < 60; ++i) machine.Run(kSlice);
   ASSERT_GE(boundaries.size(), 3u);
-  const uint64_t expected = total <= 59666 ? 0 : 1 + (total - 59666 - 1) / c.period;
-  EXPECT_EQ(boundaries.size(), expected);
-  for (size_t i = 1; i < boundaries.size(); ++i) {
-    // The scheduler counts the cycles it asked for; each Execute (at most three per period
-    // here) overshoots its limit by up to one NOP.
-    const int64_t gap = static_cast<int64_t>(boundaries[i]) - boundaries[i - 1];
-    EXPECT_GE(gap, c.period) << i;
-    EXPECT_LE(gap, c.period + 3 * kNop) << i;
+  for (size_t i = 0; i < boundaries.size(); ++i) {
+    const uint32_t boundary = kFirstFlag + static_cast<uint32_t>(i) * c.period;
+    EXPECT_GT(boundaries[i], boundary) << i;
+    EXPECT_LE(boundaries[i], boundary + kNop) << i;
   }
-  const uint64_t afterLast = total - 59666 - (boundaries.size() - 1) * uint64_t{c.period};
-  EXPECT_EQ(machine.GetCyclesLeft(), c.period - afterLast);
+  const uint32_t next = kFirstFlag + static_cast<uint32_t>(boundaries.size()) * c.period;
+  EXPECT_EQ(machine.GetCyclesLeft(), next - machine.GetCpu().GetCycleCounter());
   EXPECT_EQ(timer.tickReads, 1);  // only the first Run arms the measurement deadline
 }
 
+// At 60 a second the period is the chip's frame; other rates are the clock divided by them.
 INSTANTIATE_TEST_SUITE_P(Frequencies, FixedMode,
-                         testing::Values(FixedCase{60, 59666}, FixedCase{50, 71600},
-                                         FixedCase{80, 44750}));
+                         testing::Values(FixedCase{60, kFrame}, FixedCase{50, 3'579'545 / 50},
+                                         FixedCase{80, 3'579'545 / 80}));
 
 TEST_F(SchedulerTest, SlicesSplitAtTheBoundary) {
   machine.Run(35800);
   EXPECT_TRUE(boundaries.empty());
-  EXPECT_EQ(machine.GetCyclesLeft(), 23866u);
+  EXPECT_EQ(machine.GetCyclesLeft(), kFirstFlag - machine.GetCpu().GetCycleCounter());
   machine.Run(35800);
   ASSERT_EQ(boundaries.size(), 1u);
-  EXPECT_NEAR(static_cast<double>(boundaries[0]), 59666.0, 2.0 * kNop);
-  EXPECT_EQ(machine.GetCyclesLeft(), 59666u - 11934u);
+  EXPECT_GT(boundaries[0], kFirstFlag);
+  EXPECT_LE(boundaries[0], kFirstFlag + kNop);
+  EXPECT_EQ(machine.GetCyclesLeft(), kFirstFlag + kFrame - machine.GetCpu().GetCycleCounter());
 }
 
 TEST_F(SchedulerTest, SliceThatUsesUpThePeriodLeavesTheBoundaryToTheNextCall) {
-  machine.Run(59666);
+  machine.Run(kFirstFlag);
   EXPECT_TRUE(boundaries.empty());
   EXPECT_EQ(machine.GetCyclesLeft(), 0u);
   const uint32_t before = machine.GetCpu().GetCycleCounter();
   machine.Run(100);
-  ASSERT_EQ(boundaries.size(), 1u);
-  // Exactly one instruction ran before the boundary.
-  EXPECT_EQ(boundaries[0], before + kNop);
-  EXPECT_EQ(machine.GetCyclesLeft(), 59666u - 100u);
+  // The boundary is already behind the counter: it comes before the first instruction.
+  EXPECT_EQ(boundaries, std::vector<uint32_t>{before});
+  EXPECT_EQ(machine.GetCyclesLeft(), kFirstFlag + kFrame - machine.GetCpu().GetCycleCounter());
+}
+
+// Over many frames the boundaries stay a frame apart on average, exactly: the instruction
+// that ends a period overshoots it, and the next period does not start from there.
+TEST_F(SchedulerTest, FramesDoNotDriftOverAThousandPeriods) {
+  // A NOP's 5 T-states do not divide the frame, so most periods end with an overshoot.
+  for (int i = 0; i < 2600; ++i) machine.Run(23866);
+  ASSERT_GE(boundaries.size(), 1000u);
+  const uint32_t last = static_cast<uint32_t>(boundaries.size() - 1);
+  EXPECT_GT(boundaries[last], kFirstFlag + last * kFrame);
+  EXPECT_LE(boundaries[last], kFirstFlag + last * kFrame + 8);
+}
+
+// The PAL console: its own clock, frames of 313 lines, the first flag 24 lines later than
+// the NTSC chip's, and its boot ROM's frame-rate byte; NTSC again after the next reset.
+TEST_F(SchedulerTest, ThePalConsolesFrames) {
+  constexpr uint32_t kPalFrame = 313 * 228;  // 71,364
+  machine.SetRegion(VideoStandard::Pal);
+  EXPECT_EQ(machine.GetRegion(), VideoStandard::Ntsc);  // from the next reset
+  machine.Reset();
+  ZeroRam(machine);
+  EXPECT_EQ(machine.GetRegion(), VideoStandard::Pal);
+  EXPECT_EQ(machine.GetCpuClock(), 3'546'895u);
+  EXPECT_EQ(machine.GetDefaultNmiFrequency(), 50u);
+  ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 50), 60u);
+  for (int i = 0; i < 20; ++i) machine.Run(23866);
+  ASSERT_GE(boundaries.size(), 5u);
+  for (size_t i = 0; i < boundaries.size(); ++i) {
+    const uint32_t boundary = kNtscTiming.resetToFlag + 24 * 228 + uint32_t(i) * kPalFrame;
+    EXPECT_GT(boundaries[i], boundary) << i;
+    EXPECT_LE(boundaries[i], boundary + kNop) << i;
+  }
+  // The boot ROM's byte at 0x0069 reads 50 on the PAL console, the image's own on NTSC.
+  std::vector<uint8_t> bios(0x2000, 0x00);
+  bios[ConsoleMachine::kBiosRegionByte] = 60;
+  ASSERT_NE(machine.LoadBiosData(bios.data(), static_cast<uint32_t>(bios.size())), 0u);
+  EXPECT_EQ(machine.GetMemoryMap().Peek(ConsoleMachine::kBiosRegionByte), 50);
+  machine.SetRegion(VideoStandard::Ntsc);
+  machine.Reset();
+  EXPECT_EQ(machine.GetMemoryMap().Peek(ConsoleMachine::kBiosRegionByte), 60);
+  EXPECT_EQ(machine.GetCpuClock(), 3'579'545u);
 }
 
 TEST_F(SchedulerTest, RunReturnsTheCycleCounter) {
@@ -113,7 +153,7 @@ TEST_P(DynamicFastHost, MeasuresAfterOneSecond) {
   timer.ticks = GetParam();
   tickBase = GetParam() + 3;
   ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, 60), 60u);
-  while (machine.GetCyclesPerPeriod() == 59666u &&
+  while (machine.GetCyclesPerPeriod() == ConsoleMachine::kDefaultPeriodCycles &&
          machine.GetCpu().GetCycleCounter() < 20'000'000) {
     machine.Run(35800);
   }
@@ -144,29 +184,29 @@ INSTANTIATE_TEST_SUITE_P(TickCounts, DynamicFastHost,
 
 TEST_F(SchedulerTest, DynamicModeWaitsForAFullSecondOfCyclesOnASlowHost) {
   // 2,000,000 cycles a second: the deadline passes after 2 M cycles, but the measurement
-  // is taken only once 3,580,000 cycles have run.
+  // is taken only once a second's cycles (3,579,545) have run.
   ticksPerCycle = 2000;
   ASSERT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, 60), 60u);
-  while (machine.GetCyclesPerPeriod() == 59666u &&
+  while (machine.GetCyclesPerPeriod() == ConsoleMachine::kDefaultPeriodCycles &&
          machine.GetCpu().GetCycleCounter() < 10'000'000) {
     machine.Run(35800);
   }
   uint32_t firstOver = 0;
   for (uint32_t counter : boundaries) {
-    if (counter >= 3'580'000) {
+    if (counter >= ConsoleMachine::kCpuClock) {
       firstOver = counter;
       break;
     }
   }
   ASSERT_NE(firstOver, 0u);
   EXPECT_EQ(machine.GetCyclesPerPeriod(), firstOver / 60);
-  EXPECT_NEAR(machine.GetCyclesPerPeriod(), 59666.0, 60666.0 / 60 + 1);
+  EXPECT_NEAR(machine.GetCyclesPerPeriod(), ConsoleMachine::kCpuClock / 60.0, 60666.0 / 60 + 1);
 }
 
 TEST_F(SchedulerTest, ResetClearsTheMeasurementBaseOnly) {
   ticksPerCycle = 2000;
   machine.SetSpeedControl(NmiControlType::Dynamic, 60);
-  while (machine.GetCyclesPerPeriod() == 59666u) machine.Run(35800);
+  while (machine.GetCyclesPerPeriod() == ConsoleMachine::kDefaultPeriodCycles) machine.Run(35800);
   machine.Run(1000);
   const uint32_t left = machine.GetCyclesLeft();
   machine.Reset();
@@ -230,7 +270,7 @@ TEST_F(SchedulerTest, TimerPeriodIsAtLeastOneMillisecond) {
 TEST_F(SchedulerTest, FixedToFixedOnlyStoresTheFrequency) {
   EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 50), 60u);
   EXPECT_EQ(machine.GetNmiFrequency(), 50u);
-  EXPECT_EQ(machine.GetCyclesLeft(), 59666u);
+  EXPECT_EQ(machine.GetCyclesLeft(), kFirstFlag);  // the period under way keeps its end
   EXPECT_EQ(timer.periodRequests, 0);
   EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, 55), 50u);
   EXPECT_EQ(machine.GetSpeedControlMode(), NmiControlType::Dynamic);
@@ -258,10 +298,10 @@ TEST_F(SchedulerTest, FailuresChangeNothingTheyShouldNot) {
   // Above the CPU clock a period would have no cycles and Run would never end.
   EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 4'000'000), 0u);
   EXPECT_EQ(machine.GetNmiFrequency(), 60u);
-  ExpectFinishes("a run after a refused frequency", [this] { machine.Run(2 * 59'676); });
+  ExpectFinishes("a run after a refused frequency", [this] { machine.Run(2 * kFrame); });
   boundaries.clear();
-  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, 3'580'001), 0u);
-  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, 3'580'000), 60u);
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Dynamic, ConsoleMachine::kCpuClock + 1), 0u);
+  EXPECT_EQ(machine.SetSpeedControl(NmiControlType::Fixed, ConsoleMachine::kCpuClock), 60u);
   const uint32_t left = machine.GetCyclesLeft();
   ExpectFinishes("a run at one cycle a period", [&] { machine.Run(left + 10); });
   EXPECT_EQ(boundaries.size(), 10u);  // the period under way, then nine of one cycle
@@ -294,8 +334,49 @@ TEST_F(SchedulerTest, DestructorStopsARunningTimer) {
 
 TEST_F(SchedulerTest, NullFrameCallbackStopsTheCalls) {
   machine.SetFrameCallback(nullptr, this);
-  machine.Run(3 * 59666);
+  machine.Run(3 * kFrame);
   EXPECT_TRUE(boundaries.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A program that polls the status port, as games wait for the frame: the flag comes back
+// a frame after it was last seen, at the chip's own cycle. Each pass of the loop is 35
+// T-states (INC DE 7, IN A,(BFh) 12, AND A 5, JP P 11, each with its wait state).
+TEST(StatusPolling, TheFlagComesBackAFrameLater) {
+  ConsoleMachine machine;
+  ASSERT_EQ(machine.Initialize(), 1);
+  const std::vector<uint8_t> program = {
+      0xF3,                    // DI
+      0xDB, 0xBF,              // IN A,(BFh): the flag cleared
+      0x11, 0x00, 0x00,        // LD DE,0
+      0x13,                    // INC DE
+      0xDB, 0xBF,              // IN A,(BFh)
+      0xA7,                    // AND A
+      0xF2, 0x06, 0x00,        // JP P,0006h: until the flag is seen
+      0xED, 0x53, 0x00, 0x70,  // LD (7000h),DE
+      0x11, 0x00, 0x00,        // LD DE,0
+      0x13,                    // INC DE
+      0xDB, 0xBF,              // IN A,(BFh)
+      0xA7,                    // AND A
+      0xF2, 0x14, 0x00,        // JP P,0014h: until the flag is seen again
+      0xED, 0x53, 0x02, 0x70,  // LD (7002h),DE
+      0x18, 0xFE,              // JR $
+  };
+  std::vector<uint8_t> bios(0x2000, 0x00);
+  std::copy(program.begin(), program.end(), bios.begin());
+  ASSERT_NE(machine.LoadBiosData(bios.data(), static_cast<uint32_t>(bios.size())), 0u);
+  machine.Reset();
+  machine.Run(3 * kFrame);
+  const auto word = [&](uint16_t at) {
+    return machine.GetMemoryMap().Peek(at) | machine.GetMemoryMap().Peek(at + 1) << 8;
+  };
+  // The first flag 57,271 T-states after the reset, less the few the program took first.
+  EXPECT_NEAR(word(0x7000), 57'271.0 / 35, 1.5);
+  // A whole frame, less the few T-states between the two loops.
+  EXPECT_NEAR(word(0x7002), (59'736.0 - 60) / 35, 1.5);
 }
 
 }  // namespace

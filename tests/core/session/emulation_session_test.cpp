@@ -184,8 +184,10 @@ TEST_F(SessionTest, RunFrameEndsOnePeriodAndCountsIt) {
     EXPECT_EQ(session.GetFrames(), frame);
     // The session's own count comes first: the front end's callback sees the frame counted.
     EXPECT_EQ(count.framesSeen, frame);
-    // The run ends at the boundary: the cycle that crosses it is the next period's first.
-    EXPECT_EQ(session.Machine().GetCyclesLeft(), ConsoleMachine::kDefaultPeriodCycles - 1);
+    // The run ends at the boundary: the instruction that crosses it ran into the next
+    // period, which is counted from the boundary itself.
+    EXPECT_LE(session.Machine().GetCyclesLeft(), ConsoleMachine::kDefaultPeriodCycles - 1);
+    EXPECT_GE(session.Machine().GetCyclesLeft(), ConsoleMachine::kDefaultPeriodCycles - 23);
   }
   EXPECT_EQ(count.calls, 5);
   // Slices cross boundaries as the machine's Run does.

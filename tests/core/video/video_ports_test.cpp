@@ -239,11 +239,11 @@ const ModeCase kModeCases[] = {
     {"M3WithBit0", {{1, 0x00}, {0, 0x03}}, ScreenMode::Graphics2},
     {"M2", {{1, 0x08}}, ScreenMode::Multicolor},
     {"M1FromGraphics2", {{1, 0x00}, {0, 0x02}, {0, 0x00}, {1, 0x10}}, ScreenMode::Text},
-    // The undocumented combinations show as one of the four modes.
-    {"M1AndM2ShowsText", {{1, 0x00}, {1, 0x18}}, ScreenMode::Text},
-    {"M1AndM3ShowsText", {{0, 0x02}}, ScreenMode::Text},
-    {"M2AndM3ShowsMulticolor", {{1, 0x08}, {0, 0x02}}, ScreenMode::Multicolor},
-    {"AllThreeShowText", {{1, 0x18}, {0, 0x02}}, ScreenMode::Text},
+    // The undocumented combinations have pictures of their own.
+    {"M1AndM2ShowStripes", {{1, 0x00}, {1, 0x18}}, ScreenMode::Stripes},
+    {"M1AndM3ShowBandedText", {{0, 0x02}}, ScreenMode::TextBanded},
+    {"M2AndM3ShowBandedMulticolor", {{1, 0x08}, {0, 0x02}}, ScreenMode::MulticolorBanded},
+    {"AllThreeShowStripes", {{1, 0x18}, {0, 0x02}}, ScreenMode::Stripes},
     // R0 bits other than M3 play no part.
     {"R0Bit2IsIgnored", {{1, 0x00}, {0, 0x04}}, ScreenMode::Graphics1},
     {"R0Bit3IsIgnored", {{1, 0x08}, {0, 0x08}}, ScreenMode::Multicolor},

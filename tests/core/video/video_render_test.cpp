@@ -445,9 +445,9 @@ TEST(RendererFlavourTest, EveryFlavourDrawsTheSameFrames) {
         const int mode = static_cast<int>(vdp->GetScreenMode());
         Frame portable(depth, pitch), avx2(depth, pitch);
         FindRendererSet(static_cast<uint8_t>(depth), RendererFlavour::Portable)
-            ->modes[mode](*vdp, portable.bytes.data(), pitch);
+            ->modes[mode](*vdp, portable.bytes.data(), pitch, 0, kFrameRows);
         FindRendererSet(static_cast<uint8_t>(depth), RendererFlavour::Avx2)
-            ->modes[mode](*vdp, avx2.bytes.data(), pitch);
+            ->modes[mode](*vdp, avx2.bytes.data(), pitch, 0, kFrameRows);
         EXPECT_TRUE(portable.bytes == avx2.bytes);
         EXPECT_TRUE(warmUp.bytes == avx2.bytes);
       }

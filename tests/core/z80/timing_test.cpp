@@ -76,9 +76,9 @@ TEST(ConsoleTiming, TheMachineTurnsTheWaitStatesOn) {
   EXPECT_TRUE(machine.GetCpu().GetM1WaitStates());
 }
 
-// One NMI period of NOPs: the run ends after the NOP that takes the counter past 59,666.
+// One NMI period of NOPs: the run ends after the NOP that takes the counter past 59,736.
 TEST(ConsoleTiming, AnNmiPeriodHoldsFewerInstructions) {
-  for (const auto& [waits, nops] : {std::pair{false, 14917u}, std::pair{true, 11934u}}) {
+  for (const auto& [waits, nops] : {std::pair{false, 14935u}, std::pair{true, 11948u}}) {
     TestCpu t;
     for (uint32_t a = 0; a < Z80Cpu::kMemorySize; ++a) t.cpu.WriteMemory(a, 0x00);
     t.cpu.SetM1WaitStates(waits);
@@ -131,6 +131,67 @@ TEST(ConsoleTiming, NmiIsTakenInTheMiddleOfALongLdir) {
   EXPECT_EQ(cpu.regs.pc, 0x0102);
   for (uint32_t k = 0; k < 0x2000; ++k) {
     ASSERT_EQ(cpu.ReadMemory(0xA000 + k), static_cast<uint8_t>(k * 7)) << k;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Records the cycle counter a port device sees at each access.
+class ClockedPorts : public PortDevice {
+ public:
+  explicit ClockedPorts(const Z80Cpu& cpu) : cpu(cpu) {}
+  int Attach(int) override { return 1; }
+  uint8_t ReadPort(int) override {
+    seen.push_back(cpu.GetCycleCounter());
+    return 0x00;
+  }
+  void WritePort(int, uint8_t) override { seen.push_back(cpu.GetCycleCounter()); }
+  void Reset() override {}
+
+  const Z80Cpu& cpu;
+  std::vector<uint32_t> seen;
+};
+
+// A port access happens at a T-state of its instruction: two into its I/O cycle (past T1
+// and the I/O cycle's own wait state), the T-states of the cycles before it counted with
+// the M1 wait states where they are on. Back-to-back OUT (n),A on the console reach the
+// video chip 12 T-states apart.
+TEST(PortTiming, AnAccessComesAtItsInstructionsIoCycle) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> code;  // at 0x0100, after a NOP
+    uint32_t bare, console;     // T-states from the instruction's start
+  };
+  const Case cases[] = {
+      {"OUT (n),A", {0xD3, 0xBE}, 9, 10},      {"IN A,(n)", {0xDB, 0xBE}, 9, 10},
+      {"OUT (C),A", {0xED, 0x79}, 10, 12},     {"IN A,(C)", {0xED, 0x78}, 10, 12},
+      {"OUTI", {0xED, 0xA3}, 14, 16},          {"INI", {0xED, 0xA2}, 11, 13},
+      {"OTIR (a step)", {0xED, 0xB3}, 14, 16},
+  };
+  for (const Case& c : cases) {
+    for (const bool waits : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (waits ? " with waits" : ""));
+      Z80Cpu cpu;
+      cpu.Initialize();
+      ClockedPorts ports(cpu);
+      cpu.RegisterInputPorts(0, 128, &ports);
+      cpu.RegisterInputPorts(128, 128, &ports);
+      cpu.RegisterOutputPorts(0, 128, &ports);
+      cpu.RegisterOutputPorts(128, 128, &ports);
+      cpu.SetM1WaitStates(waits);
+      cpu.WriteMemory(0x0100, 0x00);
+      for (size_t i = 0; i < c.code.size(); ++i) cpu.WriteMemory(0x0101 + i, c.code[i]);
+      cpu.regs.pc = 0x0100;
+      cpu.regs.bc.w = 0x02BE;
+      cpu.regs.hl.w = 0x9000;
+      cpu.Step();  // the NOP
+      const uint32_t start = cpu.GetCycleCounter();
+      cpu.Step();
+      ASSERT_EQ(ports.seen.size(), 1u);
+      EXPECT_EQ(ports.seen[0] - start, waits ? c.console : c.bare);
+    }
   }
 }
 

@@ -516,6 +516,29 @@ TEST_F(PropertiesTest, TheModuleSettingActsAtTheNextReset) {
   EXPECT_TRUE(present());
 }
 
+// The PAL console from the next reset, running its own frames at the default frequency;
+// the VRAM timing at once. Both are stored.
+TEST_F(PropertiesTest, TheRegionActsAtTheNextResetAndTheVramTimingAtOnce) {
+  MainWindow& window = Start();
+  const auto machine = [&](auto read) { return Locked(window, read); };
+  EXPECT_TRUE(machine([](ConsoleMachine& m) { return m.GetVideoProcessor().HasAccessWindows(); }));
+  WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
+    Click(Page(sheet, 108)->findChild<QCheckBox*>(QStringLiteral("region")));
+    Click(Page(sheet, 108)->findChild<QCheckBox*>(QStringLiteral("vramTiming")));
+    Click(sheet->OkButton());
+  });
+  EXPECT_EQ(window.Region, 1u);
+  EXPECT_EQ(window.VramTiming, 0u);
+  EXPECT_FALSE(machine([](ConsoleMachine& m) { return m.GetVideoProcessor().HasAccessWindows(); }));
+  EXPECT_EQ(machine([](ConsoleMachine& m) { return m.GetRegion(); }), VideoStandard::Ntsc);
+  window.OnReset();
+  EXPECT_EQ(machine([](ConsoleMachine& m) { return m.GetRegion(); }), VideoStandard::Pal);
+  EXPECT_EQ(machine([](ConsoleMachine& m) { return m.GetNmiFrequency(); }), 50u);
+  Application::Shutdown();
+  EXPECT_EQ(Stored().Region, 1u);
+  EXPECT_EQ(Stored().VramTiming, 0u);
+}
+
 TEST_F(PropertiesTest, AnUnlockedSpeedActsAtTheNextSlice) {
   MainWindow& window = Start();
   window.OnActivateApp(true);

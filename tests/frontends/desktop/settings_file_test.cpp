@@ -51,7 +51,9 @@ const std::string kDefaultFile =
     "SpriteLimit REG_DWORD 00000000\n"
     "SuperGameModule REG_DWORD 01000000\n"
     "Rewind REG_DWORD 01000000\n"
-    "LastCartridgeDirectory REG_SZ\n";
+    "LastCartridgeDirectory REG_SZ\n"
+    "VramTiming REG_DWORD 01000000\n"
+    "Region REG_DWORD 00000000\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -79,6 +81,8 @@ StoredSettings ChangedSettings() {
   s.LastCartridgeDirectory =
       "/home/someone/Spiele & Sp\xC3\xA4\xC3\x9F"
       "e/roms";
+  s.VramTiming = 0;
+  s.Region = 1;
   return s;
 }
 
@@ -120,7 +124,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 19u);
+  EXPECT_EQ(lines, 21u);
 }
 
 struct ReadCase {
@@ -210,6 +214,8 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.SuperGameModule = 1;
   expected.Rewind = 1;
   expected.LastCartridgeDirectory.clear();
+  expected.VramTiming = 1;
+  expected.Region = 0;
   EXPECT_EQ(LoadText(cut), expected);
 }
 

@@ -89,8 +89,13 @@ TEST_F(StateDesktop, SlotThreeSavedThenLoadedWhilePausedShowsTheSavedMoment) {
   Key(window, kRightKey, true);
   QTest::qWait(300);
   window.LockEmulation();
-  const QImage picture = StateSlots::Picture(window.Machine().GetVideoProcessor());
   const std::vector<uint8_t> saved = window.Machine().SaveState();
+  // A loaded state is drawn whole, as it stands (the frame on the screen when it was saved
+  // may be one behind it): the picture another machine shows with it.
+  ConsoleMachine other;
+  ASSERT_EQ(other.Initialize(), 1);
+  ASSERT_TRUE(other.LoadState(saved.data(), saved.size()));
+  const QImage picture = StateSlots::Picture(other.GetVideoProcessor());
   const uint8_t savedX = window.Machine().GetVideoProcessor().PeekVram(kBallX);
   window.OnCommand(Command::kSaveState + 2);
   window.UnlockEmulation();

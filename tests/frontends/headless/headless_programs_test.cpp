@@ -150,7 +150,7 @@ double Rms(const std::vector<int16_t>& samples, size_t from, size_t to) {
 }
 
 TEST_F(Demo, FireButtonsPlayAToneAndNoise) {
-  constexpr size_t kPerFrame = HeadlessRunner::kAudioRate * 59666 / 3580000;  // 800
+  constexpr size_t kPerFrame = HeadlessRunner::kAudioRate * 59736 / 3579545;  // 801
   const std::string tone = files.Path("tone.wav");
   ASSERT_EQ(
       RunCartridge(cartridge, 120, files.Script("30 0 fire-left down\n90 0 fire-left up\n"), tone)

@@ -238,14 +238,16 @@ TEST_F(HeadlessRun, ReportsFramesCyclesAndTheFirstInvalidInstruction) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto report = nlohmann::json::parse(r.out);
   EXPECT_EQ(report["frames"], 30);
-  // Whole slices of 23,866 cycles until the one that completed the 30th period; every
-  // Execute inside them overshoots its limit by less than one instruction (JR: 12).
-  const uint64_t slices = (30u * 59666u) / 23866u + 1;
+  // Whole slices of 23,866 cycles until the one that completed the 30th period (the first
+  // ends at the chip's first frame flag, 57,271 cycles after the reset); every Execute
+  // inside them overshoots its limit by less than one instruction (JR: 12).
+  const uint64_t slices = (57271u + 29u * 59736u) / 23866u + 1;
   const uint64_t cycles = report["cycles"];
   EXPECT_GE(cycles, slices * 23866u);
   EXPECT_LE(cycles, slices * 23866u + (slices + 30) * 12u);
   EXPECT_GT(report["host_seconds"].get<double>(), 0.0);
-  EXPECT_NEAR(report["speed"].get<double>(), cycles / 3.58e6 / report["host_seconds"].get<double>(),
+  EXPECT_NEAR(report["speed"].get<double>(),
+              cycles / 3'579'545.0 / report["host_seconds"].get<double>(),
               1e-6 * report["speed"].get<double>());
   EXPECT_EQ(report["invalid_instructions"], 1);
   EXPECT_EQ(report["first_invalid"]["address"], 0x0000);
@@ -255,19 +257,20 @@ TEST_F(HeadlessRun, ReportsFramesCyclesAndTheFirstInvalidInstruction) {
   ASSERT_EQ(line.status, 0) << line.err;
   EXPECT_TRUE(Has(line.out, "frames 2 ")) << line.out;
   EXPECT_TRUE(Has(line.out, " host-seconds ")) << line.out;
-  EXPECT_TRUE(Has(line.out, "invalid-instructions 0 os-stub-calls 1 first-os-stub 1FF7\n"))
+  EXPECT_TRUE(
+      Has(line.out, "invalid-instructions 0 os-stub-calls 1 first-os-stub 1FF7 vram-lost 0\n"))
       << line.out;
 }
 
 TEST_F(HeadlessRun, NmiFrequencySetsThePeriods) {
-  // The first period is always the default one; every later one lasts a 50th or a 60th
-  // of an emulated second.
+  // The first period always ends at the chip's first frame flag; every later one lasts a
+  // 50th of an emulated second, or a frame of the chip's at 60.
   for (const uint32_t frequency : {50u, 60u}) {
     const Result r = Run({"--bios", CleanBios(), "--frames", "51", "--nmi-frequency",
                           std::to_string(frequency), "--json", Cartridge()});
     ASSERT_EQ(r.status, 0) << r.err;
     const uint64_t cycles = nlohmann::json::parse(r.out)["cycles"];
-    const uint64_t periods = 59666u + 50u * (3580000u / frequency);
+    const uint64_t periods = 57271u + 50u * (frequency == 60 ? 59736u : 3579545u / frequency);
     EXPECT_GE(cycles, periods) << frequency;
     EXPECT_LT(cycles, periods + 23866u + 100u) << frequency;
   }
@@ -338,6 +341,51 @@ TEST_F(HeadlessRun, TransparentPixelsShowTheBackdropAtEveryDepth) {
                          << int{rgb[3 * (100 * 272 + 100) + 1]} << ","
                          << int{rgb[3 * (100 * 272 + 100) + 2]};
   }
+}
+
+// VRAM writes 12 T-states apart with the display on, as no console takes them: the run
+// counts what the video chip lost, names the first one's instruction and VRAM address, and
+// fails with --fail-on vram-timing; with --vram-timing off every write lands.
+TEST_F(HeadlessRun, VramWritesTooCloseTogetherAreCountedAndCanFailTheRun) {
+  const std::string bios = Bios("fast.rom", {
+                                                0x3E, 0xC0, 0xD3, 0xBF,  // R1 = C0h: display on
+                                                0x3E, 0x81, 0xD3, 0xBF,  //
+                                                0xAF, 0xD3, 0xBF,        // write address 3000h
+                                                0x3E, 0x70, 0xD3, 0xBF,  //
+                                                0xD3, 0xBE, 0xD3, 0xBE,  // OUT (BEh),A twice
+                                                0x18, 0xFA,              // JR back to them
+                                            });
+  const Result lossy =
+      Run({"--bios", bios, "--frames", "2", "--json", "--fail-on", "vram-timing", Cartridge()});
+  EXPECT_EQ(lossy.status, 10) << lossy.err;  // its own exit status
+  const auto report = nlohmann::json::parse(lossy.out);
+  EXPECT_GT(report["vram_lost"].get<uint32_t>(), 1000u);
+  const uint16_t pc = report["first_vram_lost"]["pc"];
+  EXPECT_TRUE(pc == 0x000F || pc == 0x0011) << pc;
+  EXPECT_GE(report["first_vram_lost"]["address"].get<uint16_t>(), 0x3000);
+  EXPECT_TRUE(Has(lossy.err, "lost to the video chip's timing, the first by the instruction at "))
+      << lossy.err;
+
+  const Result line = Run({"--bios", bios, "--frames", "2", Cartridge()});
+  EXPECT_EQ(line.status, 0) << line.err;
+  EXPECT_TRUE(Has(line.out, " first-vram-lost 00")) << line.out;
+
+  const Result landing = Run({"--bios", bios, "--frames", "2", "--vram-timing", "off", "--fail-on",
+                              "vram-timing", Cartridge()});
+  EXPECT_EQ(landing.status, 0) << landing.err;
+  EXPECT_TRUE(Has(landing.out, " vram-lost 0")) << landing.out;
+}
+
+// The PAL console: frames of 71,364 cycles, the first flag 62,743 after the reset.
+TEST_F(HeadlessRun, RegionPalRunsThePalConsolesFrames) {
+  const Result pal =
+      Run({"--bios", CleanBios(), "--frames", "4", "--region", "pal", "--json", Cartridge()});
+  ASSERT_EQ(pal.status, 0) << pal.err;
+  const uint64_t cycles = nlohmann::json::parse(pal.out)["cycles"];
+  const uint64_t frames = 62'743u + 3u * 71'364u;
+  EXPECT_GE(cycles, frames);
+  EXPECT_LT(cycles, frames + 23'866u + 100u);
+  EXPECT_EQ(Run({"--region", "secam", Cartridge()}).status, 2);
 }
 
 // The 64 KB as the CPU sees them: the RAM on each of its mirrors, the empty area, the

@@ -119,8 +119,8 @@ TEST(LibretroCore, DescribesItselfToTheFrontEnd) {
   EXPECT_EQ(av.geometry.base_height, 208u);
   EXPECT_EQ(av.geometry.max_width, 272u);
   EXPECT_EQ(av.geometry.max_height, 208u);
-  // 60 NMI periods of 59,666 cycles at 3.58 MHz.
-  EXPECT_DOUBLE_EQ(av.timing.fps, 3580000.0 / 59666.0);
+  // The console's frames: 59,736 cycles at 3,579,545 Hz.
+  EXPECT_DOUBLE_EQ(av.timing.fps, 3579545.0 / 59736.0);
   EXPECT_EQ(av.timing.sample_rate, 48000.0);
   // Up, down, left, right, two fire buttons, ten keypad keys, two stick axes; two ports.
   EXPECT_EQ(front.inputDescriptors, 2u * 18u);
@@ -148,6 +148,7 @@ TEST(LibretroCore, OffersTheSameOptionsBothWays) {
   const std::map<std::string, std::string> defaults = {
       {"zantorwin_sgm", "enabled"},   {"zantorwin_sprite_limit", "disabled"},
       {"zantorwin_palette", "table"}, {"zantorwin_border", "enabled"},
+      {"zantorwin_region", "ntsc"},   {"zantorwin_vram_timing", "enabled"},
       {"zantorwin_pad_x", "1"},       {"zantorwin_pad_y", "2"},
       {"zantorwin_pad_r", "3"},       {"zantorwin_pad_l", "4"},
       {"zantorwin_pad_r2", "5"},      {"zantorwin_pad_l2", "6"},
@@ -241,7 +242,7 @@ TEST(LibretroCore, BorderAndPaletteOptions) {
   EXPECT_EQ(av.geometry.base_width, 256u);
 }
 
-// Each period's samples as the emulated time reaches them: 48,000 a second of 3.58 MHz
+// Each period's samples as the emulated time reaches them: 48,000 a second of 3,579,545 Hz
 // cycles, about 800 a period, both channels alike. The demo cartridge sounds a tone while
 // its left fire button is held.
 TEST(LibretroCore, AudioFollowsTheEmulatedTime) {
@@ -253,16 +254,20 @@ TEST(LibretroCore, AudioFollowsTheEmulatedTime) {
   front.Run(240);
   ASSERT_EQ(front.audioPerRun.size(), 300u);
   size_t total = 0;
-  for (const size_t frames : front.audioPerRun) {
-    EXPECT_GE(frames, 799u);
-    EXPECT_LE(frames, 801u);
-    total += frames;
+  // The first period ends at the chip's first frame flag, 57,271 cycles after the reset.
+  EXPECT_GE(front.audioPerRun[0], 767u);
+  EXPECT_LE(front.audioPerRun[0], 769u);
+  for (size_t i = 1; i < front.audioPerRun.size(); ++i) {
+    EXPECT_GE(front.audioPerRun[i], 800u) << i;
+    EXPECT_LE(front.audioPerRun[i], 802u) << i;
   }
+  for (const size_t frames : front.audioPerRun) total += frames;
   EXPECT_EQ(front.audio.size(), 2 * total);
-  // 300 periods of at least 59,666 cycles, and a few cycles more each where an instruction
-  // ends past the boundary.
-  EXPECT_GE(total, uint64_t{300} * 59666 * 48000 / 3580000);
-  EXPECT_LE(total, uint64_t{300} * 59766 * 48000 / 3580000);
+  // The frames' cycles exactly, the overshoot of a frame's last instruction being the next
+  // one's: at most one sample more, where the last instruction ends past the boundary.
+  const uint64_t cycles = 57271 + uint64_t{299} * 59736;
+  EXPECT_GE(total, cycles * 48000 / 3579545);
+  EXPECT_LE(total, cycles * 48000 / 3579545 + 1);
   for (size_t i = 0; i < front.audio.size(); i += 2) {
     ASSERT_EQ(front.audio[i], front.audio[i + 1]) << "frame " << i / 2;
   }
@@ -499,7 +504,7 @@ TEST(LibretroCore, StatesCannotStallTheSound) {
   ASSERT_TRUE(front.api.serialize(state.data(), state.size()));
   // The sound owed sits behind the session part's tag, length and rate.
   constexpr size_t kPendingAt = kStateHeaderSize + 12;
-  const uint64_t second = uint64_t{48000} * 3580000;
+  const uint64_t second = uint64_t{48000} * ConsoleMachine::kCpuClock;
   const struct {
     const char* name;
     uint64_t pending;
@@ -528,7 +533,8 @@ TEST(LibretroCore, StatesCannotStallTheSound) {
   // samples; zeros may follow, as in a front end's larger buffer.
   for (const auto& [cycles, samples] :
        {std::pair{uint64_t{1} << 40, uint64_t{0}}, std::pair{uint64_t{0}, uint64_t{1} << 60},
-        std::pair{(uint64_t{1} << 40) + 1000 * uint64_t{3580000}, uint64_t{1} << 40}}) {
+        std::pair{(uint64_t{1} << 40) + 1000 * uint64_t{ConsoleMachine::kCpuClock},
+                  uint64_t{1} << 40}}) {
     SCOPED_TRACE(cycles);
     std::vector<uint8_t> old = Format1State(state, cycles, samples);
     old.resize(old.size() + 100, 0);
@@ -568,7 +574,7 @@ TEST(LibretroCore, RefusesAStateOfALongerPeriod) {
   EXPECT_FALSE(front.api.unserialize(states[1].data(), states[1].size()));
   EXPECT_NE(front.log.find("the scheduler's state: the NMI period left ("), std::string::npos)
       << front.log;
-  EXPECT_NE(front.log.find("is longer than the periods this machine runs (59666 cycles)"),
+  EXPECT_NE(front.log.find("is longer than the periods this machine runs (59736 cycles)"),
             std::string::npos)
       << front.log;
   // The runner's state of the core's own frequency runs here.
@@ -592,4 +598,21 @@ TEST(LibretroCore, LogsTheFirstInvalidInstruction) {
   const size_t first = front.log.find(line);
   ASSERT_NE(first, std::string::npos) << front.log;
   EXPECT_EQ(front.log.find(line, first + 1), std::string::npos) << "logged once";
+}
+
+// The PAL console: the front end's frame rate follows it, and pvcollib_palntsc, which reads
+// the boot ROM's frame-rate byte, says which console it runs on.
+TEST(LibretroCore, ConsoleOptionRunsThePalConsole) {
+  const std::string palntsc = std::string(ZW_TESTDATA_DIR) + "/roms/pvcollib_palntsc.rom";
+  const Frame ntsc = CoreFrame(palntsc, 120);
+  TestFrontEnd front;
+  front.SetOption("zantorwin_region", "pal");
+  ASSERT_TRUE(front.LoadFile(palntsc)) << front.log;
+  retro_system_av_info av{};
+  front.api.getSystemAvInfo(&av);
+  EXPECT_DOUBLE_EQ(av.timing.fps, 3546895.0 / 71364.0);
+  front.Run(120);
+  // "NTSC CONSOLE" and "PAL CONSOLE" are different pictures in the same place.
+  EXPECT_NE(front.frame.pixels, ntsc.pixels);
+  EXPECT_GE(Colors(front.frame).size(), 2u);
 }

@@ -263,7 +263,7 @@ TEST_F(StateFile, CountsStopWhereARunningMachineStops) {
     int bytes;
     uint64_t last;  // the largest value a running machine holds
   } counts[] = {
-      {"the period left", "SCHD", 0, 4, 59666},
+      {"the period left", "SCHD", 0, 4, ConsoleMachine::kDefaultPeriodCycles},
       {"tone A's counter", "AY  ", 21, 8, 4095 * kTick - 1},
       {"tone C's counter", "AY  ", 37, 8, 4095 * kTick - 1},
       {"the noise counter", "AY  ", 46, 8, 62 * kTick - 1},
@@ -429,8 +429,8 @@ TEST_F(StateFile, TheSessionsPartIsBounded) {
     return Reseal(image, payload);
   };
   constexpr uint64_t kClock = ConsoleMachine::kCpuClock;
-  // A period's sound at 48 kHz: 59,666 cycles of it, owed.
-  const uint64_t period = uint64_t{48000} * 59666;
+  // A period's sound at 48 kHz: a frame's cycles of it, owed.
+  const uint64_t period = uint64_t{48000} * ConsoleMachine::kDefaultPeriodCycles;
   const struct {
     const char* name;
     std::vector<uint8_t> session;
@@ -441,7 +441,7 @@ TEST_F(StateFile, TheSessionsPartIsBounded) {
       {"1,000 seconds owed", SessionPart(48000, 48000 * kClock * 1000), "is more than a period"},
       {"everything owed", SessionPart(48000, ~uint64_t{0}), "is more than a period"},
       {"sound owed without a rate", SessionPart(0, 1), "without a sound rate"},
-      {"a rate past the clock", SessionPart(kClock + 1, 0), "a sound rate of 3580001"},
+      {"a rate past the clock", SessionPart(kClock + 1, 0), "a sound rate of 3579546"},
       {"a longer section",
        [] {
          std::vector<uint8_t> part = SessionPart(48000, 0);
