@@ -19,6 +19,7 @@ std::vector<uint8_t> ConsoleMachine::SaveState() const {
   video.SaveState(out);
   sound.SaveState(out);
   ay.SaveState(out);
+  soundMix.SaveState(out);
   controllers.SaveState(out);
   out.Begin(kSchedulerSection);
   out.U32(GetCyclesLeft());
@@ -27,12 +28,17 @@ std::vector<uint8_t> ConsoleMachine::SaveState() const {
   return out.Take();
 }
 
-bool ConsoleMachine::ReadState(StateReader& in) {
+bool ConsoleMachine::ReadState(StateReader& in, bool earlierSound) {
   cpu.LoadState(in);
   memory.LoadState(in);
   video.LoadState(in);
-  sound.LoadState(in);
-  ay.LoadState(in);
+  sound.LoadState(in, earlierSound);
+  ay.LoadState(in, earlierSound);
+  if (!earlierSound) {
+    soundMix.LoadState(in);
+  } else if (in.Applying()) {
+    soundMix.StartAfresh();
+  }
   controllers.LoadState(in);
   if (in.Begin(kSchedulerSection)) {
     const uint32_t left = in.U32();
@@ -59,13 +65,14 @@ bool ConsoleMachine::ReadState(StateReader& in) {
   return in.Ok();
 }
 
-bool ConsoleMachine::LoadState(const uint8_t* data, size_t size, std::string* problem) {
+bool ConsoleMachine::LoadState(const uint8_t* data, size_t size, std::string* problem,
+                               bool earlierSound) {
   std::string why = initialized == 0 ? "the machine is not set up" : "";
   if (why.empty()) {
     StateReader check(data, size, false);
-    if (ReadState(check)) {
+    if (ReadState(check, earlierSound)) {
       StateReader apply(data, size, true);
-      ReadState(apply);
+      ReadState(apply, earlierSound);
     }
     why = check.Problem();
   }

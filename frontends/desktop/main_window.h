@@ -190,7 +190,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   uint64_t FramesRun() const { return framesRun.load(); }
   TimeControls& Time() { return timeControls; }
   // The sound silenced now: the window inactive, fast-forwarding or rewinding.
-  bool SoundMuted() { return audio.GetMixer().IsMuted(); }
+  bool SoundMuted() { return audio.IsMuted(); }
+  SdlAudioOutput& Audio() { return audio; }
   // The loaded cartridge's digest, which names its slots' directory; false without one.
   bool CartridgeDigestOf(CartridgeDigest* digest) const;
   bool WorkerStarted() const { return emulation.WorkerStarted(); }
@@ -261,7 +262,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
 
   // Renders and shows the picture now, whatever VideoRefreshRate counts.
   void PresentNow();
-  // The mixer is silent while the window is inactive, fast-forwarding or rewinding.
+  // The output is silent while the window is inactive, fast-forwarding or rewinding,
+  // paused or held by a dialog.
   void UpdateMute();
   // The fast-forward key acts under the speed control the machine runs, Fixed, only.
   void OfferFastForward();
@@ -275,6 +277,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   EmulationSession session{&images, &HostTimerServices::Instance()};
   ConsoleMachine& machine = session.Machine();
   SdlAudioOutput audio;
+  // A slice's samples on their way to the output (the thread in Run only).
+  std::vector<int16_t> sliceSamples;
   KeyboardState keyboard;
   SdlJoysticks joysticks;
   HostInput input{&keyboard, &joysticks};
@@ -289,6 +293,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   std::vector<std::pair<int, QAction*>> actions;
   std::vector<QShortcut*> shortcuts;
   int modalDepth = 0;
+  // A dialog holds the emulation (RunWithEmulationHeld): the output is muted meanwhile.
+  bool emulationHeld = false;
   bool closeRequested = false;
   bool destroyed = false;
   bool created = false;

@@ -21,6 +21,8 @@ constexpr size_t kCartridgeTextCapacity = 128;
 bool MainWindow::StartEmulation() {
   LoadSettings();
   if (display.CreateDisplay(false, BitsPerPixel.load()) != kDisplayOk) return false;
+  // Without a device the machine makes no samples, and the sound is not available.
+  if (audio.Open()) session.UseEmulatedTimeAudio(audio.GetSampleRate());
   if (!session.Initialize(MachineOptions())) return false;
   OfferFastForward();
   session.SetFrameCallback(&MainWindow::OnFrame, this);
@@ -129,6 +131,9 @@ EmulationThread::Client::Slice MainWindow::PrepareSlice() {
 
 void MainWindow::AfterSlice() {
   timeControls.AfterSlice(machine, framesRun.load());
+  sliceSamples.clear();
+  session.TakeAudio(sliceSamples);
+  audio.Queue(sliceSamples.data(), sliceSamples.size());
 }
 
 int MainWindow::ShowTrapBox(const std::string& text) {
