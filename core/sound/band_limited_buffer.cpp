@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "core/bus/state_stream.h"
 
@@ -27,24 +28,43 @@ double BesselI0(double x) {
   return sum;
 }
 
-// Phase p puts the impulse's centre p / kPhases of a sample past tap kLatency. Each phase's
-// taps are rounded to integers that add up to kUnit exactly, the rounding's remainder on
-// the largest tap.
+// Phase p puts the step's middle p / kPhases of a sample past tap kLatency. The running sum
+// of the taps is the band-limited step itself at the sample points, so each tap is the
+// impulse's area over its sample (the step's rise from one sample to the next), not the
+// impulse's value at it: summing point samples of the impulse would lift the highs by the
+// difference between a sum and an integral (4 dB at half the rate). The step is the
+// impulse's integral on a grid of kFine points a phase. Each phase's taps are rounded to
+// integers that add up to kUnit exactly, the rounding's remainder on the largest tap.
 Kernel MakeKernel() {
-  Kernel kernel{};
+  constexpr int kFine = 8;
+  constexpr int kPerSample = kPhases * kFine;
+  constexpr int kPoints = kTaps * kPerSample;
   const double half = kTaps / 2.0;
   const double i0Beta = BesselI0(kKaiserBeta);
+  const auto impulse = [&](double x) {
+    const double u = BandLimitedBuffer::kCutoff * x;
+    const double sinc = u == 0 ? 1.0 : std::sin(std::numbers::pi * u) / (std::numbers::pi * u);
+    const double r = x / half;
+    return r <= -1 || r >= 1 ? 0.0 : sinc * BesselI0(kKaiserBeta * std::sqrt(1 - r * r)) / i0Beta;
+  };
+  // step[i]: the impulse's integral from -half to -half + i / kPerSample (trapezoids).
+  std::vector<double> step(kPoints + 1, 0.0);
+  double previous = impulse(-half);
+  for (int i = 1; i <= kPoints; ++i) {
+    const double value = impulse(-half + static_cast<double>(i) / kPerSample);
+    step[i] = step[i - 1] + 0.5 * (previous + value) / kPerSample;
+    previous = value;
+  }
+  const auto stepAt = [&](int index) { return step[std::clamp(index, 0, kPoints)]; };
+  Kernel kernel{};
   for (int p = 0; p < kPhases; ++p) {
     std::array<double, kTaps> taps{};
     double sum = 0;
     for (int j = 0; j < kTaps; ++j) {
-      const double x = j - BandLimitedBuffer::kLatency - static_cast<double>(p) / kPhases;
-      const double u = BandLimitedBuffer::kCutoff * x;
-      const double sinc = u == 0 ? 1.0 : std::sin(std::numbers::pi * u) / (std::numbers::pi * u);
-      const double r = x / half;
-      const double window =
-          r <= -1 || r >= 1 ? 0 : BesselI0(kKaiserBeta * std::sqrt(1 - r * r)) / i0Beta;
-      taps[j] = sinc * window;
+      // Tap j's sample lies at j - kLatency - p / kPhases from the step's middle.
+      const int at =
+          (j - BandLimitedBuffer::kLatency) * kPerSample + kTaps / 2 * kPerSample - p * kFine;
+      taps[j] = stepAt(at) - stepAt(at - kPerSample);
       sum += taps[j];
     }
     int32_t rounded = 0;

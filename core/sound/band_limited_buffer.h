@@ -1,10 +1,10 @@
 // Band-limited step synthesis: the sound chips report each change of their output as a
 // step (a delta) at the CPU cycle it happens, and the buffer turns the steps into samples
-// at the output rate without aliasing. Each step is added as the output rate's band-limited
-// impulse (a Kaiser-windowed sinc, kTaps samples wide, cut off at kCutoff of half the
-// output rate, at one of kPhases sub-sample positions); the samples are the running sum of
-// what was added. Integer arithmetic throughout, so that the same steps give the same
-// samples bit for bit, and a step's whole height always arrives (no drift).
+// at the output rate without aliasing. Each step is added as the rise, sample by sample, of
+// a band-limited step (the integral of a Kaiser-windowed sinc, kTaps samples wide, cut off
+// at kCutoff of half the output rate, at one of kPhases sub-sample positions); the samples
+// are the running sum of what was added. Integer arithmetic throughout, so that the same steps give
+// the same samples bit for bit, and a step's whole height always arrives (no drift).
 //
 // Time: the buffer's frame starts at a CPU cycle; a step at cycle c lies
 // (c - frameStart) x rate / clock samples into it, plus the fraction of a sample the frame
