@@ -1,7 +1,7 @@
 // The module's sound chip in the machine state: the registers the CPU sees, the latched
 // address, and the counters where they stand (tone, noise and envelope, the noise register,
-// the place between two steps) with what each channel put out, so that the sound after a
-// load continues sample for sample. The user's switches are settings, not state.
+// the place between two steps), so that the sound after a load continues sample for
+// sample. The user's switches are settings, not state.
 #include <string>
 
 #include "core/bus/state_stream.h"
@@ -21,7 +21,6 @@ void Ay8910::SaveState(StateWriter& state) const {
   state.U8(envelopePosition);
   state.U8(envelopeHolding ? 1 : 0);
   state.U8(static_cast<uint8_t>(tickPhase));
-  for (const int32_t level : sent) state.U32(static_cast<uint32_t>(level));
   state.End();
 }
 
@@ -46,7 +45,6 @@ bool Ay8910::LoadState(StateReader& in, bool earlierLayout) {
   uint8_t position = 16;
   uint8_t holding = 1;
   uint8_t phase = 0;
-  std::array<int32_t, 3> levels{};
   if (earlierLayout) {
     // The earlier synthesis's own counters, in its own units: read past them.
     in.U8();
@@ -72,10 +70,6 @@ bool Ay8910::LoadState(StateReader& in, bool earlierLayout) {
     bool counting = high <= 7 && noiseAt < 2 * 0x1F && envelopeAt < 2 * 0xFFFF && position < 48 &&
                     holding <= 1 && phase < kCyclesPerTick;
     for (const uint16_t elapsed : tones) counting = counting && elapsed < 0xFFF;
-    for (int32_t& level : levels) {
-      level = static_cast<int32_t>(in.U32());
-      counting = counting && level >= 0 && level <= kLevelUnits[15];
-    }
     in.Check(counting, "a counter is out of range");
     // The noise register never holds 0 (it would stay there); 17 bits.
     in.Check(shift != 0 && shift < (1u << 17), "the noise register holds an impossible value");
@@ -94,13 +88,8 @@ bool Ay8910::LoadState(StateReader& in, bool earlierLayout) {
   envelopeHolding = holding != 0;
   tickPhase = phase;
   if (clock != nullptr) lastCycle = *clock;
-  if (earlierLayout) {
-    // Starting afresh: the counters cleared, a period shorter than where they stand taken
-    // at once, the output what the registers give with nothing sent as a step.
-    CatchUpPeriods();
-    for (int ch = 0; ch < 3; ++ch) sent[ch] = ChannelLevel(ch);
-  } else {
-    sent = levels;
-  }
+  // What the channels put out, with nothing sent as a step (the output's section takes it
+  // as its steps' total).
+  for (int ch = 0; ch < 3; ++ch) sent[ch] = ChannelLevel(ch);
   return true;
 }

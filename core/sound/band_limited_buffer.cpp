@@ -120,7 +120,9 @@ void BandLimitedBuffer::AddStep(uint32_t relative, int32_t delta) {
 }
 
 void BandLimitedBuffer::EndFrame(uint32_t cycle, std::vector<int64_t>& out) {
-  const uint32_t relative = cycle - frameStart;
+  uint32_t relative = cycle - frameStart;
+  // A counter behind the frame (which the machine rebases first) ends nothing.
+  if (static_cast<int32_t>(relative) < 0) relative = 0;
   frameStart = cycle;
   if (rate == 0) return;
   const uint64_t end = offset + uint64_t{relative} * rate;
@@ -151,14 +153,16 @@ void BandLimitedBuffer::SaveState(StateWriter& out) const {
   out.U32(clock);
   out.U32(rate);
   out.U64(offset);
-  const auto count = static_cast<uint32_t>(std::min<size_t>(used, kMaxSavedPending));
-  out.U32(count);
-  for (uint32_t i = 0; i < count; ++i) out.U64(static_cast<uint64_t>(pending[i]));
+  // Always as many, zeros past the last used: a state keeps its size from one frame to the
+  // next (the rewind ring keeps the differences of states of one size).
+  out.U32(kMaxSavedPending);
+  for (uint32_t i = 0; i < kMaxSavedPending; ++i) {
+    out.U64(i < used ? static_cast<uint64_t>(pending[i]) : 0);
+  }
   out.U64(static_cast<uint64_t>(sum));
-  out.U64(static_cast<uint64_t>(total));
 }
 
-bool BandLimitedBuffer::LoadState(StateReader& in, bool* resumed) {
+bool BandLimitedBuffer::LoadState(StateReader& in, int64_t chipsOutput, bool* resumed) {
   const uint32_t savedClock = in.U32();
   const uint32_t savedRate = in.U32();
   const uint64_t savedOffset = in.U64();
@@ -170,19 +174,17 @@ bool BandLimitedBuffer::LoadState(StateReader& in, bool* resumed) {
     steps[i] = static_cast<int64_t>(in.U64());
   }
   const auto savedSum = static_cast<int64_t>(in.U64());
-  const auto savedTotal = static_cast<int64_t>(in.U64());
   in.Check(savedClock != 0 && savedOffset < savedClock,
            "the sound's place within a sample is out of range");
   // The chips' output is bounded; so is every sum of it.
   constexpr int64_t kBound = int64_t{1} << 40;
-  bool bounded = savedTotal > -kBound && savedTotal < kBound && savedSum > -(kBound << 16) &&
-                 savedSum < (kBound << 16);
+  bool bounded = savedSum > -(kBound << 16) && savedSum < (kBound << 16);
   for (uint32_t i = 0; i < count && i < kMaxSavedPending; ++i) {
     bounded = bounded && steps[i] > -(kBound << 16) && steps[i] < (kBound << 16);
   }
   in.Check(bounded, "the sound's running sum is out of range");
   if (!in.Applying()) return in.Ok();
-  total = savedTotal;
+  total = chipsOutput;
   *resumed = savedClock == clock && savedRate == rate && rate != 0;
   if (!*resumed) {
     Restart(frameStart);
@@ -191,6 +193,7 @@ bool BandLimitedBuffer::LoadState(StateReader& in, bool* resumed) {
   std::fill(pending.begin(), pending.begin() + static_cast<ptrdiff_t>(used), int64_t{0});
   std::copy_n(steps.begin(), count, pending.begin());
   used = count;
+  while (used > 0 && pending[used - 1] == 0) --used;
   offset = savedOffset;
   sum = savedSum;
   return true;

@@ -59,10 +59,11 @@ class BandLimitedBuffer {
   // The sum of every step ever added (the chips' output now), in the running sum's units.
   int64_t GetTotal() const { return total; }
 
-  // The frame's place and the steps not yet handed out; a state of another rate or clock
-  // starts afresh (Restart), `resumed` false.
+  // The frame's place and the steps not yet handed out. Loading takes `chipsOutput` (what
+  // the chips put out, which every step adds up to) as the steps' total; a state of
+  // another rate or clock starts afresh (Restart), `resumed` false.
   void SaveState(StateWriter& out) const;
-  bool LoadState(StateReader& in, bool* resumed);
+  bool LoadState(StateReader& in, int64_t chipsOutput, bool* resumed);
 
  private:
   void AddStep(uint32_t relative, int32_t delta);

@@ -26,7 +26,6 @@ SoundMix::SoundMix(SoundGenerator& consoleChip, Ay8910& moduleChip, const uint32
 
 void SoundMix::SetClock(uint32_t clock) {
   if (clock == cpuClock) return;
-  EndFrame(*counter);
   cpuClock = clock;
   ApplyRates();
 }
@@ -131,7 +130,7 @@ void SoundMix::SaveState(StateWriter& out) const {
 bool SoundMix::LoadState(StateReader& in) {
   if (!in.Begin(kStateSection)) return false;
   bool resumed = false;
-  buffer.LoadState(in, &resumed);
+  buffer.LoadState(in, console.GetOutput() + module.GetOutput(), &resumed);
   const double filterIn = std::bit_cast<double>(in.U64());
   const double filterOut = std::bit_cast<double>(in.U64());
   // A damaged filter value would stay in the output for ever.
@@ -146,8 +145,5 @@ bool SoundMix::LoadState(StateReader& in) {
   } else {
     StartAfresh();
   }
-  // The chips' switches here may differ from the saver's.
-  console.Refresh();
-  module.Refresh();
   return true;
 }

@@ -34,7 +34,7 @@ class SoundMix final : public SoundControl {
   SoundMix& operator=(const SoundMix&) = delete;
 
   // The CPU's clock (the region's) and the output rate (0: no samples, the chips still run);
-  // each starts the output afresh.
+  // each starts the output afresh (a new clock drops the steps not yet handed out).
   void SetClock(uint32_t cpuClock);
   void SetOutputRate(uint32_t rate);
   uint32_t GetOutputRate() const { return buffer.GetRate(); }

@@ -1,13 +1,12 @@
 // The sound generator's part of the machine state: the registers and the latched register,
-// the counters where they stand (each tone's count and output, the noise's count and shift
-// register, the place between two steps) and what each channel put out, so that the sound
-// after a load continues sample for sample. The user's channel switches are settings, not
-// state.
+// and the counters where they stand (each tone's count and output, the noise's count and
+// shift register, the place between two steps), so that the sound after a load continues
+// sample for sample. What each channel puts out follows from them and the user's channel
+// switches, which are settings, not state.
 #include <string>
 
 #include "core/bus/state_stream.h"
 #include "core/sound/sound_generator.h"
-#include "core/sound/sound_levels.h"
 
 namespace {
 
@@ -29,7 +28,6 @@ void SoundGenerator::SaveState(StateWriter& state) const {
   state.U16(static_cast<uint16_t>(noiseCount));
   state.U32(noiseBits.Bits());
   state.U8(static_cast<uint8_t>(tickPhase));
-  for (const int32_t level : sent) state.U32(static_cast<uint32_t>(level));
   state.End();
 }
 
@@ -50,7 +48,6 @@ bool SoundGenerator::LoadState(StateReader& in, bool earlierLayout) {
   uint32_t noiseAt = 1;
   uint32_t bits = NoiseRegister::kReset;
   uint32_t phase = 0;
-  std::array<int32_t, kChannels> levelsSent{};
   if (earlierLayout) {
     // The voices' places and rates: read past them.
     const uint8_t count = in.U8();
@@ -69,10 +66,6 @@ bool SoundGenerator::LoadState(StateReader& in, bool earlierLayout) {
     noiseAt = in.U16();
     bits = in.U32();
     phase = in.U8();
-    for (int32_t& level : levelsSent) {
-      level = static_cast<int32_t>(in.U32());
-      counting = counting && level >= 0 && level <= sound_levels::kConsoleChannel;
-    }
     counting = counting && noiseAt >= 1 && noiseAt <= 2 * 0x400 && phase < kCyclesPerTick;
     in.Check(counting, "a counter is out of range");
     in.Check(NoiseRegister::IsValid(bits), "the noise register holds an impossible value");
@@ -88,11 +81,8 @@ bool SoundGenerator::LoadState(StateReader& in, bool earlierLayout) {
   noiseBits.Set((noise & kWhiteNoise) != 0, bits);
   tickPhase = phase;
   if (clock != nullptr) lastCycle = *clock;
-  if (earlierLayout) {
-    // Starting afresh: the output is what the registers give, with nothing sent as a step.
-    for (int ch = 0; ch < kChannels; ++ch) sent[ch] = ChannelLevel(ch);
-  } else {
-    sent = levelsSent;
-  }
+  // What the channels put out, with nothing sent as a step (the output's section takes it
+  // as its steps' total).
+  for (int ch = 0; ch < kChannels; ++ch) sent[ch] = ChannelLevel(ch);
   return true;
 }

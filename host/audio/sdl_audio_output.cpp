@@ -8,6 +8,9 @@
 
 namespace {
 
+// More than the fastest converter's filter reaches ahead, in samples.
+constexpr size_t kLookAhead = 256;
+
 void SDLCALL PullFromQueue(void* userdata, Uint8* stream, int bytes) {
   static_cast<SdlAudioOutput*>(userdata)->Pull(reinterpret_cast<int16_t*>(stream),
                                                static_cast<size_t>(bytes) / sizeof(int16_t));
@@ -107,11 +110,16 @@ void SdlAudioOutput::Pull(int16_t* out, size_t frames) {
     const double error = std::clamp((static_cast<double>(queue.size()) - aim) / aim, -1.0, 1.0);
     resampled.resize(frames);
     SRC_DATA data{};
+    data.src_ratio = 1.0 - error * kMostRatioChange;
+    // What this buffer needs and the converter's own look-ahead: handed the whole queue, it
+    // would take much of it into its own buffer, and the queue's fill would no longer say
+    // how much is queued.
+    const auto needed =
+        static_cast<size_t>(static_cast<double>(frames) / data.src_ratio) + kLookAhead;
     data.data_in = queue.data();
-    data.input_frames = static_cast<long>(queue.size());
+    data.input_frames = static_cast<long>(std::min(needed, queue.size()));
     data.data_out = resampled.data();
     data.output_frames = static_cast<long>(frames);
-    data.src_ratio = 1.0 - error * kMostRatioChange;
     if (src_process(resampler, &data) == 0) {
       queue.erase(queue.begin(), queue.begin() + data.input_frames_used);
       made = static_cast<size_t>(data.output_frames_gen);

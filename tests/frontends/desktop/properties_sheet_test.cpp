@@ -114,13 +114,13 @@ TEST_F(PropertiesTest, TheEmulationStandsStillWhileTheSheetIsOpen) {
   window.OnActivateApp(true);
   ASSERT_TRUE(WaitFor([&] { return window.SlicesRun() > 2; }));
   WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
-    EXPECT_EQ(window.Machine().GetSoundGenerator().IsSoundOn(), 0);
+    EXPECT_EQ(window.Machine().GetSoundMix().IsSoundOn(), 0);
     const uint64_t slices = window.SlicesRun();
     QTest::qWait(100);
     EXPECT_EQ(window.SlicesRun(), slices);
     Click(sheet->CancelButton());
   });
-  EXPECT_EQ(window.Machine().GetSoundGenerator().IsSoundOn(), 1);
+  EXPECT_EQ(window.Machine().GetSoundMix().IsSoundOn(), 1);
   EXPECT_TRUE(WaitFor([&, slices = window.SlicesRun()] { return window.SlicesRun() > slices; }));
 }
 
@@ -358,7 +358,7 @@ TEST_F(PropertiesTest, SoundOffThenDefaults) {
 
 TEST_F(PropertiesTest, VolumeAndChannelsReachTheGeneratorOnApply) {
   MainWindow& window = Start();
-  SoundGenerator& sound = window.Machine().GetSoundGenerator();
+  SoundMix& sound = window.Machine().GetSoundMix();
   WithSheet(window, Command::kSoundProperties, [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 112);
     auto* volume = Control<QSlider>(page, 1056);
@@ -395,7 +395,7 @@ TEST_F(PropertiesTest, VolumeAndChannelsReachTheGeneratorOnApply) {
 
 TEST_F(PropertiesTest, SoundOnOrOffTakesEffectWhenTheSheetCloses) {
   MainWindow& window = Start();
-  SoundGenerator& sound = window.Machine().GetSoundGenerator();
+  SoundMix& sound = window.Machine().GetSoundMix();
   WithSheet(window, Command::kSoundProperties, [&](PropertiesSheet* sheet) {
     Click(Control<QRadioButton>(Page(sheet, 112), 1032));
     Click(sheet->OkButton());

@@ -17,6 +17,7 @@
 #include "frontends/headless/headless_runner.h"
 #include "frontends/headless/media_files.h"
 #include "tests/frontends/libretro/test_front_end.h"
+#include "tests/support/earlier_states.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -88,8 +89,11 @@ void Reseal(std::vector<uint8_t>& image, size_t end) {
 std::vector<uint8_t> Format1State(const std::vector<uint8_t>& state, uint64_t cycles,
                                   uint64_t samples) {
   constexpr size_t kSessionPart = 20;
-  std::vector<uint8_t> old = state;
-  old.erase(old.begin() + kStateHeaderSizeV1, old.begin() + kStateHeaderSize + kSessionPart);
+  const uint32_t length = earlier_states::Read32(&state[60]);
+  const std::vector<uint8_t> machine = earlier_states::EarlierSoundLayout(std::vector<uint8_t>(
+      state.begin() + kStateHeaderSize + kSessionPart, state.begin() + kStateHeaderSize + length));
+  std::vector<uint8_t> old(state.begin(), state.begin() + kStateHeaderSizeV1);
+  old.insert(old.end(), machine.begin(), machine.end());
   Put(old, 8, 1, 4);
   Put(old, 60, old.size() - kStateHeaderSizeV1, 4);
   Reseal(old, old.size());
