@@ -109,6 +109,7 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {136, "LastCartridgeDirectory"},
     {137, "VramTiming"},
     {138, "Region"},
+    {139, "ModuleSoundEnable"},
 };
 
 }  // namespace

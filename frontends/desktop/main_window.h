@@ -149,8 +149,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   // The six accelerators and the slots' F-keys; false when they could not be made.
   bool BuildShortcuts();
 
-  // Hands VolumeLevel (doubled: the generator counts 0-28) and SoundChannelEnable to the
-  // sound generator.
+  // Hands VolumeLevel (doubled: the machine counts 0-28), SoundChannelEnable and
+  // ModuleSoundEnable to the machine's sound.
   void ApplySoundLevels();
 
   // Settings.
@@ -215,6 +215,7 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   std::atomic<int32_t> VideoRefreshRate{1};
   uint32_t SoundEnabled = 1;
   uint8_t SoundChannelEnable = 15;
+  uint8_t ModuleSoundEnable = 3;  // bit 0 the module chip's tones, bit 1 its noise
   uint32_t VolumeLevel = 0;
   uint32_t SpriteLimit = 0;  // the video processor's, applied by LoadSettings and Apply
   uint32_t SuperGameModule = 1;

@@ -157,6 +157,8 @@ void MainWindow::ApplySoundLevels() {
   for (int channel = 0; channel < SoundGenerator::kChannels; ++channel) {
     sound.SetChannelEnabled(channel, (SoundChannelEnable >> channel) & 1);
   }
+  sound.SetChannelEnabled(SoundControl::kModuleTones, ModuleSoundEnable & 1);
+  sound.SetChannelEnabled(SoundControl::kModuleNoise, (ModuleSoundEnable >> 1) & 1);
 }
 
 void MainWindow::OnFrame(void* context) {

@@ -17,6 +17,7 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.NMIControlType = window.NMIControlType;
   stored.SoundEnabled = window.SoundEnabled;
   stored.SoundChannelEnable = window.SoundChannelEnable;
+  stored.ModuleSoundEnable = window.ModuleSoundEnable;
   stored.VolumeLevel = window.VolumeLevel;
   stored.PrimaryKeyMap = window.Input().keyMaps[0];
   stored.SecondaryKeyMap = window.Input().keyMaps[1];
@@ -47,6 +48,7 @@ int MainWindow::LoadSettings() {
   NMIControlType = stored.NMIControlType;
   SoundEnabled = stored.SoundEnabled;
   SoundChannelEnable = stored.SoundChannelEnable;
+  ModuleSoundEnable = stored.ModuleSoundEnable;
   VolumeLevel = stored.VolumeLevel;
   input.keyMaps[0] = stored.PrimaryKeyMap;
   input.keyMaps[1] = stored.SecondaryKeyMap;

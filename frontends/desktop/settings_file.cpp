@@ -138,6 +138,8 @@ const StoredValue kValues[] = {
     TextValue<&StoredSettings::LastCartridgeDirectory>(StringTable::kValueLastCartridgeDirectory),
     IntegerValue<&StoredSettings::VramTiming>(StringTable::kValueVramTiming, "REG_DWORD"),
     IntegerValue<&StoredSettings::Region>(StringTable::kValueRegion, "REG_DWORD"),
+    IntegerValue<&StoredSettings::ModuleSoundEnable>(StringTable::kValueModuleSoundEnable,
+                                                     "REG_BINARY"),
 };
 
 std::string KeyPath() {
@@ -330,6 +332,7 @@ void ClampLoadedSettings(StoredSettings& s) {
   flag(s.VramTiming);
   flag(s.Region);
   s.SoundChannelEnable &= 0x0F;
+  s.ModuleSoundEnable &= 0x03;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
 
   const KeyMap* defaultMaps[] = {&defaults.PrimaryKeyMap, &defaults.SecondaryKeyMap};

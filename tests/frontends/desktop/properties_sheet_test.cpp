@@ -38,7 +38,8 @@ std::vector<bool> Enabled(QWidget* page, std::initializer_list<int> ids) {
 }
 
 const std::initializer_list<int> kNmiControls = {1038, 1020, 1006, 1046, 1048};
-const std::initializer_list<int> kVolumeControls = {1028, 1029, 1030, 1031, 1056, 1057, 1058};
+const std::initializer_list<int> kVolumeControls = {1028, 1029, 1030, 1031, 1038,
+                                                    1039, 1056, 1057, 1058};
 
 class PropertiesTest : public DialogTest {
  protected:
@@ -339,13 +340,13 @@ TEST_F(PropertiesTest, SoundOffThenDefaults) {
 
     Click(Control<QRadioButton>(page, 1032));
     EXPECT_TRUE(sheet->ApplyButton()->isEnabled());
-    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(7, false));
+    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(9, false));
     Click(Control<QCheckBox>(page, 1031));  // disabled: no effect
     Drag(volume, 9);
 
     Click(Control<QPushButton>(page, 1022));
     EXPECT_TRUE(Control<QRadioButton>(page, 1034)->isChecked());
-    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(7, true));
+    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(9, true));
     for (const int id : {1028, 1029, 1030, 1031}) {
       EXPECT_TRUE(Control<QCheckBox>(page, id)->isChecked()) << id;
     }
@@ -375,6 +376,13 @@ TEST_F(PropertiesTest, VolumeAndChannelsReachTheGeneratorOnApply) {
     EXPECT_EQ(window.SoundChannelEnable, 7);
     EXPECT_EQ(sound.IsChannelEnabled(3), 0);
     EXPECT_NE(sound.IsChannelEnabled(2), 0);
+    // The module chip's switches: its noise off.
+    EXPECT_TRUE(Control<QCheckBox>(page, 1038)->isChecked());
+    Click(Control<QCheckBox>(page, 1039));
+    Click(sheet->ApplyButton());
+    EXPECT_EQ(window.ModuleSoundEnable, 1);
+    EXPECT_NE(sound.IsChannelEnabled(SoundControl::kModuleTones), 0);
+    EXPECT_EQ(sound.IsChannelEnabled(SoundControl::kModuleNoise), 0);
     Click(sheet->CancelButton());
   });
   EXPECT_EQ(window.VolumeLevel, 14u);
@@ -404,9 +412,9 @@ TEST_F(PropertiesTest, SoundOnOrOffTakesEffectWhenTheSheetCloses) {
   EXPECT_EQ(sound.IsSoundOn(), 0);
   WithSheet(window, Command::kSoundProperties, [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 112);
-    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(7, false));
+    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(9, false));
     Click(Control<QRadioButton>(page, 1034));
-    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(7, true));
+    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(9, true));
     Click(sheet->ApplyButton());
     EXPECT_EQ(window.SoundEnabled, 1u);
     EXPECT_EQ(sound.IsSoundOn(), 0);
