@@ -158,7 +158,7 @@ TEST(Render, SilenceIsDigitalSilence) {
 // cycles later, off again makes a pulse of 100 cycles' area where the writes were, not at
 // a slice's end.
 TEST(Render, WritesTakeEffectAtTheirCycle) {
-  for (const uint32_t at : {1000u, 1037u, 20000u, 35789u}) {
+  for (const uint32_t at : {1000u, 1037u, 20000u, 30789u}) {
     SCOPED_TRACE(at);
     ChipRig rig;
     rig.Psg({0x81, 0x00});  // period 1: a steady half level
