@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Periods, SquareTest,
                            return "Period" + std::to_string(info.param.period);
                          });
 
-// The measure of how a low tone sounds: the spectrum's centroid at period 0 is
+// How a low tone sounds: the spectrum's centroid at period 0 is
 // the square's, not a rounded-off sine's.
 TEST(Render, LowestToneKeepsItsBrightness) {
   ChipRig rig;
