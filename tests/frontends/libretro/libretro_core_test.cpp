@@ -92,8 +92,9 @@ std::vector<uint8_t> Format1State(const std::vector<uint8_t>& state, uint64_t cy
   const uint32_t length = earlier_states::Read32(&state[60]);
   const std::vector<uint8_t> machine = earlier_states::EarlierSoundLayout(std::vector<uint8_t>(
       state.begin() + kStateHeaderSize + kSessionPart, state.begin() + kStateHeaderSize + length));
-  std::vector<uint8_t> old(state.begin(), state.begin() + kStateHeaderSizeV1);
-  old.insert(old.end(), machine.begin(), machine.end());
+  std::vector<uint8_t> old(kStateHeaderSizeV1 + machine.size());
+  std::copy_n(state.begin(), kStateHeaderSizeV1, old.begin());
+  std::copy(machine.begin(), machine.end(), old.begin() + kStateHeaderSizeV1);
   Put(old, 8, 1, 4);
   Put(old, 60, old.size() - kStateHeaderSizeV1, 4);
   Reseal(old, old.size());
