@@ -224,9 +224,12 @@ void Ay8910::RunTo(uint32_t now) {
   const uint32_t steps = (tickPhase + elapsed) / kCyclesPerTick;
   tickPhase = (tickPhase + elapsed) % kCyclesPerTick;
   lastCycle = now;
+  // Without an output nothing is heard: the counters only count, and the output is brought
+  // up to date at the end.
+  const bool sounding = out != nullptr && out->GetRate() != 0;
   uint32_t done = 0;
   while (done < steps) {
-    const uint8_t heard = HeardCounters();
+    const uint8_t heard = sounding ? HeardCounters() : 0;
     uint32_t next = steps - done + 1;
     for (int ch = 0; ch < 3; ++ch) {
       if ((heard >> ch & 1) != 0) next = std::min<uint32_t>(next, TonePeriod(ch) - toneElapsed[ch]);
@@ -248,6 +251,7 @@ void Ay8910::RunTo(uint32_t now) {
     done += next;
     UpdateOutputs(firstStep + (done - 1) * kCyclesPerTick);
   }
+  if (!sounding) UpdateOutputs(now);
 }
 
 int32_t Ay8910::ChannelLevel(int ch) const {

@@ -83,6 +83,8 @@ uint32_t SoundGenerator::NoisePeriod() const {
   return rate == kShiftRateBits ? 2u * EffectivePeriod(2) : 32u << rate;
 }
 
+// Counters that are not heard flip and shift any number of times here, unheard; heard ones
+// have no event inside `steps`.
 void SoundGenerator::StepQuietly(uint32_t steps) {
   for (int ch = 0; ch < 3; ++ch) {
     Tone& tone = tones[ch];
@@ -90,13 +92,24 @@ void SoundGenerator::StepQuietly(uint32_t steps) {
       tone.count = static_cast<uint16_t>(tone.count - steps);
       continue;
     }
-    // A steady tone flips unheard, any number of times.
     const uint32_t n = EffectivePeriod(ch);
     const uint32_t over = steps - tone.count;
     tone.high ^= static_cast<uint8_t>((1 + over / n) & 1);
     tone.count = static_cast<uint16_t>(n - over % n);
   }
-  noiseCount -= steps;
+  if (steps < noiseCount) {
+    noiseCount -= steps;
+    return;
+  }
+  const uint32_t n = NoisePeriod();
+  const uint32_t over = steps - noiseCount;
+  for (uint32_t shifts = 1 + over / n; shifts > 0; --shifts) noiseBits.Shift();
+  noiseCount = n - over % n;
+}
+
+bool SoundGenerator::IsHeard(int channel) const {
+  if (channelEnabled[channel] == 0 || attenuation[channel] == 15) return false;
+  return channel == kNoiseChannel || !IsSteady(channel);
 }
 
 void SoundGenerator::RunTo(uint32_t now) {
@@ -111,11 +124,17 @@ void SoundGenerator::RunTo(uint32_t now) {
   const uint32_t steps = (tickPhase + elapsed) / kCyclesPerTick;
   tickPhase = (tickPhase + elapsed) % kCyclesPerTick;
   lastCycle = now;
+  // Without an output nothing is heard: the counters only count, and the output is brought
+  // up to date at the end.
+  const bool sounding = out != nullptr && out->GetRate() != 0;
   uint32_t done = 0;
   while (done < steps) {
-    uint32_t next = noiseCount;
-    for (int ch = 0; ch < 3; ++ch) {
-      if (!IsSteady(ch)) next = std::min<uint32_t>(next, tones[ch].count);
+    uint32_t next = std::numeric_limits<uint32_t>::max();
+    if (sounding) {
+      if (IsHeard(kNoiseChannel)) next = noiseCount;
+      for (int ch = 0; ch < 3; ++ch) {
+        if (IsHeard(ch)) next = std::min<uint32_t>(next, tones[ch].count);
+      }
     }
     if (next > steps - done) {
       StepQuietly(steps - done);
@@ -137,6 +156,7 @@ void SoundGenerator::RunTo(uint32_t now) {
     }
     UpdateOutputs(firstStep + (done - 1) * kCyclesPerTick);
   }
+  if (!sounding) UpdateOutputs(now);
 }
 
 int32_t SoundGenerator::ChannelLevel(int channel) const {

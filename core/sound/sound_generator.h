@@ -109,7 +109,7 @@ class SoundGenerator : public PortDevice {
   void WriteNoise(uint8_t value);
   // The noise's steps per shift.
   uint32_t NoisePeriod() const;
-  // Ticks `steps` counter steps, the next one at cycle `at`; emits nothing.
+  // Counts `steps` counter steps on; emits nothing.
   void StepQuietly(uint32_t steps);
   // Each channel's output now, sent as the steps from what it was.
   void UpdateOutputs(uint32_t cycle);
@@ -118,6 +118,8 @@ class SoundGenerator : public PortDevice {
     return period[channel] == 0 ? 0x400 : period[channel];
   }
   bool IsSteady(int channel) const { return EffectivePeriod(channel) <= steadyPeriod; }
+  // Whether the channel's flips or shifts change what it puts out.
+  bool IsHeard(int channel) const;
 
   uint8_t attachedPort = 0;
   int latchedRegister = 0;

@@ -105,9 +105,11 @@ void SdlAudioOutput::Pull(int16_t* out, size_t frames) {
   ++fillCount;
   size_t made = 0;
   if (!IsMuted() && resampler != nullptr && (playing || static_cast<double>(queue.size()) >= aim)) {
+    if (!playing) smoothedFill = static_cast<double>(queue.size());
     playing = true;
+    smoothedFill += (static_cast<double>(queue.size()) - smoothedFill) * kFillSmoothing;
     // Fuller than the aim: the queue is taken a little faster (fewer samples out than in).
-    const double error = std::clamp((static_cast<double>(queue.size()) - aim) / aim, -1.0, 1.0);
+    const double error = std::clamp((smoothedFill - aim) / aim, -1.0, 1.0);
     resampled.resize(frames);
     SRC_DATA data{};
     data.src_ratio = 1.0 - error * kMostRatioChange;

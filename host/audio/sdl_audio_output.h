@@ -25,10 +25,15 @@ struct SRC_STATE_tag;
 class SdlAudioOutput {
  public:
   static constexpr int kDefaultSampleRate = 48000;
-  static constexpr int kBufferFrames = 512;
-  // The queue's aim, and how far the ratio may move from 1 to keep it there.
+  // 10 ms at the default rate: a whole number of milliseconds, which SDL's dummy driver
+  // (the tests', with no sound card) needs to keep anywhere near real time.
+  static constexpr int kBufferFrames = 480;
+  // The queue's aim, and how far the ratio may move from 1 to keep it there (a device's
+  // clock a percent off is still followed). The fill is averaged over some 64 buffers
+  // first, so that the slices' coming in turn does not wobble the pitch.
   static constexpr int kAimMs = 50;
-  static constexpr double kMostRatioChange = 0.005;
+  static constexpr double kMostRatioChange = 0.02;
+  static constexpr double kFillSmoothing = 1.0 / 64;
   // Past this the oldest samples go.
   static constexpr int kMostMs = 250;
 
@@ -73,7 +78,8 @@ class SdlAudioOutput {
   std::vector<float> queue;  // from the front on, under `mutex`
   std::vector<float> resampled;
   SRC_STATE_tag* resampler = nullptr;
-  bool playing = false;  // primed: the queue reached its aim since it last ran dry
+  bool playing = false;     // primed: the queue reached its aim since it last ran dry
+  double smoothedFill = 0;  // samples, while playing
   double fillSum = 0;
   uint64_t fillCount = 0;
   std::atomic<bool> muted{false};
