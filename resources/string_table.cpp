@@ -110,6 +110,11 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {137, "VramTiming"},
     {138, "Region"},
     {139, "ModuleSoundEnable"},
+    {170, "Record Music (VGM)"},
+    {171, "VGM music file (*.vgm)"},
+    {172, "Recording music to %s"},
+    {173, "Music saved to %s"},
+    {174, "The music could not be saved to %s."},
 };
 
 }  // namespace

@@ -88,6 +88,11 @@ inline constexpr int kValueLastCartridgeDirectory = 136;
 inline constexpr int kValueVramTiming = 137;
 inline constexpr int kValueRegion = 138;
 inline constexpr int kValueModuleSoundEnable = 139;
+inline constexpr int kMusicDialogTitle = 170;    // "Record Music (VGM)"
+inline constexpr int kMusicFilter = 171;         // "VGM music file (*.vgm)"
+inline constexpr int kNoteMusicRecording = 172;  // "Recording music to %s"
+inline constexpr int kNoteMusicSaved = 173;      // "Music saved to %s"
+inline constexpr int kMsgMusicNotSaved = 174;    // "The music could not be saved to %s."
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -43,6 +43,7 @@ bool ConsoleMachine::ReadState(StateReader& in, bool earlierSound) {
     soundMix.LoadState(in);
   } else if (in.Applying()) {
     soundMix.StartAfresh();
+    soundMix.RecordRegisters();
   }
   controllers.LoadState(in);
   if (in.Begin(kSchedulerSection)) {

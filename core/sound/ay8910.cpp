@@ -45,6 +45,9 @@ void Ay8910::WritePort(int port, uint8_t value) {
     case kWritePort:
       if (!selected) return;
       if (clock != nullptr) RunTo(*clock);
+      if (recorder != nullptr) {
+        recorder->OnSoundWrite(SoundRecorder::Chip::Module, latch, value, lastCycle);
+      }
       registers[latch] = value & kRegisterMask[latch];
       if (latch == 13) {
         envelopeElapsed = 0;
@@ -75,6 +78,14 @@ void Ay8910::Reset() {
   selected = false;
   ClearCounters();
   if (clock != nullptr) UpdateOutputs(*clock);
+  RecordRegisters();
+}
+
+void Ay8910::RecordRegisters() const {
+  if (recorder == nullptr || !present) return;
+  for (uint8_t reg = 0; reg < 14; ++reg) {
+    recorder->OnSoundWrite(SoundRecorder::Chip::Module, reg, registers[reg], lastCycle);
+  }
 }
 
 void Ay8910::SetPresent(bool on) {

@@ -34,6 +34,7 @@
 
 #include "core/bus/port_device.h"
 #include "core/bus/state_stream.h"
+#include "core/sound/sound_recorder.h"
 
 class BandLimitedBuffer;
 
@@ -72,6 +73,9 @@ class Ay8910 : public PortDevice {
 
   // As SoundGenerator's.
   void Connect(const uint32_t* cycleCounter, BandLimitedBuffer* output);
+  void SetRecorder(SoundRecorder* to) { recorder = to; }
+  // R0-R13 as they stand, sent to the recorder as writes (none without the module).
+  void RecordRegisters() const;
   void RunTo(uint32_t cycle);
   void Rebase(uint32_t cycle) { lastCycle = cycle; }
   void Refresh();
@@ -143,4 +147,5 @@ class Ay8910 : public PortDevice {
   std::array<int32_t, 3> sent{};
   const uint32_t* clock = nullptr;
   BandLimitedBuffer* out = nullptr;
+  SoundRecorder* recorder = nullptr;
 };

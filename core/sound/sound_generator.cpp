@@ -39,6 +39,8 @@ uint8_t SoundGenerator::ReadPort(int) {
 
 void SoundGenerator::WritePort(int, uint8_t value) {
   if (clock != nullptr) RunTo(*clock);
+  if (recorder != nullptr)
+    recorder->OnSoundWrite(SoundRecorder::Chip::Console, 0, value, lastCycle);
   // A command (bit 7 set) selects a register and sets its low four bits; a data byte
   // sets the high six bits of a tone period, or replaces an attenuation or the noise.
   const bool command = (value & 0x80) != 0;
@@ -70,6 +72,30 @@ void SoundGenerator::Reset() {
   noise = 0;
   noiseBits.Restart(false);
   if (clock != nullptr) UpdateOutputs(*clock);
+  RecordRegisters();
+}
+
+void SoundGenerator::RecordRegisters() const {
+  if (recorder == nullptr) return;
+  const auto send = [this](uint8_t value) {
+    recorder->OnSoundWrite(SoundRecorder::Chip::Console, 0, value, lastCycle);
+  };
+  const auto record = [this, &send](int reg) {
+    const auto command = static_cast<uint8_t>(0x80 | reg << 4);
+    const int channel = reg >> 1;
+    if (reg == kNoiseRegister) {
+      send(command | noise);
+    } else if ((reg & 1) != 0) {
+      send(command | attenuation[channel]);
+    } else {
+      send(command | (period[channel] & 0x0F));
+      send(static_cast<uint8_t>(period[channel] >> 4 & 0x3F));
+    }
+  };
+  for (int reg = 0; reg < 8; ++reg) {
+    if (reg != latchedRegister) record(reg);
+  }
+  record(latchedRegister);
 }
 
 void SoundGenerator::SetSteadyPeriod(uint16_t value) {

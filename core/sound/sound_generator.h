@@ -28,6 +28,7 @@
 #include "core/bus/port_device.h"
 #include "core/bus/state_stream.h"
 #include "core/sound/noise_register.h"
+#include "core/sound/sound_recorder.h"
 
 class BandLimitedBuffer;
 
@@ -63,6 +64,11 @@ class SoundGenerator : public PortDevice {
   // The CPU's cycle counter (the time of an access) and where the output's steps go; before
   // the first access. Neither is owned.
   void Connect(const uint32_t* cycleCounter, BandLimitedBuffer* output);
+  // Where every byte written goes as well (null: nowhere); not owned.
+  void SetRecorder(SoundRecorder* to) { recorder = to; }
+  // The registers as they stand, sent to the recorder as the bytes that set them, the
+  // latched register last (so that data bytes after it go where they go here).
+  void RecordRegisters() const;
   // Runs the counters up to `cycle`, the output's steps with them.
   void RunTo(uint32_t cycle);
   // The counter stands at `cycle` now (after it jumped: a reset, a state loaded); run up to
@@ -141,4 +147,5 @@ class SoundGenerator : public PortDevice {
   std::array<int32_t, kChannels> sent{};
   const uint32_t* clock = nullptr;
   BandLimitedBuffer* out = nullptr;
+  SoundRecorder* recorder = nullptr;
 };

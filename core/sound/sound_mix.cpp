@@ -49,6 +49,19 @@ void SoundMix::ApplyRates() {
   StartAfresh();
 }
 
+void SoundMix::SetRecorder(SoundRecorder* to) {
+  recorder = to;
+  console.SetRecorder(to);
+  module.SetRecorder(to);
+}
+
+void SoundMix::RecordRegisters() {
+  if (recorder == nullptr) return;
+  recorder->OnSoundJump(*counter);
+  console.RecordRegisters();
+  module.RecordRegisters();
+}
+
 void SoundMix::StartAfresh() {
   buffer.Restart(*counter);
   lastIn = double(buffer.GetTotal()) / sound_levels::kUnitsPerSample;
@@ -58,6 +71,7 @@ void SoundMix::StartAfresh() {
 void SoundMix::EndFrame(uint32_t cycle) {
   console.RunTo(cycle);
   module.RunTo(cycle);
+  if (recorder != nullptr) recorder->OnSoundTime(cycle);
   sums.clear();
   buffer.EndFrame(cycle, sums);
   if (sums.empty()) return;
@@ -79,6 +93,7 @@ void SoundMix::EndFrame(uint32_t cycle) {
 }
 
 void SoundMix::Rebase(uint32_t cycle) {
+  if (recorder != nullptr) recorder->OnSoundJump(cycle);
   buffer.Rebase(cycle);
   console.Rebase(cycle);
   module.Rebase(cycle);
@@ -138,6 +153,7 @@ bool SoundMix::LoadState(StateReader& in) {
                std::fabs(filterIn) <= kMostFilterValue && std::fabs(filterOut) <= kMostFilterValue,
            "the output filter holds an impossible value");
   if (!in.End() || !in.Applying()) return in.Ok();
+  RecordRegisters();
   buffer.Rebase(*counter);
   if (resumed) {
     lastIn = filterIn;

@@ -21,6 +21,7 @@
 #include "core/sound/band_limited_buffer.h"
 #include "core/sound/sound_control.h"
 #include "core/sound/sound_generator.h"
+#include "core/sound/sound_recorder.h"
 
 class SoundMix final : public SoundControl {
  public:
@@ -43,6 +44,12 @@ class SoundMix final : public SoundControl {
   void EndFrame(uint32_t cycle);
   // The CPU's counter jumped to `cycle` (a reset): the frame and the chips go on from there.
   void Rebase(uint32_t cycle);
+  // Where both chips' writes and the passing time go as well (null: nowhere); not owned.
+  void SetRecorder(SoundRecorder* to);
+  // Tells the recorder the time now as a jump, then both chips' registers as writes: the
+  // start of a recording, and what a loaded state or a reset leaves.
+  void RecordRegisters();
+  SoundRecorder* GetRecorder() const { return recorder; }
   // Moves the queued samples to the end of `out`; returns how many.
   size_t TakeSamples(std::vector<int16_t>& out);
   size_t GetQueuedSamples() const { return queue.size(); }
@@ -81,4 +88,5 @@ class SoundMix final : public SoundControl {
   double lastOut = 0;
   std::vector<int64_t> sums;
   std::vector<int16_t> queue;
+  SoundRecorder* recorder = nullptr;
 };

@@ -66,6 +66,8 @@ constexpr MenuItem kMenu[] = {
     {"O&n", Command::kSoundOn},
     {nullptr, 0},
     {"&Properties...", Command::kSoundProperties},
+    {nullptr, 0},
+    {"&Record music (VGM)...", Command::kRecordMusic},
     {nullptr, kPopupEnd},
     {"&Input devices...", Command::kInputDevices},
     {nullptr, 0},
@@ -203,6 +205,7 @@ void MainWindow::UpdateMenuItem(QAction* item, int command) {
     case Command::kSoundProperties:
       if (!SoundAvailable()) item->setEnabled(false);
       break;
+    case Command::kRecordMusic: mark(RecordingMusic()); break;
     default: UpdateStateItem(item, command); break;
   }
 }
@@ -223,6 +226,7 @@ int MainWindow::OnCommand(int command) {
     case Command::kSoundOn: OnSoundOn(); break;
     case Command::kSoundProperties: OnProperties(1); break;
     case Command::kInputDevices: OnProperties(2); break;
+    case Command::kRecordMusic: OnRecordMusic(); break;
     default:
       if (IsSlotCommand(command, Command::kSaveState))
         OnSaveState(command - Command::kSaveState + 1);

@@ -16,6 +16,7 @@
 #include "frontends/desktop/dialogs/open_cartridge_dialog.h"
 #include "frontends/desktop/dialogs/properties_sheet.h"
 #include "frontends/desktop/display/display_widget.h"
+#include "frontends/desktop/music_commands.h"
 #include "host/input/key_map.h"
 #include "resources/string_table.h"
 
@@ -37,6 +38,7 @@ MainWindow::MainWindow()
   ResetKeyMap(1, input.keyMaps[1]);
   showPropertiesSheet = [](MainWindow& window, int page) { ShowPropertiesSheet(window, page); };
   askCartridgePath = &AskCartridgePath;
+  askMusicPath = &AskMusicPath;
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
 }

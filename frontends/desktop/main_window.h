@@ -41,6 +41,7 @@
 #include "frontends/desktop/emulation_thread.h"
 #include "frontends/desktop/time_controls.h"
 #include "host/audio/sdl_audio_output.h"
+#include "host/audio/vgm_recorder.h"
 #include "host/files/file_images.h"
 #include "host/input/host_input.h"
 #include "host/input/keyboard_state.h"
@@ -70,6 +71,7 @@ inline constexpr int kSoundOff = 40050;
 inline constexpr int kSoundOn = 40051;
 inline constexpr int kSoundProperties = 40052;
 inline constexpr int kInputDevices = 40060;
+inline constexpr int kRecordMusic = 40070;
 // Save state and Load state, slots 1-10: the first slot's number, the others follow.
 inline constexpr int kSaveState = 40100;
 inline constexpr int kLoadState = 40110;
@@ -142,6 +144,13 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   // Load state item shows the slot's picture as its icon.
   void UpdateStateItem(QAction* item, int command);
 
+  // Sound > Record music (music_commands.cpp): asks for a file and records both chips'
+  // writes from now; again, stops and writes the VGM file (also when the program ends), a
+  // note saying so or a box saying why not.
+  void OnRecordMusic();
+  bool RecordingMusic() const { return music.IsRecording(); }
+  void StopMusicRecording();
+
   // Display (the window's side of the host display).
   int32_t SetFullScreen(bool on);
   void PresentFrame(bool render = true);
@@ -162,6 +171,9 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   SheetFunction showPropertiesSheet;
   using OpenFunction = std::function<std::string(MainWindow&, const std::string& previous)>;
   OpenFunction askCartridgePath;
+  // The VGM file to record into (empty: cancelled); replaced by tests.
+  using SaveFunction = std::function<std::string(MainWindow&)>;
+  SaveFunction askMusicPath;
 
   // EmulationLock on the user-interface thread (EmulationThread::LockEmulation).
   void LockEmulation() { emulation.LockEmulation(); }
@@ -304,6 +316,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   std::atomic<uint64_t> framesRun{0};
 
   TimeControls timeControls;
+  VgmRecorder music;
+  std::string musicPath;
 
   // Declared last, so destroyed first: nothing its client operations reach is gone before
   // it (StopEmulation has ended the worker by then).

@@ -101,6 +101,7 @@ void MainWindow::ApplyStoredWindowMode() {
 
 bool MainWindow::StopEmulation() {
   emulation.Stop();
+  StopMusicRecording();
   // The timer of Timer mode stops with it.
   SessionOptions stopped = MachineOptions();
   stopped.speedControl = NmiControlType::Fixed;

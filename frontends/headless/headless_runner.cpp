@@ -329,6 +329,14 @@ void HeadlessRunner::WriteOutputs() {
   if (!options.vram.empty()) written(host->WriteVram(machine, options.vram), options.vram);
   if (!options.ram.empty()) written(host->WriteRam(machine, options.ram), options.ram);
   if (!options.audio.empty()) written(host->WriteAudio(options.audio), options.audio);
+  if (!options.vgm.empty()) {
+    music.Stop();
+    std::string problem;
+    if (!music.Save(options.vgm, &problem)) {
+      outputFailed = true;
+      errors.push_back("cannot write " + options.vgm + ": " + problem);
+    }
+  }
 }
 
 // COLECO.ROM from the user's data directory or beside the program, or the --bios file.
@@ -380,6 +388,7 @@ int HeadlessRunner::Run() {
                     ProblemSentence(session.GetLoadProblem()));
   }
   if (!LoadStartState()) return kExitState;
+  if (!options.vgm.empty()) music.Start(machine);
   report.cartridgeBoard = machine.GetCartridgeBoardName();
   report.cartridgeBanks = machine.GetCartridgeBanks();
   report.superGameModule = machine.IsSuperGameModulePresent();

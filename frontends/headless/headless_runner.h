@@ -15,6 +15,7 @@
 #include "core/session/emulation_session.h"
 #include "frontends/headless/frame_capture.h"
 #include "frontends/headless/input_script.h"
+#include "host/audio/vgm_recorder.h"
 #include "host/files/file_images.h"
 
 // When several apply, the run exits with the lowest.
@@ -24,7 +25,7 @@ enum HeadlessExit : int {
   kExitUsage = 2,
   kExitBios = 3,
   kExitCartridge = 4,
-  kExitOutput = 5,       // a screenshot, audio, VRAM or memory file could not be written
+  kExitOutput = 5,       // a screenshot, audio, VGM, VRAM or memory file could not be written
   kExitInvalid = 6,      // --fail-on invalid, and an invalid instruction was executed
   kExitOsStub = 7,       // --fail-on os-stub, and a boot ROM entry not provided was called
   kExitMismatch = 8,     // an --expect-screenshot frame differs from its golden picture
@@ -46,6 +47,8 @@ struct HeadlessOptions {
   std::vector<std::pair<uint32_t, std::string>> expectedScreenshots;
   int depth = 32;
   std::string audio;
+  // A VGM file of both sound chips' writes over the run.
+  std::string vgm;
   std::string vram;
   std::string ram;
   // A save state to start from; the frames of the run count from it.
@@ -144,6 +147,7 @@ class HeadlessRunner {
   FileImages images;
   EmulationSession session{&images};
   ConsoleMachine& machine = session.Machine();
+  VgmRecorder music;
   bool outputFailed = false;
   bool mismatch = false;
 };

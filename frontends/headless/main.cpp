@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
       ->default_val(32)
       ->check(CLI::IsMember({8, 16, 24, 32}));
   app.add_option("--audio", options.audio, "WAV (16-bit, 48 kHz, mono) of the mixed voices");
+  app.add_option("--vgm", options.vgm, "VGM file of both sound chips' writes over the run");
   app.add_option("--vram", options.vram, "the 16 KB of video memory after the last frame");
   app.add_option("--ram", options.ram,
                  "the 64 KB the CPU sees after the last frame (ROM, RAM, selected banks)");
