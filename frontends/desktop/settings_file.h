@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
 // SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming and Region, kept in a text file
 // of our own under the user's configuration directory. One value a line, in stored order, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // States as the formats before the sound ran in emulated time held them (formats 1 and 2),
 // made from a machine's payload of today, for the tests of their loading.
 #pragma once
