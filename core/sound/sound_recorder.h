@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a recording of the machine's music sees: every register write to either sound chip
 // at the cycle it happens, and the time that passes between them. The chips call it from
 // their write paths and the mix from its frame ends, so a recorder learns the writes in

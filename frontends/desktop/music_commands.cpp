@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound > Record music: both chips' writes from the command on, into the VGM file the user
 // names, written when the recording stops (the command again, or the program's end).
 #include "frontends/desktop/music_commands.h"

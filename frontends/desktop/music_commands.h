@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound > Record music: the dialog that names the VGM file.
 //
 // Threads: user-interface thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/audio/vgm_recorder.h"
 
 #include <algorithm>

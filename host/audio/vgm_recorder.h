@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recording of the machine's music as a VGM file, the sample-accurate log of sound-chip
 // writes that chiptune players read: version 1.51, the console's SN76489A (clock at 0x0C;
 // the noise's feedback 0x0003 over a 15-bit register at 0x28/0x2A, a period of 0 counting

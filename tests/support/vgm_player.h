@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A VGM player of our own for the tests: plays a file's SN76489 (0x50) and AY-3-8910 (0xA0)
 // writes through our chips and mix at their sample places, turned back into CPU cycles of
 // the SN76489's clock, and returns the mix's samples at `outputRate`. The header's clocks

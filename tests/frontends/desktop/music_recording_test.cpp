@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound > Record music in the running program (offscreen): the demo recorded for a while
 // into the file the dialog names, played back through our own chips; the menu item checked
 // while it records; a file that cannot be written is named in a box with the reason.

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; A cartridge that plays both sound chips with a change at every end of frame: the console
 ; chip's tone 0 through eight periods at a falling level, its white noise restarted at
 ; another shift rate every 16th frame, the module chip's channel A through 32 periods with

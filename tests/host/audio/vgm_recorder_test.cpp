@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Music recordings: the VGM file's header and commands as the format places them, and the
 // round trip: a run's recording played back through our own chips (tests/support's player)
 // sounds as the run's own recording (`--audio`). The two cannot be equal sample for sample:
