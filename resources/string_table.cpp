@@ -116,6 +116,7 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {172, "Recording music to %s"},
     {173, "Music saved to %s"},
     {174, "The music could not be saved to %s."},
+    {175, "RunAhead"},
 };
 
 }  // namespace

@@ -94,6 +94,7 @@ inline constexpr int kMusicFilter = 171;         // "VGM music file (*.vgm)"
 inline constexpr int kNoteMusicRecording = 172;  // "Recording music to %s"
 inline constexpr int kNoteMusicSaved = 173;      // "Music saved to %s"
 inline constexpr int kMsgMusicNotSaved = 174;    // "The music could not be saved to %s."
+inline constexpr int kValueRunAhead = 175;
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -55,6 +55,11 @@ constexpr MenuItem kMenu[] = {
     {"Slot &9\tF9", Command::kLoadState + 8},
     {"Slot 1&0\tF10", Command::kLoadState + 9},
     {nullptr, kPopupEnd},
+    {"R&un-ahead", 0},
+    {"&Off", Command::kRunAhead + 0},
+    {"&1 frame", Command::kRunAhead + 1},
+    {"&2 frames", Command::kRunAhead + 2},
+    {nullptr, kPopupEnd},
     {nullptr, 0},
     {"&Display", 0},
     {"&Original size (1:1)\tAlt+1", Command::kNormalSize},
@@ -207,6 +212,9 @@ void MainWindow::UpdateMenuItem(QAction* item, int command) {
       if (!SoundAvailable()) item->setEnabled(false);
       break;
     case Command::kRecordMusic: mark(RecordingMusic()); break;
+    case Command::kRunAhead + 0:
+    case Command::kRunAhead + 1:
+    case Command::kRunAhead + 2: mark(runAhead.GetFrames() == command - Command::kRunAhead); break;
     default: UpdateStateItem(item, command); break;
   }
 }
@@ -228,6 +236,9 @@ int MainWindow::OnCommand(int command) {
     case Command::kSoundProperties: OnProperties(1); break;
     case Command::kInputDevices: OnProperties(2); break;
     case Command::kRecordMusic: OnRecordMusic(); break;
+    case Command::kRunAhead + 0:
+    case Command::kRunAhead + 1:
+    case Command::kRunAhead + 2: OnRunAhead(command - Command::kRunAhead); break;
     default:
       if (IsSlotCommand(command, Command::kSaveState))
         OnSaveState(command - Command::kSaveState + 1);
@@ -236,6 +247,10 @@ int MainWindow::OnCommand(int command) {
       break;
   }
   return 0;
+}
+
+void MainWindow::OnRunAhead(int frames) {
+  runAhead.SetFrames(frames);
 }
 
 void MainWindow::OnExit() {

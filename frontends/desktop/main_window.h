@@ -40,6 +40,7 @@
 #include "frontends/desktop/dialogs/message_boxes.h"
 #include "frontends/desktop/display/host_display.h"
 #include "frontends/desktop/emulation_thread.h"
+#include "frontends/desktop/run_ahead.h"
 #include "frontends/desktop/time_controls.h"
 #include "host/audio/sdl_audio_output.h"
 #include "host/audio/vgm_recorder.h"
@@ -73,6 +74,8 @@ inline constexpr int kSoundOn = 40051;
 inline constexpr int kSoundProperties = 40052;
 inline constexpr int kInputDevices = 40060;
 inline constexpr int kRecordMusic = 40070;
+// Run-ahead off, of 1 frame, of 2 frames.
+inline constexpr int kRunAhead = 40075;
 // Save state and Load state, slots 1-10: the first slot's number, the others follow.
 inline constexpr int kSaveState = 40100;
 inline constexpr int kLoadState = 40110;
@@ -149,6 +152,9 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   // writes from now; again, stops and writes the VGM file (also when the program ends), a
   // note saying so or a box saying why not.
   void OnRecordMusic();
+  // Emulation > Run-ahead: 0 (off), 1 or 2 frames, from the next frame shown.
+  void OnRunAhead(int frames);
+  RunAhead& RunAheadFrames() { return runAhead; }
   bool RecordingMusic() const { return music.IsRecording(); }
   void StopMusicRecording();
 
@@ -319,6 +325,10 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   TimeControls timeControls;
   VgmRecorder music;
   std::string musicPath;
+  RunAhead runAhead;
+  // This slice runs ahead after it when a real frame ends in it (the thread in Run only).
+  bool runAheadSlice = false;
+  bool realFrameEnded = false;
 
   // Declared last, so destroyed first: nothing its client operations reach is gone before
   // it (StopEmulation has ended the worker by then).

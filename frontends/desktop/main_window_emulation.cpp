@@ -128,6 +128,9 @@ EmulationThread::Client::Slice MainWindow::PrepareSlice() {
   input.PollInput(machine.GetControllers());
   // Fast-forward runs unpaced.
   const bool paced = LockCPUSpeed != 0 && !timeControls.FastForwarding();
+  // Ahead only at real speed under Fixed control, where a frame is a known number of cycles.
+  runAheadSlice = paced && runAhead.GetFrames() > 0 &&
+                  session.GetOptions().speedControl == NmiControlType::Fixed;
   return {paced, paced ? LockedSliceCycles : FreeSliceCycles};
 }
 
@@ -136,6 +139,8 @@ void MainWindow::AfterSlice() {
   sliceSamples.clear();
   session.TakeAudio(sliceSamples);
   audio.Queue(sliceSamples.data(), sliceSamples.size());
+  if (runAheadSlice && realFrameEnded) runAhead.Run(session, &music);
+  realFrameEnded = false;
 }
 
 int MainWindow::ShowTrapBox(const std::string& text) {
@@ -165,6 +170,10 @@ void MainWindow::ApplySoundLevels() {
 
 void MainWindow::OnFrame(void* context) {
   auto* self = static_cast<MainWindow*>(context);
+  if (self->runAhead.Ahead()) {
+    if (self->runAhead.OnFrameAhead()) self->PresentFrame(true);
+    return;
+  }
   self->framesRun.fetch_add(1);
   const VideoProcessor::LostAccesses& lost = self->machine.GetVideoProcessor().GetLostAccesses();
   if (lost.count > 0 && !self->vramLossReported) {
@@ -175,13 +184,20 @@ void MainWindow::OnFrame(void* context) {
                  "the console loses it: the instruction at %04X, VRAM address %04X\n",
                  lost.firstPc, lost.firstAddress);
   }
+  // Running ahead, the picture shown comes from the frames ahead, after the slice.
+  if (self->runAheadSlice) {
+    self->realFrameEnded = true;
+    return;
+  }
   if (self->timeControls.ShowFrame(std::chrono::steady_clock::now())) self->PresentFrame(true);
 }
 
 int MainWindow::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t, void* context) {
   auto* self = static_cast<MainWindow*>(context);
   // After a Cancel, the rest of the slice is run into the reset: nothing more to ask.
-  if (self->TrapInvalidOps == 0 || self->emulation.ResetPending()) return 0;
+  // Ahead, nothing is asked: the real timeline asks when it gets there.
+  if (self->TrapInvalidOps == 0 || self->emulation.ResetPending() || self->runAhead.Ahead())
+    return 0;
   const std::string format =
       StringTable::Load(StringTable::kMsgInvalidInstruction, kTrapTextCapacity);
   char text[kTrapTextCapacity + 16];

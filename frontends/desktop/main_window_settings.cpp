@@ -30,6 +30,7 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.LastCartridgeDirectory = window.LastCartridgeDirectory;
   stored.VramTiming = window.VramTiming;
   stored.Region = window.Region;
+  stored.RunAhead = static_cast<uint32_t>(window.RunAheadFrames().GetFrames());
   return stored;
 }
 
@@ -61,6 +62,7 @@ int MainWindow::LoadSettings() {
   LastCartridgeDirectory = stored.LastCartridgeDirectory;
   VramTiming = stored.VramTiming;
   Region = stored.Region;
+  runAhead.SetFrames(static_cast<int>(stored.RunAhead));
   timeControls.SetEnabled(Rewind != 0);
   timeControls.SetFrameRate(NMIFrequency);
   return 1;

@@ -141,6 +141,7 @@ const StoredValue kValues[] = {
     IntegerValue<&StoredSettings::Region>(StringTable::kValueRegion, "REG_DWORD"),
     IntegerValue<&StoredSettings::ModuleSoundEnable>(StringTable::kValueModuleSoundEnable,
                                                      "REG_BINARY"),
+    IntegerValue<&StoredSettings::RunAhead>(StringTable::kValueRunAhead, "REG_DWORD"),
 };
 
 std::string KeyPath() {
@@ -335,6 +336,7 @@ void ClampLoadedSettings(StoredSettings& s) {
   s.SoundChannelEnable &= 0x0F;
   s.ModuleSoundEnable &= 0x03;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
+  s.RunAhead = std::min(s.RunAhead, 2u);
 
   const KeyMap* defaultMaps[] = {&defaults.PrimaryKeyMap, &defaults.SecondaryKeyMap};
   KeyMap* maps[] = {&s.PrimaryKeyMap, &s.SecondaryKeyMap};

@@ -55,7 +55,8 @@ const std::string kDefaultFile =
     "LastCartridgeDirectory REG_SZ\n"
     "VramTiming REG_DWORD 01000000\n"
     "Region REG_DWORD 00000000\n"
-    "ModuleSoundEnable REG_BINARY 03\n";
+    "ModuleSoundEnable REG_BINARY 03\n"
+    "RunAhead REG_DWORD 00000000\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -71,6 +72,7 @@ StoredSettings ChangedSettings() {
   s.SoundEnabled = 0;
   s.SoundChannelEnable = 0x05;
   s.ModuleSoundEnable = 0x02;
+  s.RunAhead = 2;
   s.VolumeLevel = 14;
   s.PrimaryKeyMap[3] = {1, 7, 0x41, MakeKeyData(0x1E, false)};
   s.PrimaryKeyMap[17] = {-1, 5, 0x44, MakeKeyData(0x20, false)};
@@ -127,7 +129,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 22u);
+  EXPECT_EQ(lines, 23u);
 }
 
 struct ReadCase {
@@ -220,6 +222,7 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.VramTiming = 1;
   expected.Region = 0;
   expected.ModuleSoundEnable = 3;
+  expected.RunAhead = 0;
   EXPECT_EQ(LoadText(cut), expected);
 }
 
@@ -278,6 +281,7 @@ TEST(SettingsFile, OutOfRangeValuesAreClampedOrReplaced) {
       {"VideoRefreshRate 13", [](auto& s) { s.VideoRefreshRate = 13; },
        [](auto& s) { s.VideoRefreshRate = 12; }},
       {"VolumeLevel 15", [](auto& s) { s.VolumeLevel = 15; }, [](auto& s) { s.VolumeLevel = 14; }},
+      {"RunAhead 3", [](auto& s) { s.RunAhead = 3; }, [](auto& s) { s.RunAhead = 2; }},
       {"DisplayMode 9", [](auto& s) { s.DisplayMode = 9; }, none},
       {"DisplayMode -1", [](auto& s) { s.DisplayMode = -1; }, none},
       {"DisplayMode 3 stays", [](auto& s) { s.DisplayMode = 3; },
