@@ -117,6 +117,13 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {173, "Music saved to %s"},
     {174, "The music could not be saved to %s."},
     {175, "RunAhead"},
+    {176, "Hotkeys"},
+    {177,
+     "The \"%s\" key is the program's key for both %s and %s.\n\nPlease choose another "
+     "key for one of them."},
+    {178,
+     "The \"%s\" key is the program's key for %s and is also mapped as the %s hand "
+     "controller's %s key.\n\nDo you want to choose another key?"},
 };
 
 }  // namespace

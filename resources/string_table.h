@@ -95,6 +95,9 @@ inline constexpr int kNoteMusicRecording = 172;  // "Recording music to %s"
 inline constexpr int kNoteMusicSaved = 173;      // "Music saved to %s"
 inline constexpr int kMsgMusicNotSaved = 174;    // "The music could not be saved to %s."
 inline constexpr int kValueRunAhead = 175;
+inline constexpr int kValueHotkeys = 176;
+inline constexpr int kMsgHotkeyTwice = 177;       // "The \"%s\" key is the program's key for ..."
+inline constexpr int kMsgHotkeyController = 178;  // "The \"%s\" key is the program's key for ..."
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -11,6 +11,7 @@
 #include "frontends/desktop/main_window.h"
 #include "frontends/desktop/slot_menu_style.h"
 #include "frontends/desktop/state_slots.h"
+#include "host/input/physical_keys.h"
 
 namespace {
 
@@ -84,25 +85,47 @@ constexpr MenuItem kMenu[] = {
     {nullptr, kPopupEnd},
 };
 
-// The accelerators: exactly these six.
-struct Accelerator {
-  QKeyCombination key;
-  int command;
-};
-const Accelerator kAccelerators[] = {
-    {Qt::ALT | Qt::Key_O, Command::kOpenCartridge},
-    {Qt::ALT | Qt::Key_P, Command::kProperties},
-    {Qt::ALT | Qt::Key_R, Command::kReset},
-    {QKeyCombination(Qt::Key_Pause), Command::kPause},
-    {Qt::ALT | Qt::Key_Return, Command::kFullScreen},
-    {Qt::ALT | Qt::Key_X, Command::kExit},
-};
+// The Qt key of a physical key, for its shortcut; Qt::Key_unknown for one that cannot be a
+// shortcut (a modifier, a lock, the keypad's digits).
+Qt::Key QtKeyFor(uint32_t xkbCode) {
+  const PhysicalKey* key = FindKeyByXkbCode(xkbCode);
+  if (key == nullptr) return Qt::Key_unknown;
+  const int vk = key->virtualKey;
+  if (vk >= 'A' && vk <= 'Z') return Qt::Key(Qt::Key_A + (vk - 'A'));
+  if (vk >= '0' && vk <= '9') return Qt::Key(Qt::Key_0 + (vk - '0'));
+  if (vk >= 0x70 && vk <= 0x7B) return Qt::Key(Qt::Key_F1 + (vk - 0x70));
+  static constexpr std::pair<int, Qt::Key> kKeys[] = {
+      {0x08, Qt::Key_Backspace}, {0x09, Qt::Key_Tab},          {0x13, Qt::Key_Pause},
+      {0x1B, Qt::Key_Escape},    {0x20, Qt::Key_Space},        {0x21, Qt::Key_PageUp},
+      {0x22, Qt::Key_PageDown},  {0x23, Qt::Key_End},          {0x24, Qt::Key_Home},
+      {0x25, Qt::Key_Left},      {0x26, Qt::Key_Up},           {0x27, Qt::Key_Right},
+      {0x28, Qt::Key_Down},      {0x2C, Qt::Key_Print},        {0x2D, Qt::Key_Insert},
+      {0x2E, Qt::Key_Delete},    {0xBA, Qt::Key_Semicolon},    {0xBB, Qt::Key_Equal},
+      {0xBC, Qt::Key_Comma},     {0xBD, Qt::Key_Minus},        {0xBE, Qt::Key_Period},
+      {0xBF, Qt::Key_Slash},     {0xC0, Qt::Key_QuoteLeft},    {0xDB, Qt::Key_BracketLeft},
+      {0xDC, Qt::Key_Backslash}, {0xDD, Qt::Key_BracketRight}, {0xDE, Qt::Key_Apostrophe},
+  };
+  // Both Enter keys share their code; the keypad's is another key here.
+  if (vk == 0x0D) return key->extended ? Qt::Key_Enter : Qt::Key_Return;
+  for (const auto& [code, qtKey] : kKeys) {
+    if (code == vk) return qtKey;
+  }
+  return Qt::Key_unknown;
+}
 
-// The state slots' keys, beside the table: F1-F10 load slots 1-10, Shift with them saves.
-// No default key map uses a function key.
-constexpr Qt::Key kSlotKeys[StateSlots::kSlots] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,
-                                                   Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8,
-                                                   Qt::Key_F9, Qt::Key_F10};
+// The shortcut's sequences: the key with its modifiers, and an Enter key with the other
+// one, as the original's one Enter code reached both.
+QList<QKeySequence> SequencesFor(const Hotkey& hotkey) {
+  const Qt::Key key = QtKeyFor(hotkey.xkbCode);
+  if (hotkey.xkbCode == 0 || key == Qt::Key_unknown) return {};
+  Qt::KeyboardModifiers modifiers;
+  if ((hotkey.modifiers & kHotkeyShift) != 0) modifiers |= Qt::ShiftModifier;
+  if ((hotkey.modifiers & kHotkeyCtrl) != 0) modifiers |= Qt::ControlModifier;
+  if ((hotkey.modifiers & kHotkeyAlt) != 0) modifiers |= Qt::AltModifier;
+  QList<QKeySequence> keys{QKeySequence(QKeyCombination(modifiers, key))};
+  if (key == Qt::Key_Return) keys << QKeySequence(QKeyCombination(modifiers, Qt::Key_Enter));
+  return keys;
+}
 
 }  // namespace
 
@@ -141,33 +164,56 @@ void MainWindow::BuildMenu() {
   }
 }
 
+int MainWindow::HotkeyCommand(int action) {
+  if (action >= kHotkeyLoadState && action < kHotkeyLoadState + StateSlots::kSlots)
+    return Command::kLoadState + action - kHotkeyLoadState;
+  if (action >= kHotkeySaveState && action < kHotkeySaveState + StateSlots::kSlots)
+    return Command::kSaveState + action - kHotkeySaveState;
+  switch (action) {
+    case kHotkeyPause: return Command::kPause;
+    case kHotkeyFullScreen: return Command::kFullScreen;
+    case kHotkeyReset: return Command::kReset;
+    case kHotkeyOpen: return Command::kOpenCartridge;
+    case kHotkeyProperties: return Command::kProperties;
+    case kHotkeyExit: return Command::kExit;
+    default: return 0;
+  }
+}
+
 bool MainWindow::BuildShortcuts() {
-  for (const Accelerator& accelerator : kAccelerators) {
+  for (int action = 0; action < kHotkeyCount; ++action) {
+    if (IsHeldHotkey(action)) continue;
     auto* shortcut = new QShortcut(this);
-    // Where the table comes from, both Enter keys are one key code; here the keypad's is
-    // another, and either reaches the command.
-    QList<QKeySequence> keys{QKeySequence(accelerator.key)};
-    if (accelerator.key.key() == Qt::Key_Return) {
-      keys << QKeySequence(accelerator.key.keyboardModifiers() | Qt::Key_Enter);
-    }
-    shortcut->setKeys(keys);
+    shortcut->setKeys(SequencesFor(programKeys[action]));
     shortcut->setContext(Qt::ApplicationShortcut);
-    const int command = accelerator.command;
+    const int command = HotkeyCommand(action);
     connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
     shortcuts.push_back(shortcut);
+    hotkeyShortcuts[action] = shortcut;
   }
-  for (int slot = 1; slot <= StateSlots::kSlots; ++slot) {
-    const Qt::Key key = kSlotKeys[slot - 1];
-    for (const auto& [keys, command] :
-         {std::pair{QKeySequence(key), Command::kLoadState + slot - 1},
-          std::pair{QKeySequence(Qt::SHIFT | key), Command::kSaveState + slot - 1}}) {
-      auto* shortcut = new QShortcut(keys, this);
-      shortcut->setContext(Qt::ApplicationShortcut);
-      connect(shortcut, &QShortcut::activated, this, [this, command] { OnCommand(command); });
-      shortcuts.push_back(shortcut);
+  return shortcuts.size() == kHotkeyCount - 2;
+}
+
+void MainWindow::SetProgramKeys(const Hotkeys& keys) {
+  programKeys = keys;
+  for (int action = 0; action < kHotkeyCount; ++action) {
+    if (hotkeyShortcuts[action] != nullptr)
+      hotkeyShortcuts[action]->setKeys(SequencesFor(programKeys[action]));
+  }
+}
+
+// The text after the tab: the program key of the item's command, as it is now.
+void MainWindow::ShowHotkeyOf(QAction* item, int command) {
+  for (int action = 0; action < kHotkeyCount; ++action) {
+    if (IsHeldHotkey(action) || HotkeyCommand(action) != command) continue;
+    QString text = item->text();
+    if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) text.truncate(tab);
+    if (programKeys[action].xkbCode != 0) {
+      text += QLatin1Char('\t') + QString::fromStdString(HotkeyName(programKeys[action]));
     }
+    item->setText(text);
+    return;
   }
-  return shortcuts.size() == std::size(kAccelerators) + 2 * StateSlots::kSlots;
 }
 
 QAction* MainWindow::FindAction(int command) const {
@@ -189,6 +235,7 @@ bool MainWindow::SoundAvailable() {
 }
 
 void MainWindow::UpdateMenuItem(QAction* item, int command) {
+  ShowHotkeyOf(item, command);
   const DisplayMode mode = displayMode.load();
   const auto mark = [item](bool on) {
     item->setCheckable(true);

@@ -40,6 +40,7 @@
 #include "frontends/desktop/dialogs/message_boxes.h"
 #include "frontends/desktop/display/host_display.h"
 #include "frontends/desktop/emulation_thread.h"
+#include "frontends/desktop/hotkeys.h"
 #include "frontends/desktop/run_ahead.h"
 #include "frontends/desktop/time_controls.h"
 #include "host/audio/sdl_audio_output.h"
@@ -162,8 +163,14 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   int32_t SetFullScreen(bool on);
   void PresentFrame(bool render = true);
 
-  // The six accelerators and the slots' F-keys; false when they could not be made.
+  // The program's keys (hotkeys.h) but the held ones, as application shortcuts; false when
+  // they could not be made.
   bool BuildShortcuts();
+  // The program's keys: the shortcuts and the held keys follow at once.
+  const Hotkeys& ProgramKeys() const { return programKeys; }
+  void SetProgramKeys(const Hotkeys& keys);
+  // The command a program key stands for.
+  static int HotkeyCommand(int action);
 
   // Hands VolumeLevel (doubled: the machine counts 0-28), SoundChannelEnable and
   // ModuleSoundEnable to the machine's sound.
@@ -266,6 +273,7 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   void ApplyStoredWindowMode();
   SessionOptions MachineOptions() const;
   void ShowAgain();
+  void ShowHotkeyOf(QAction* item, int command);
   void FinishModal();
 
   // What an emulation pass does with the window's state (main_window_emulation.cpp; the
@@ -312,6 +320,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   QRect savedWindowRect;
   std::vector<std::pair<int, QAction*>> actions;
   std::vector<QShortcut*> shortcuts;
+  Hotkeys programKeys = DefaultHotkeys();
+  std::array<QShortcut*, kHotkeyCount> hotkeyShortcuts{};
   int modalDepth = 0;
   // A dialog holds the emulation (RunWithEmulationHeld): the output is muted meanwhile.
   bool emulationHeld = false;

@@ -31,6 +31,7 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.VramTiming = window.VramTiming;
   stored.Region = window.Region;
   stored.RunAhead = static_cast<uint32_t>(window.RunAheadFrames().GetFrames());
+  stored.ProgramKeys = window.ProgramKeys();
   return stored;
 }
 
@@ -63,6 +64,7 @@ int MainWindow::LoadSettings() {
   VramTiming = stored.VramTiming;
   Region = stored.Region;
   runAhead.SetFrames(static_cast<int>(stored.RunAhead));
+  SetProgramKeys(stored.ProgramKeys);
   timeControls.SetEnabled(Rewind != 0);
   timeControls.SetFrameRate(NMIFrequency);
   return 1;

@@ -80,6 +80,17 @@ constexpr StoredValue KeyMapValue(int nameId) {
           }};
 }
 
+constexpr StoredValue kHotkeysValue = {StringTable::kValueHotkeys, "REG_BINARY", kHotkeysBytes,
+                                       [](const StoredSettings& s) {
+                                         const auto bytes = EncodeHotkeys(s.ProgramKeys);
+                                         return Bytes(bytes.begin(), bytes.end());
+                                       },
+                                       [](StoredSettings& s, const Bytes& bytes) {
+                                         std::array<uint8_t, kHotkeysBytes> stored{};
+                                         std::copy_n(bytes.begin(), stored.size(), stored.begin());
+                                         s.ProgramKeys = DecodeHotkeys(stored);
+                                       }};
+
 constexpr StoredValue kCustomSizeValue = {
     StringTable::kValueCustomSize, "REG_BINARY", 8,
     [](const StoredSettings& s) {
@@ -142,6 +153,7 @@ const StoredValue kValues[] = {
     IntegerValue<&StoredSettings::ModuleSoundEnable>(StringTable::kValueModuleSoundEnable,
                                                      "REG_BINARY"),
     IntegerValue<&StoredSettings::RunAhead>(StringTable::kValueRunAhead, "REG_DWORD"),
+    kHotkeysValue,
 };
 
 std::string KeyPath() {
@@ -337,6 +349,7 @@ void ClampLoadedSettings(StoredSettings& s) {
   s.ModuleSoundEnable &= 0x03;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
   s.RunAhead = std::min(s.RunAhead, 2u);
+  ClampHotkeys(s.ProgramKeys);
 
   const KeyMap* defaultMaps[] = {&defaults.PrimaryKeyMap, &defaults.SecondaryKeyMap};
   KeyMap* maps[] = {&s.PrimaryKeyMap, &s.SecondaryKeyMap};

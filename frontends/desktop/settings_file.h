@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
-// SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming, Region, ModuleSoundEnable and
-// RunAhead, kept in a text file
+// SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming, Region, ModuleSoundEnable,
+// RunAhead and Hotkeys, kept in a text file
 // of our own under the user's configuration directory. One value a line, in stored order, with
 // its name, its type and its bytes in hex (little-endian, the stored byte size; a text's bytes
 // as they are, without an ending zero):
@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/desktop/hotkeys.h"
 #include "host/files/user_paths.h"  // XdgConfigHome, XdgDataHome
 #include "host/input/key_map.h"
 
@@ -53,6 +54,7 @@ struct StoredSettings {
   uint32_t Region = 0;            // 0 the NTSC console, 1 the PAL one, from the next reset
   uint8_t ModuleSoundEnable = 3;  // the module chip's switches: 1 its tones, 2 its noise
   uint32_t RunAhead = 0;          // frames the picture runs ahead of the machine: 0 (off), 1, 2
+  Hotkeys ProgramKeys = DefaultHotkeys();  // stored as Hotkeys
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
@@ -77,7 +79,8 @@ std::string SettingsFileText(const StoredSettings& settings);
 // Brings every loaded value into the range its users rely on. Clamped: NMIFrequency to
 // 10-80, VideoRefreshRate to 1-12, VolumeLevel to 0-14, each side of CustomSize to
 // 64-8192, the five flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits,
-// ModuleSoundEnable to its low two, RunAhead to 0-2.
+// ModuleSoundEnable to its low two, RunAhead to 0-2; a program key the keyboard table does
+// not know goes back to its default (ClampHotkeys).
 // Replaced by the default: DisplayMode outside 0-3, NMIControlType outside 0-2, a joystick
 // device outside -1..15, and each key-map entry whose device is outside -1..15, whose
 // button is outside -1..31 or whose key code is outside 0-255 (the controller's default

@@ -15,13 +15,14 @@ namespace {
 
 constexpr size_t kStateTextCapacity = 512;
 
-// "Slot &3   2024-12-25 14:03:07\tShift+F3"; slot 10's mnemonic is its 0.
-QString SlotText(int slot, const StateSlots::Info& info, bool save) {
+// "Slot &3   2024-12-25 14:03:07\tShift+F3" (the slot's program key); slot 10's mnemonic
+// is its 0.
+QString SlotText(int slot, const StateSlots::Info& info, const Hotkey& key) {
   QString text = slot == 10 ? QStringLiteral("Slot 1&0") : QStringLiteral("Slot &%1").arg(slot);
   text += QStringLiteral("   ");
   text += info.used ? info.saved.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                     : QStringLiteral("(empty)");
-  text += save ? QStringLiteral("\tShift+F%1").arg(slot) : QStringLiteral("\tF%1").arg(slot);
+  if (key.xkbCode != 0) text += QLatin1Char('\t') + QString::fromStdString(HotkeyName(key));
   return text;
 }
 
@@ -39,7 +40,8 @@ void MainWindow::UpdateStateItem(QAction* item, int command) {
   const StateSlots::Info info = session.HasCartridge()
                                     ? StateSlots::Read(session.GetCartridgeDigest(), slot)
                                     : StateSlots::Info{};
-  item->setText(SlotText(slot, info, save));
+  item->setText(
+      SlotText(slot, info, programKeys[(save ? kHotkeySaveState : kHotkeyLoadState) + slot - 1]));
   // Without a cartridge there is nothing to keep; an empty slot has nothing to load.
   item->setEnabled(session.HasCartridge() && (save || info.used));
   // A load shows the moment it goes back to.
@@ -109,9 +111,10 @@ void MainWindow::UpdateMute() {
 }
 
 bool MainWindow::OnTimeKey(uint32_t xkbCode, bool pressed) {
-  if (xkbCode == TimeControls::kFastForwardKey) {
+  const int action = FindHotkey(programKeys, xkbCode, 0, true);
+  if (action == kHotkeyFastForward) {
     timeControls.SetFastForwardHeld(pressed);
-  } else if (xkbCode == TimeControls::kRewindKey) {
+  } else if (action == kHotkeyRewind) {
     timeControls.SetRewindHeld(pressed);
   } else {
     return false;

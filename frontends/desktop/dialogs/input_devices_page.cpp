@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "frontends/desktop/dialogs/hotkeys_box.h"
 #include "frontends/desktop/dialogs/key_trap_window.h"
 #include "frontends/desktop/dialogs/message_boxes.h"
 #include "host/input/physical_keys.h"
@@ -117,6 +118,9 @@ InputDevicesPage::InputDevicesPage(HostInput& edited, JoystickHost& host, Messag
       Q_EMIT changed();
     });
   }
+  programKeys = new HotkeysBox(this);
+  connect(programKeys, &HotkeysBox::changed, this, &InputDevicesPage::changed);
+  layout->addWidget(programKeys);
   auto* defaults = Named(new QPushButton(QStringLiteral("&Defaults"), this), 1022);
   defaults->setAutoDefault(false);
   connect(defaults, &QPushButton::clicked, this, [this] {
@@ -235,7 +239,16 @@ void InputDevicesPage::OnCaptureKey(int controller) {
   ShowEntryDevice(controller);
 }
 
+void InputDevicesPage::SetProgramKeys(const Hotkeys& keys) {
+  programKeys->SetKeys(keys);
+}
+
+const Hotkeys& InputDevicesPage::WorkingProgramKeys() const {
+  return programKeys->Keys();
+}
+
 void InputDevicesPage::OnDefaults() {
+  programKeys->SetKeys(DefaultHotkeys());
   for (int c = 0; c < 2; ++c) {
     sources[c] = HostInput::kKeyboardSource;
     ResetKeyMap(c, maps[c]);
@@ -245,7 +258,8 @@ void InputDevicesPage::OnDefaults() {
 }
 
 int InputDevicesPage::ApplyPage() {
-  if (CheckMappings(0, 0) == 0 || CheckMappings(1, 1) == 0 || CheckMappings(0, 1) == 0) {
+  if (CheckMappings(0, 0) == 0 || CheckMappings(1, 1) == 0 || CheckMappings(0, 1) == 0 ||
+      programKeys->CheckKeys(maps, messages) == 0) {
     return kRefused;
   }
   settings.joystickSources = sources;

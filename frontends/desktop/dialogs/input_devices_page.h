@@ -15,9 +15,11 @@
 #include <QWidget>
 #include <array>
 
+#include "frontends/desktop/hotkeys.h"
 #include "host/input/host_input.h"
 #include "host/input/key_map.h"
 
+class HotkeysBox;
 class MessageBoxes;
 class QComboBox;
 class QPushButton;
@@ -42,6 +44,11 @@ class InputDevicesPage : public QWidget {
   // The first entry of controller a's working map that stands for the same key or
   // joystick button as `entry`, or -1.
   int FindMatchingEntry(int a, const KeyMapEntry& entry) const;
+
+  // The program's keys, edited beside the controllers' (before Initialize), and checked
+  // against them and each other by ApplyPage.
+  void SetProgramKeys(const Hotkeys& keys);
+  const Hotkeys& WorkingProgramKeys() const;
 
   const std::array<int32_t, 2>& WorkingSources() const { return sources; }
   const std::array<KeyMap, 2>& WorkingMaps() const { return maps; }
@@ -76,6 +83,7 @@ class InputDevicesPage : public QWidget {
   std::array<Row, 2> rows{};
   std::array<int32_t, 2> sources{HostInput::kKeyboardSource, HostInput::kKeyboardSource};
   std::array<KeyMap, 2> maps{};
+  HotkeysBox* programKeys = nullptr;
 };
 
 // The host's name of the key in an entry's key data, at most 64 characters.

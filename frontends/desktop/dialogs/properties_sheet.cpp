@@ -62,8 +62,16 @@ PropertiesSheet::PropertiesSheet(MainWindow& owner, int startPage, JoystickHost&
   inputPage = new InputDevicesPage(owner.Input(), joysticks, owner.Messages());
   connect(inputPage, &InputDevicesPage::changed, this, &PropertiesSheet::MarkChanged);
   AddPage(
-      inputPage, StringTable::kPageInputDevices, [this] { inputPage->Initialize(); },
-      [this] { return inputPage->ApplyPage() == InputDevicesPage::kApplied; });
+      inputPage, StringTable::kPageInputDevices,
+      [this, &owner] {
+        inputPage->SetProgramKeys(owner.ProgramKeys());
+        inputPage->Initialize();
+      },
+      [this, &owner] {
+        if (inputPage->ApplyPage() != InputDevicesPage::kApplied) return false;
+        owner.SetProgramKeys(inputPage->WorkingProgramKeys());
+        return true;
+      });
 
   const DialogUnits units(*this);
   tabs->setMinimumSize(units.X(kPageWidth), units.Y(kPageHeight));

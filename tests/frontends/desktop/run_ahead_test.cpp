@@ -189,8 +189,7 @@ TEST_F(RunAheadProgram, TheMenusSettingIsStoredAndTheBorderComesSooner) {
   EXPECT_EQ(fewest[0] - fewest[1], 1) << fewest[0];
   EXPECT_EQ(fewest[2], fewest[1]);
   window.OnCommand(Command::kRunAhead + 1);
-  window.close();
-  Application::Shutdown();
+  window.SaveSettings();
   EXPECT_EQ(Stored().RunAhead, 1u);
 }
 

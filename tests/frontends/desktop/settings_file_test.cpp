@@ -56,7 +56,16 @@ const std::string kDefaultFile =
     "VramTiming REG_DWORD 01000000\n"
     "Region REG_DWORD 00000000\n"
     "ModuleSoundEnable REG_BINARY 03\n"
-    "RunAhead REG_DWORD 00000000\n";
+    "RunAhead REG_DWORD 00000000\n"
+    // The program's keys: each one's xkb code and modifiers (hotkeys.h).
+    "Hotkeys REG_BINARY "
+    "4300000000000000440000000000000045000000000000004600000000000000"
+    "4700000000000000480000000000000049000000000000004a00000000000000"
+    "4b000000000000004c0000000000000043000000010000004400000001000000"
+    "4500000001000000460000000100000047000000010000004800000001000000"
+    "49000000010000004a000000010000004b000000010000004c00000001000000"
+    "310000000000000016000000000000007f000000000000002400000004000000"
+    "1b00000004000000200000000400000021000000040000003500000004000000\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -73,6 +82,7 @@ StoredSettings ChangedSettings() {
   s.SoundChannelEnable = 0x05;
   s.ModuleSoundEnable = 0x02;
   s.RunAhead = 2;
+  s.ProgramKeys[kHotkeyReset] = {27, kHotkeyCtrl};
   s.VolumeLevel = 14;
   s.PrimaryKeyMap[3] = {1, 7, 0x41, MakeKeyData(0x1E, false)};
   s.PrimaryKeyMap[17] = {-1, 5, 0x44, MakeKeyData(0x20, false)};
@@ -129,7 +139,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 23u);
+  EXPECT_EQ(lines, 24u);
 }
 
 struct ReadCase {
@@ -223,6 +233,7 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.Region = 0;
   expected.ModuleSoundEnable = 3;
   expected.RunAhead = 0;
+  expected.ProgramKeys = DefaultHotkeys();
   EXPECT_EQ(LoadText(cut), expected);
 }
 
@@ -282,6 +293,12 @@ TEST(SettingsFile, OutOfRangeValuesAreClampedOrReplaced) {
        [](auto& s) { s.VideoRefreshRate = 12; }},
       {"VolumeLevel 15", [](auto& s) { s.VolumeLevel = 15; }, [](auto& s) { s.VolumeLevel = 14; }},
       {"RunAhead 3", [](auto& s) { s.RunAhead = 3; }, [](auto& s) { s.RunAhead = 2; }},
+      {"a program key the table does not know, modifiers past their bits",
+       [](auto& s) {
+         s.ProgramKeys[kHotkeyPause] = {250, 0};
+         s.ProgramKeys[kHotkeyReset].modifiers = 0xFF;
+       },
+       [](auto& s) { s.ProgramKeys[kHotkeyReset].modifiers = kHotkeyModifiers; }},
       {"DisplayMode 9", [](auto& s) { s.DisplayMode = 9; }, none},
       {"DisplayMode -1", [](auto& s) { s.DisplayMode = -1; }, none},
       {"DisplayMode 3 stays", [](auto& s) { s.DisplayMode = 3; },
