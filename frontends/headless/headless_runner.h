@@ -34,6 +34,8 @@ enum HeadlessExit : int {
 
 struct HeadlessOptions {
   std::string cartridge;
+  // The image inside a zip archive `cartridge`; empty: the archive's only one.
+  std::string entry;
   std::string bios;  // empty: COLECO.ROM beside the executable
   uint32_t frames = 600;
   uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
