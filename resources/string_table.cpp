@@ -109,6 +109,17 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {136, "LastCartridgeDirectory"},
     {137, "VramTiming"},
     {138, "Region"},
+    {139, "ColecoVision ROM file or zip archive (*.ROM *.ZIP)"},
+    {140, "Choose a Cartridge"},
+    {141, "%s holds several cartridge images. Which one should run?"},
+    {142, "Screenshot saved: %s"},
+    {143, "The screenshot could not be saved in %s."},
+    {144, "Display"},
+    {145, "ScreenshotBorder"},
+    {146, "Scaling"},
+    {147, "PixelAspect"},
+    {148, "SmoothScaling"},
+    {149, "CrtEffect"},
 };
 
 }  // namespace

@@ -50,6 +50,25 @@ void DisplayWidget::RepaintNow() {
   update();
 }
 
+void DisplayWidget::SetPictureOptions(const PictureOptions& options) {
+  if (options == pictureOptions) return;
+  pictureOptions = options;
+  RepaintNote();
+}
+
+QRect DisplayWidget::PictureRect() const {
+  const bool fullScreen = display.IsFullScreenArrangement();
+  if (pictureOptions.scaling == ScalingMode::Stretch) {
+    if (!fullScreen) return rect();
+    // The 640 x 480 display scaled to the screen with its 4:3 aspect.
+    const QSize fitted = QSize(HostDisplay::kFullScreenWidth, HostDisplay::kFullScreenHeight)
+                             .scaled(size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+  }
+  return PlacePicture(size(), QSize(int(kFrameWidth), int(kFrameHeight)), pictureOptions.scaling,
+                      pictureOptions.consoleAspect);
+}
+
 void DisplayWidget::paintEvent(QPaintEvent*) {
   if (ownRepaint) {
     ownRepaint = false;
@@ -61,14 +80,24 @@ void DisplayWidget::paintEvent(QPaintEvent*) {
   const QImage* surface = display.GetPrimarySurface();
   if (surface == nullptr) {
     painter.fillRect(rect(), Qt::black);
-  } else if (!display.IsFullScreenArrangement()) {
-    painter.drawImage(rect(), *surface);
   } else {
-    // The 640 x 480 display scaled to the screen with its 4:3 aspect, black around it.
-    QSize fitted = surface->size().scaled(size(), Qt::KeepAspectRatio);
-    QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-    painter.fillRect(rect(), Qt::black);
-    painter.drawImage(target, *surface);
+    const QRect target = PictureRect();
+    // Full screen, the frame lies doubled inside the 640 x 480 display: only the frame is
+    // placed, unless the whole display is stretched.
+    QRect source = surface->rect();
+    if (display.IsFullScreenArrangement() && pictureOptions.scaling != ScalingMode::Stretch) {
+      source = QRect(HostDisplay::kFullScreenLeft, HostDisplay::kFullScreenTop,
+                     2 * int(kFrameWidth), 2 * int(kFrameHeight));
+    }
+    if (target != rect()) painter.fillRect(rect(), Qt::black);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, pictureOptions.smooth);
+    painter.drawImage(target, *surface, source);
+    const QImage& overlay = crtOverlay.For(target.size(), int(kFrameHeight), pictureOptions.effect);
+    if (!overlay.isNull()) {
+      painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+      painter.drawImage(target.topLeft(), overlay);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
   }
   if (!note.isEmpty()) PaintNote(painter);
 }
