@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "frontends/desktop/display/gl_picture_view.h"
 #include "frontends/desktop/display/host_display.h"
 
 DisplayWidget::DisplayWidget(HostDisplay& display, std::recursive_mutex& displayLock,
@@ -37,6 +38,7 @@ void DisplayWidget::ShowNote(const QString& text, std::chrono::milliseconds dura
 void DisplayWidget::RepaintNote() {
   ownRepaint = true;
   update();
+  if (DrawsOnGpu()) glView->update();
 }
 
 void DisplayWidget::RequestRepaint() {
@@ -48,12 +50,63 @@ void DisplayWidget::RepaintNow() {
   repaintPending.store(false);
   ownRepaint = true;
   update();
+  if (DrawsOnGpu()) glView->update();
 }
 
 void DisplayWidget::SetPictureOptions(const PictureOptions& options) {
   if (options == pictureOptions) return;
   pictureOptions = options;
+  UpdateGlView();
   RepaintNote();
+}
+
+bool DisplayWidget::DrawsOnGpu() const {
+  return glView != nullptr && !glView->isHidden();
+}
+
+void DisplayWidget::UpdateGlView() {
+  const bool wanted = pictureOptions.effect != CrtEffect::None && GpuEffectAvailable();
+  if (wanted && glView == nullptr) {
+    glView = new GlPictureView(
+        [this](GlPictureView::Frame& frame) {
+          TakePaint();
+          std::lock_guard lock(displayLock);
+          const QImage* surface = display.GetPrimarySurface();
+          if (surface == nullptr) return false;
+          frame.picture = surface->copy(PictureSource(*surface, &frame.lines))
+                              .convertToFormat(QImage::Format_RGB32);
+          frame.target = PictureRect();
+          frame.options = pictureOptions;
+          return true;
+        },
+        [this](QPainter& painter) {
+          if (!note.isEmpty()) PaintNote(painter);
+        },
+        this);
+    glView->setGeometry(rect());
+  }
+  if (glView != nullptr) glView->setVisible(wanted);
+}
+
+QRect DisplayWidget::PictureSource(const QImage& surface, int* lines) const {
+  // Full screen, the frame lies doubled inside the 640 x 480 display: only the frame is
+  // placed, unless the whole display is stretched.
+  QRect source = surface.rect();
+  if (display.IsFullScreenArrangement() && pictureOptions.scaling != ScalingMode::Stretch) {
+    source = QRect(HostDisplay::kFullScreenLeft, HostDisplay::kFullScreenTop, 2 * int(kFrameWidth),
+                   2 * int(kFrameHeight));
+  }
+  // The full-screen display has two rows a line, its margins whole lines.
+  *lines = source.height() >= 2 * int(kFrameHeight) ? source.height() / 2 : source.height();
+  return source;
+}
+
+void DisplayWidget::TakePaint() {
+  if (ownRepaint) {
+    ownRepaint = false;
+  } else if (onExpose) {
+    onExpose();
+  }
 }
 
 QRect DisplayWidget::PictureRect() const {
@@ -70,11 +123,8 @@ QRect DisplayWidget::PictureRect() const {
 }
 
 void DisplayWidget::paintEvent(QPaintEvent*) {
-  if (ownRepaint) {
-    ownRepaint = false;
-  } else if (onExpose) {
-    onExpose();
-  }
+  if (DrawsOnGpu()) return;  // the view over the widget paints
+  TakePaint();
   QPainter painter(this);
   std::lock_guard lock(displayLock);
   const QImage* surface = display.GetPrimarySurface();
@@ -82,17 +132,12 @@ void DisplayWidget::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
   } else {
     const QRect target = PictureRect();
-    // Full screen, the frame lies doubled inside the 640 x 480 display: only the frame is
-    // placed, unless the whole display is stretched.
-    QRect source = surface->rect();
-    if (display.IsFullScreenArrangement() && pictureOptions.scaling != ScalingMode::Stretch) {
-      source = QRect(HostDisplay::kFullScreenLeft, HostDisplay::kFullScreenTop,
-                     2 * int(kFrameWidth), 2 * int(kFrameHeight));
-    }
+    int lines = 0;
+    const QRect source = PictureSource(*surface, &lines);
     if (target != rect()) painter.fillRect(rect(), Qt::black);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, pictureOptions.smooth);
     painter.drawImage(target, *surface, source);
-    const QImage& overlay = crtOverlay.For(target.size(), int(kFrameHeight), pictureOptions.effect);
+    const QImage& overlay = crtOverlay.For(target.size(), lines, pictureOptions.effect);
     if (!overlay.isNull()) {
       painter.setCompositionMode(QPainter::CompositionMode_Multiply);
       painter.drawImage(target.topLeft(), overlay);
@@ -121,5 +166,6 @@ void DisplayWidget::PaintNote(QPainter& painter) {
 
 void DisplayWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (glView != nullptr) glView->setGeometry(rect());
   if (onResize) onResize(event->size().width(), event->size().height());
 }

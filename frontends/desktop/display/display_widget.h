@@ -3,7 +3,8 @@
 // windowed, or the 640 x 480 display scaled to fit with its aspect kept, full screen), and
 // a short note over it for a while ("State saved to slot 3"). The note is the widget's own,
 // drawn as it paints, never into the frame: pictures, screenshots and states leave it out.
-// The scanline and shadow-mask effect is drawn on the CPU (crt_overlay.h).
+// The scanline and shadow-mask effect is drawn on the GPU by an OpenGL view over the widget
+// where there is one (gl_picture_view.h), else on the CPU (crt_overlay.h).
 //
 // Threads: RequestRepaint may be called from any thread (the presenting one, usually); it
 // queues one repaint however often it is called before the repaint runs. Everything else
@@ -20,6 +21,7 @@
 #include "frontends/desktop/display/crt_overlay.h"
 #include "frontends/desktop/display/picture_scaler.h"
 
+class GlPictureView;
 class HostDisplay;
 class QPainter;
 class QTimer;
@@ -47,6 +49,8 @@ class DisplayWidget : public QWidget {
   // Where the picture is drawn now (the frame, without the full-screen display's margins,
   // unless it is stretched).
   QRect PictureRect() const;
+  // Whether the OpenGL view draws the picture now (the effect on, a GPU there).
+  bool DrawsOnGpu() const;
 
   // A paint the window system asked for (an expose); not called for RequestRepaint's own.
   std::function<void()> onExpose;
@@ -71,8 +75,14 @@ class DisplayWidget : public QWidget {
   QTimer* noteTimer;
   PictureOptions pictureOptions;
   CrtOverlay crtOverlay;
+  GlPictureView* glView = nullptr;
 
   void RepaintNow();
   void RepaintNote();
+  // The expose a paint answers, unless the repaint was our own.
+  void TakePaint();
+  // The part of the primary surface that is the picture, and the console lines it spans.
+  QRect PictureSource(const QImage& surface, int* lines) const;
+  void UpdateGlView();
   void PaintNote(QPainter& painter);
 };
