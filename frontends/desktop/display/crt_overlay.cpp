@@ -48,3 +48,18 @@ const QImage& CrtOverlay::For(QSize target, int lines, CrtEffect effect) {
   }
   return overlay;
 }
+
+void CrtOverlay::Apply(QImage& picture) const {
+  if (overlay.isNull() || picture.size() != overlay.size() ||
+      picture.format() != QImage::Format_RGB32) {
+    return;
+  }
+  const size_t bytes = size_t(picture.width()) * 4;
+  for (int y = 0; y < picture.height(); ++y) {
+    uint8_t* out = picture.scanLine(y);
+    const uint8_t* factor = overlay.constScanLine(y);
+    for (size_t i = 0; i < bytes; ++i) {
+      out[i] = static_cast<uint8_t>((uint32_t(out[i]) * factor[i] + 255) >> 8);
+    }
+  }
+}

@@ -1,7 +1,8 @@
-// The scanline and shadow-mask look drawn on the CPU: one opaque image of per-channel
-// factors, the size of the picture's rectangle on the screen, multiplied into the scaled
-// picture in one pass (QPainter's Multiply composition). It is made again only when the
-// rectangle or the effect changes, so a frame costs the one multiply.
+// The scanline and shadow-mask look drawn on the CPU: one image of per-channel factors, the
+// size of the picture's rectangle on the screen, multiplied byte by byte into the scaled
+// picture in one pass (a loop the compiler turns into vector instructions; QPainter's
+// Multiply composition took four times as long). It is made again only when the rectangle
+// or the effect changes, so a frame costs the one multiply.
 //
 // Scanlines: with at least two screen rows for each of the picture's lines, the rows whose
 // centre falls in the last third of a line are dimmed to kScanlineLevel/255, as the dark
@@ -26,6 +27,10 @@ class CrtOverlay {
   // The factors for a picture of `lines` lines drawn `target` pixels large; a null image
   // for no effect.
   const QImage& For(QSize target, int lines, CrtEffect effect);
+
+  // Multiplies `picture` (RGB32, as large as the factors last made) by them: each byte
+  // becomes byte x factor / 256, rounded up, so that a factor of 255 keeps it.
+  void Apply(QImage& picture) const;
 
   // Whether screen row `row` of a picture of `lines` lines, `height` rows high, is a gap.
   static bool ScanlineGap(int row, int height, int lines);

@@ -135,13 +135,22 @@ void DisplayWidget::paintEvent(QPaintEvent*) {
     int lines = 0;
     const QRect source = PictureSource(*surface, &lines);
     if (target != rect()) painter.fillRect(rect(), Qt::black);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, pictureOptions.smooth);
-    painter.drawImage(target, *surface, source);
     const QImage& overlay = crtOverlay.For(target.size(), lines, pictureOptions.effect);
-    if (!overlay.isNull()) {
-      painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-      painter.drawImage(target.topLeft(), overlay);
-      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (overlay.isNull()) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, pictureOptions.smooth);
+      painter.drawImage(target, *surface, source);
+    } else {
+      // Scaled into a buffer of our own, the factors multiplied in, then copied as it is.
+      if (effectBuffer.size() != target.size()) {
+        effectBuffer = QImage(target.size(), QImage::Format_RGB32);
+      }
+      QPainter scaler(&effectBuffer);
+      scaler.setCompositionMode(QPainter::CompositionMode_Source);
+      scaler.setRenderHint(QPainter::SmoothPixmapTransform, pictureOptions.smooth);
+      scaler.drawImage(effectBuffer.rect(), *surface, source);
+      scaler.end();
+      crtOverlay.Apply(effectBuffer);
+      painter.drawImage(target.topLeft(), effectBuffer);
     }
   }
   if (!note.isEmpty()) PaintNote(painter);

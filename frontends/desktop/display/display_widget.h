@@ -75,6 +75,7 @@ class DisplayWidget : public QWidget {
   QTimer* noteTimer;
   PictureOptions pictureOptions;
   CrtOverlay crtOverlay;
+  QImage effectBuffer;  // the scaled picture the CPU's effect is applied to
   GlPictureView* glView = nullptr;
 
   void RepaintNow();
