@@ -5,8 +5,9 @@
 // - User-interface thread: every handler (On...), the commands, the settings, the display
 //   creation and mode switches, the dialogs. It takes EmulationLock (through
 //   LockEmulation, which announces the wait and serves a pending invalid-instruction box)
-//   for Reset, Pause's sound part, the sound commands, saving and loading a slot, the Open
-//   dialog and the properties sheet; DisplayLock for the full-screen switches. It sets the
+//   for Reset, Pause's sound part, the sound commands, saving and loading a slot, taking a
+//   screenshot's picture, the Open dialog (and an archive's chooser) and the properties
+//   sheet; DisplayLock for the full-screen switches. It sets the
 //   fast-forward and rewind keys held (TimeControls' atomics) from the key events.
 // - The emulation thread (EmulationThread: the worker, or the idle passes) calls the pass
 //   operations of EmulationThread::Client under EmulationLock: the input poll, the slice's
