@@ -189,10 +189,7 @@ class Decoder {
         if (p < 2)
           return q == 0 ? std::string("LD ") + kIndirect[p] + ",A"
                         : std::string("LD A,") + kIndirect[p];
-        // Appended piece by piece: GCC 12 warns falsely on "(" + string at -O3.
-        std::string memory = "(";
-        memory += Address(Word(), AddressUse::kMemory);
-        memory += ")";
+        const std::string memory = "(" + Address(Word(), AddressUse::kMemory) + ")";
         const std::string other = p == 2 ? HlPair() : "A";
         return q == 0 ? "LD " + memory + "," + other : "LD " + other + "," + memory;
       }
@@ -284,10 +281,7 @@ class Decoder {
         return "OUT (C),0";
       case 2: return std::string(q == 0 ? "SBC HL," : "ADC HL,") + kPairs[p];
       case 3: {
-        // Appended piece by piece: GCC 12 warns falsely on "(" + string at -O3.
-        std::string memory = "(";
-        memory += Address(Word(), AddressUse::kMemory);
-        memory += ")";
+        const std::string memory = "(" + Address(Word(), AddressUse::kMemory) + ")";
         return q == 0 ? "LD " + memory + "," + kPairs[p]
                       : "LD " + std::string(kPairs[p]) + "," + memory;
       }
