@@ -137,6 +137,9 @@ class ConsoleMachine {
   // the scheduler's place in the NMI period; empty before Initialize. Between slices only,
   // by the thread that may call Run.
   std::vector<uint8_t> SaveState() const;
+  // The same written to `out` (a writer over a front end's buffer, say); false, with nothing
+  // written, before Initialize.
+  bool SaveState(StateWriter& out) const;
   // Applies a payload SaveState wrote, after checking all of it: on a refusal (false,
   // `problem` says why, as a clause) nothing has changed.
   bool LoadState(const uint8_t* data, size_t size, std::string* problem = nullptr);

@@ -10,10 +10,15 @@ constexpr StateSection kSchedulerSection{"SCHD", "the scheduler's state"};
 #include "core/machine/console_machine.h"
 
 std::vector<uint8_t> ConsoleMachine::SaveState() const {
-  if (initialized == 0) return {};
   // The RAMs and VRAM, and a little for everything else.
   StateWriter out(ConsoleMemory::kRamSize + ConsoleMemory::kModuleLowerSize +
                   ConsoleMemory::kModuleUpperSize + VideoProcessor::kVramSize + 1024);
+  if (!SaveState(out)) return {};
+  return out.Take();
+}
+
+bool ConsoleMachine::SaveState(StateWriter& out) const {
+  if (initialized == 0) return false;
   cpu.SaveState(out);
   memory.SaveState(out);
   video.SaveState(out);
@@ -24,7 +29,7 @@ std::vector<uint8_t> ConsoleMachine::SaveState() const {
   out.U32(GetCyclesLeft());
   out.End();
   video.SaveRaster(out, cpu.GetCycleCounter());
-  return out.Take();
+  return true;
 }
 
 bool ConsoleMachine::ReadState(StateReader& in) {

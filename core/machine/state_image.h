@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ inline constexpr size_t kStateHeaderSizeV1 = 68;
 // No image is larger: the fixed size a front end may reserve for one (libretro's
 // serialize_size). The payload of the largest machine stays well below it.
 inline constexpr size_t kMaxStateImageSize = 256 * 1024;
+// Room beyond a machine's image for the parts of its state whose size changes while it runs
+// (the sound generator's voice list, a controller's own part): see StateImageBound.
+inline constexpr size_t kStateImageGrowth = 1024;
 
 using CartridgeDigest = std::array<uint8_t, 32>;
 
@@ -101,3 +105,16 @@ std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine, const Cartrid
                                     const SessionStatePart& session, int64_t savedAt);
 bool LoadStateImage(ConsoleMachine& machine, const CartridgeDigest& cartridge, const uint8_t* data,
                     size_t size, std::string* problem, SessionStatePart* session);
+
+// The same image written into `out`, allocating nothing (a front end's save-state buffer):
+// its size, or 0 when the machine is not initialised or `out` is too small for it (the bytes
+// written are then no image). Every other save above goes through it.
+size_t SaveStateImage(const ConsoleMachine& machine, const CartridgeDigest& cartridge,
+                      const SessionStatePart& session, int64_t savedAt, std::span<uint8_t> out);
+// The size of the image the machine would save now, nothing written; 0 before it is
+// initialised.
+size_t StateImageSize(const ConsoleMachine& machine);
+// What no image of the machine as it is set up now outgrows: its image now and
+// kStateImageGrowth, at most kMaxStateImageSize. A front end that reserves a buffer once
+// for every state (libretro's serialize size) reserves this.
+size_t StateImageBound(const ConsoleMachine& machine);

@@ -54,7 +54,13 @@ BootRomResult EmulationSession::LoadBootRom(const BootRomSearch& search) {
   for (const std::string& place : search.places) {
     if (images == nullptr || !images->Exists(place)) continue;
     result.path = place;
-    if (machine.LoadBios(images->Read(place, ConsoleMachine::kMaxBiosLength)) != 0) {
+    const ImageData image = images->Read(place, ConsoleMachine::kMaxBiosLength);
+    if (image.problem.empty() && search.exactLength != 0 && image.length != search.exactLength) {
+      result.problem = "it is " + std::to_string(image.length) + " bytes long, not the " +
+                       std::to_string(search.exactLength) + " of the console's boot ROM";
+      break;
+    }
+    if (machine.LoadBios(image) != 0) {
       result.loaded = true;
       return result;
     }
@@ -90,8 +96,14 @@ bool EmulationSession::LoadCartridgeData(const uint8_t* data, uint32_t length) {
 }
 
 std::vector<uint8_t> EmulationSession::SaveState() const {
+  std::vector<uint8_t> image(StateImageSize(machine));
+  image.resize(SaveStateInto(image));
+  return image;
+}
+
+size_t EmulationSession::SaveStateInto(std::span<uint8_t> out, int64_t savedAt) const {
   const SessionStatePart part{static_cast<uint32_t>(GetAudioRate()), audioPending};
-  return SaveStateImage(machine, cartridgeDigest, part, StateTimeNow());
+  return SaveStateImage(machine, cartridgeDigest, part, savedAt, out);
 }
 
 bool EmulationSession::LoadState(const uint8_t* data, size_t size, std::string* problem) {

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct SessionOptions {
 // that a broken file of the user's is reported rather than passed over.
 struct BootRomSearch {
   std::vector<std::string> places;
+  // The one length a file may have (the console's 8 KB, for a front end that takes no
+  // shorter image); 0: any the machine takes.
+  uint32_t exactLength = 0;
   // Runs when no place exists, or the one that exists cannot be used; without it either is
   // a failure.
   const uint8_t* builtIn = nullptr;
@@ -130,6 +134,13 @@ class EmulationSession {
   // The state image of the machine now, with the session's sound clock; empty before
   // Initialize; between runs only.
   std::vector<uint8_t> SaveState() const;
+  // The same written into `out`, allocating nothing: its size, or 0 before Initialize or
+  // when `out` is too small. `savedAt` is the header's label: now, unless the caller wants
+  // the same machine to give the same bytes whenever it is saved.
+  size_t SaveStateInto(std::span<uint8_t> out, int64_t savedAt = StateTimeNow()) const;
+  // A buffer this size holds every state of the machine as it is set up now (see
+  // StateImageBound); 0 before Initialize.
+  size_t GetStateSizeBound() const { return StateImageBound(machine); }
   // Checks a state image whole, then applies it; on a refusal (false, `problem` says why,
   // as a clause) the machine is unchanged. Zero bytes after the image are allowed. The
   // sound goes on from the state's clock, so that a loaded state hands out the same samples

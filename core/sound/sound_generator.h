@@ -144,7 +144,9 @@ class SoundGenerator : public PortDevice, public SoundControl {
   void PointVoices();
   bool IsChannelPlaying(int channel) const { return soundOn && channelEnabled[channel] != 0; }
   bool SourceOf(const SoundVoice* voice, VoiceSource* source) const;
-  std::vector<SoundVoice*> AllVoices() const;
+  static constexpr size_t kVoiceCount = 8;  // three tones, three levels, two noises
+  // Every voice, in a fixed order, into `out`; how many: none until the voices are built.
+  size_t AllVoices(std::array<SoundVoice*, kVoiceCount>& out) const;
   void ReleaseVoices();
 
   uint8_t attachedPort = 0;

@@ -11,15 +11,16 @@ constexpr uint8_t kMaxVoices = 16;
 
 }  // namespace
 
-// Every voice, in a fixed order; empty until the voices are built.
-std::vector<SoundVoice*> SoundGenerator::AllVoices() const {
-  std::vector<SoundVoice*> voices;
-  if (!voicesReady) return voices;
+// Fixed arrays rather than lists: a state is saved into a front end's buffer on every frame
+// of its run-ahead, with nothing allocated.
+size_t SoundGenerator::AllVoices(std::array<SoundVoice*, kVoiceCount>& out) const {
+  if (!voicesReady) return 0;
+  size_t count = 0;
   for (const auto* group : {&toneVoices, &levelVoices}) {
-    for (const auto& voice : *group) voices.push_back(voice.get());
+    for (const auto& voice : *group) out[count++] = voice.get();
   }
-  for (const auto& voice : noiseVoices) voices.push_back(voice.get());
-  return voices;
+  for (const auto& voice : noiseVoices) out[count++] = voice.get();
+  return count;
 }
 
 void SoundGenerator::SaveState(StateWriter& out) const {
@@ -29,19 +30,19 @@ void SoundGenerator::SaveState(StateWriter& out) const {
   for (const uint16_t value : period) out.U16(value);
   out.U8(noise);
   // Voices that cannot tell their play state are left out as a whole.
-  std::vector<VoicePlayState> voices;
-  for (const SoundVoice* voice : AllVoices()) {
-    VoicePlayState state;
-    if (voice == nullptr || voice->GetPlayState(&state) < 0) {
-      voices.clear();
+  std::array<SoundVoice*, kVoiceCount> all{};
+  size_t count = AllVoices(all);
+  std::array<VoicePlayState, kVoiceCount> voices{};
+  for (size_t i = 0; i < count; ++i) {
+    if (all[i] == nullptr || all[i]->GetPlayState(&voices[i]) < 0) {
+      count = 0;
       break;
     }
-    voices.push_back(state);
   }
-  out.U8(static_cast<uint8_t>(voices.size()));
-  for (const VoicePlayState& voice : voices) {
-    out.U64(voice.position);
-    out.U32(voice.rate);
+  out.U8(static_cast<uint8_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    out.U64(voices[i].position);
+    out.U32(voices[i].rate);
   }
   out.End();
 }
@@ -78,8 +79,8 @@ bool SoundGenerator::LoadState(StateReader& in) {
   PointVoices();
   if (soundOn) StartEnabledChannels();
   // A state saved without voices (or with other ones) leaves them where they are.
-  const std::vector<SoundVoice*> all = AllVoices();
-  if (count == all.size()) {
+  std::array<SoundVoice*, kVoiceCount> all{};
+  if (count == AllVoices(all)) {
     for (uint8_t i = 0; i < count; ++i) all[i]->SetPlayState(voices[i]);
   }
   return true;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,17 @@ TEST(StateImage, HeaderIsTheOneTheFormatDescribes) {
     const CartridgeDigest digest = DigestOfCartridge(source.machine);
     const std::vector<uint8_t> reference = ReferenceImage(source.machine, 2, kSavedAt);
     EXPECT_EQ(FirstDifference(SaveStateImage(source.machine, digest, {}, kSavedAt), reference), -1);
+    // The same bytes written into a caller's larger buffer, nothing past them; one byte too
+    // few is refused.
+    EXPECT_EQ(StateImageSize(source.machine), reference.size());
+    EXPECT_EQ(StateImageBound(source.machine), reference.size() + kStateImageGrowth);
+    std::vector<uint8_t> buffer(reference.size() + 100, 0xA5);
+    ASSERT_EQ(SaveStateImage(source.machine, digest, {}, kSavedAt, buffer), reference.size());
+    EXPECT_EQ(FirstDifference({buffer.begin(), buffer.begin() + reference.size()}, reference), -1);
+    EXPECT_EQ(buffer.back(), 0xA5);
+    EXPECT_EQ(SaveStateImage(source.machine, digest, {}, kSavedAt,
+                             std::span(buffer).first(reference.size() - 1)),
+              0u);
 
     CartridgeDigest expected{};
     unsigned int length = 0;
@@ -476,6 +488,7 @@ TEST(StateImage, LargestMachineFitsTheFixedSize) {
   EXPECT_LE(SaveStateImage(rig.machine).size(), kMaxStateImageSize);
   ConsoleMachine bare;
   EXPECT_TRUE(SaveStateImage(bare).empty());
+  EXPECT_EQ(StateImageBound(bare), 0u);
   std::string problem;
   EXPECT_FALSE(SaveStateFile(bare, "/nonexistent/x", &problem));
   EXPECT_EQ(problem, "the machine is not set up");
