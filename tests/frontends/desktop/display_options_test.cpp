@@ -68,6 +68,7 @@ TEST_F(DisplayOptions, WholeMultiplesInACustomWindowWithBlackAround) {
   const QRect target = window.GetDisplayWidget()->PictureRect();
   EXPECT_EQ(target, QRect(128, 92, 544, 416));
   const auto [shown, frame] = Painted(window);
+  SaveScreenshot(window.GetDisplayWidget(), "whole_multiples.png");
   EXPECT_EQ(Differing(shown, frame, target, [](int, int, QRgb c) { return c; }), 0);
   EXPECT_TRUE(BlackOutside(shown, target));
 }
