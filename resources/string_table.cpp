@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resources/string_table.h"
 
 #include <array>
@@ -109,17 +110,18 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {136, "LastCartridgeDirectory"},
     {137, "VramTiming"},
     {138, "Region"},
-    {139, "ColecoVision ROM file or zip archive (*.ROM *.ZIP)"},
-    {140, "Choose a Cartridge"},
-    {141, "%s holds several cartridge images. Which one should run?"},
-    {142, "Screenshot saved: %s"},
-    {143, "The screenshot could not be saved in %s."},
-    {144, "Display"},
-    {145, "ScreenshotBorder"},
-    {146, "Scaling"},
-    {147, "PixelAspect"},
-    {148, "SmoothScaling"},
-    {149, "CrtEffect"},
+    {139, "ModuleSoundEnable"},
+    {140, "ColecoVision ROM file or zip archive (*.ROM *.ZIP)"},
+    {141, "Choose a Cartridge"},
+    {142, "%s holds several cartridge images. Which one should run?"},
+    {143, "Screenshot saved: %s"},
+    {144, "The screenshot could not be saved in %s."},
+    {145, "Display"},
+    {146, "ScreenshotBorder"},
+    {147, "Scaling"},
+    {148, "PixelAspect"},
+    {149, "SmoothScaling"},
+    {150, "CrtEffect"},
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's user-visible texts, by number. Every text a user sees comes from here;
 // "\n" in a text is a line break.
 #pragma once
@@ -87,17 +88,18 @@ inline constexpr int kNoteSlotEmpty = 135;      // "Slot %s is empty"
 inline constexpr int kValueLastCartridgeDirectory = 136;
 inline constexpr int kValueVramTiming = 137;
 inline constexpr int kValueRegion = 138;
-inline constexpr int kOpenFilterWithArchives = 139;  // "ColecoVision ROM file or zip ..."
-inline constexpr int kArchiveChooserTitle = 140;     // "Choose a Cartridge"
-inline constexpr int kArchiveChooserPrompt = 141;    // "%s holds several cartridge images. ..."
-inline constexpr int kNoteScreenshotSaved = 142;     // "Screenshot saved: %s"
-inline constexpr int kMsgScreenshotNotSaved = 143;   // "The screenshot could not be saved ..."
-inline constexpr int kPageDisplay = 144;             // "Display"
-inline constexpr int kValueScreenshotBorder = 145;
-inline constexpr int kValueScaling = 146;
-inline constexpr int kValuePixelAspect = 147;
-inline constexpr int kValueSmoothScaling = 148;
-inline constexpr int kValueCrtEffect = 149;
+inline constexpr int kValueModuleSoundEnable = 139;
+inline constexpr int kOpenFilterWithArchives = 140;  // "ColecoVision ROM file or zip ..."
+inline constexpr int kArchiveChooserTitle = 141;     // "Choose a Cartridge"
+inline constexpr int kArchiveChooserPrompt = 142;    // "%s holds several cartridge images. ..."
+inline constexpr int kNoteScreenshotSaved = 143;     // "Screenshot saved: %s"
+inline constexpr int kMsgScreenshotNotSaved = 144;   // "The screenshot could not be saved ..."
+inline constexpr int kPageDisplay = 145;             // "Display"
+inline constexpr int kValueScreenshotBorder = 146;
+inline constexpr int kValueScaling = 147;
+inline constexpr int kValuePixelAspect = 148;
+inline constexpr int kValueSmoothScaling = 149;
+inline constexpr int kValueCrtEffect = 150;
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

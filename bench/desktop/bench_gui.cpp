@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
 // The desktop program at real speed on the offscreen platform, playing the demo cartridge
 // with every frame presented and the rewind ring kept: whole-process CPU use, frames shown and
 // slices run per second, quietly and while every other core runs a busy loop (a user compiling
 // while playing); and the longest wait of the user-interface thread for EmulationLock over 100
-// Resets; then at Double size, the picture in whole multiples without the CRT look and with
-// it (scanlines and the shadow mask, drawn by the CPU). Where the time of the loaded run
-// went, thread by thread, goes to standard error.
+// Resets; over a minute at real speed, the sound queued for the device on average and the
+// times the device found the queue empty; then at Double size, the picture in whole multiples
+// without the CRT look and with it (scanlines and the shadow mask, drawn by the CPU). Where
+// the time of the loaded run went, thread by thread, goes to standard error.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -136,6 +138,12 @@ int main(int argc, char** argv) {
 
   const Run quiet = Measure(window, 10'000);
 
+  const uint64_t underrunsBefore = window.Audio().GetUnderruns();
+  window.Audio().TakeMeanQueuedMs();
+  QTest::qWait(60'000);
+  const double queuedMs = window.Audio().TakeMeanQueuedMs();
+  const uint64_t underruns = window.Audio().GetUnderruns() - underrunsBefore;
+
   const std::vector<pid_t> loops = StartBusyLoops();
   QTest::qWait(500);
   const auto threadsBefore = ThreadCpuSeconds();
@@ -184,6 +192,8 @@ int main(int argc, char** argv) {
   std::printf("gui-slices-behind-loaded %llu slices\n",
               static_cast<unsigned long long>(loaded.slicesBehind));
   std::printf("gui-lock-wait-ms %.2f ms\n", double(longest) / 1000.0);
+  std::printf("audio-queue-ms %.1f ms\n", queuedMs);
+  std::printf("audio-underruns-60s %llu underruns\n", static_cast<unsigned long long>(underruns));
   std::printf("gui-cpu-percent-double %.2f %%\n", doubled.cpuPercent);
   std::printf("gui-cpu-percent-crt %.2f %%\n", crt.cpuPercent);
   std::printf("gui-frames-per-second-crt %.1f fps\n", crt.framesPerSecond);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine state: the CPU's, the memory map's and the chips' sections and the
 // scheduler's place in the NMI period, in that order.
 #include "core/bus/state_stream.h"
@@ -24,6 +25,7 @@ bool ConsoleMachine::SaveState(StateWriter& out) const {
   video.SaveState(out);
   sound.SaveState(out);
   ay.SaveState(out);
+  soundMix.SaveState(out);
   controllers.SaveState(out);
   out.Begin(kSchedulerSection);
   out.U32(GetCyclesLeft());
@@ -32,12 +34,17 @@ bool ConsoleMachine::SaveState(StateWriter& out) const {
   return true;
 }
 
-bool ConsoleMachine::ReadState(StateReader& in) {
+bool ConsoleMachine::ReadState(StateReader& in, bool earlierSound) {
   cpu.LoadState(in);
   memory.LoadState(in);
   video.LoadState(in);
-  sound.LoadState(in);
-  ay.LoadState(in);
+  sound.LoadState(in, earlierSound);
+  ay.LoadState(in, earlierSound);
+  if (!earlierSound) {
+    soundMix.LoadState(in);
+  } else if (in.Applying()) {
+    soundMix.StartAfresh();
+  }
   controllers.LoadState(in);
   if (in.Begin(kSchedulerSection)) {
     const uint32_t left = in.U32();
@@ -64,13 +71,14 @@ bool ConsoleMachine::ReadState(StateReader& in) {
   return in.Ok();
 }
 
-bool ConsoleMachine::LoadState(const uint8_t* data, size_t size, std::string* problem) {
+bool ConsoleMachine::LoadState(const uint8_t* data, size_t size, std::string* problem,
+                               bool earlierSound) {
   std::string why = initialized == 0 ? "the machine is not set up" : "";
   if (why.empty()) {
     StateReader check(data, size, false);
-    if (ReadState(check)) {
+    if (ReadState(check, earlierSound)) {
       StateReader apply(data, size, true);
-      ReadState(apply);
+      ReadState(apply, earlierSound);
     }
     why = check.Problem();
   }

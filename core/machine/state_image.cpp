@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/machine/state_image.h"
 
 #include <algorithm>
@@ -133,9 +134,9 @@ bool ReadStateHeader(const uint8_t* data, size_t size, StateHeader& header, std:
     if (c < 0x20 || c > 0x7E) c = '?';
   }
   read.emulator = writer;
-  if (read.version != 1 && read.version != kStateFormatVersion) {
+  if (read.version < 1 || read.version > kStateFormatVersion) {
     return refuse("it is in save-state format " + std::to_string(read.version) +
-                  " (written by ZantorWin " + writer + "); this version reads formats 1 and " +
+                  " (written by ZantorWin " + writer + "); this version reads formats 1 to " +
                   std::to_string(kStateFormatVersion) + " only");
   }
   read.headerSize = read.version == 1 ? kStateHeaderSizeV1 : kStateHeaderSize;
@@ -253,7 +254,8 @@ bool LoadStateImage(ConsoleMachine& machine, const CartridgeDigest& loaded, cons
   if (header.version != 1 && !ReadSessionPart(machine, payload, length, part, sessionSize, why)) {
     return refuse("its contents do not fit this machine: " + why);
   }
-  if (!machine.LoadState(payload + sessionSize, length - sessionSize, &why)) {
+  if (!machine.LoadState(payload + sessionSize, length - sessionSize, &why,
+                         header.version < kStateFormatVersion)) {
     return refuse("its contents do not fit this machine: " + why);
   }
   if (session != nullptr) *session = part;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save-state images, shared by the desktop program, the headless runner and the libretro
 // core: the session's part and the machine's payload (ConsoleMachine::SaveState) behind a
 // header that says what it is, what it fits and when it was saved.
@@ -13,7 +14,10 @@
 //   76            payload: the session's section ("SESN"), then the machine's sections
 //
 // Format 1 (earlier versions) ends its header at 68 and its payload is the machine's
-// sections alone; it loads as before, with the session's part starting afresh.
+// sections alone; it loads as before, with the session's part starting afresh. Formats 1
+// and 2 hold the sound chips' registers without their counters (the sound then ran apart
+// from the emulated time): they load with the sound starting afresh. From format 3 the
+// machine's sound section holds the sound's place, and the session's part owes none.
 //
 // Loading checks, in this order, that there is something, that it is a state, its format
 // version, its length, its checksum, its cartridge, the session's part and the payload's
@@ -31,7 +35,7 @@
 
 class ConsoleMachine;
 
-inline constexpr uint32_t kStateFormatVersion = 2;
+inline constexpr uint32_t kStateFormatVersion = 3;
 inline constexpr size_t kStateHeaderSize = 76;
 inline constexpr size_t kStateHeaderSizeV1 = 68;
 // No image is larger: the fixed size a front end may reserve for one (libretro's

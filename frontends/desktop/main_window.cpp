@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction, the window handlers and the keyboard feed.
 #include "frontends/desktop/main_window.h"
 
@@ -42,7 +43,6 @@ MainWindow::MainWindow()
                        const std::vector<std::string>& names) {
     return AskArchiveEntry(&window, archive, names);
   };
-  session.UseAudioOutput(&audio);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
 }

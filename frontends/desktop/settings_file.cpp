@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/settings_file.h"
 
 #include <fcntl.h>
@@ -138,6 +139,8 @@ const StoredValue kValues[] = {
     TextValue<&StoredSettings::LastCartridgeDirectory>(StringTable::kValueLastCartridgeDirectory),
     IntegerValue<&StoredSettings::VramTiming>(StringTable::kValueVramTiming, "REG_DWORD"),
     IntegerValue<&StoredSettings::Region>(StringTable::kValueRegion, "REG_DWORD"),
+    IntegerValue<&StoredSettings::ModuleSoundEnable>(StringTable::kValueModuleSoundEnable,
+                                                     "REG_BINARY"),
     IntegerValue<&StoredSettings::Scaling>(StringTable::kValueScaling, "REG_DWORD"),
     IntegerValue<&StoredSettings::PixelAspect>(StringTable::kValuePixelAspect, "REG_DWORD"),
     IntegerValue<&StoredSettings::SmoothScaling>(StringTable::kValueSmoothScaling, "REG_DWORD"),
@@ -341,6 +344,7 @@ void ClampLoadedSettings(StoredSettings& s) {
   if (s.CrtEffect > 2) s.CrtEffect = defaults.CrtEffect;
   flag(s.ScreenshotBorder);
   s.SoundChannelEnable &= 0x0F;
+  s.ModuleSoundEnable &= 0x03;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
 
   const KeyMap* defaultMaps[] = {&defaults.PrimaryKeyMap, &defaults.SecondaryKeyMap};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
 // SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming, Region and the display's and
 // screenshots' values (Scaling, PixelAspect, SmoothScaling, CrtEffect, ScreenshotBorder), kept in a
@@ -48,8 +49,9 @@ struct StoredSettings {
   // Where the Open dialog starts: the directory of the cartridge loaded last, absolute; empty
   // before the first.
   std::string LastCartridgeDirectory;
-  uint32_t VramTiming = 1;  // VRAM accesses through the video chip's access windows
-  uint32_t Region = 0;      // 0 the NTSC console, 1 the PAL one, from the next reset
+  uint32_t VramTiming = 1;        // VRAM accesses through the video chip's access windows
+  uint32_t Region = 0;            // 0 the NTSC console, 1 the PAL one, from the next reset
+  uint8_t ModuleSoundEnable = 3;  // the module chip's switches: 1 its tones, 2 its noise
   // The picture in the window (display/picture_scaler.h): 0 stretched over the client area,
   // 1 the largest size that fits with its aspect kept, 2 the largest whole multiple that
   // fits; the console's pixels square (0) or 8:7 (1); sharp (0) or smooth (1) scaling; no
@@ -82,7 +84,8 @@ std::string SettingsFileText(const StoredSettings& settings);
 
 // Brings every loaded value into the range its users rely on. Clamped: NMIFrequency to
 // 10-80, VideoRefreshRate to 1-12, VolumeLevel to 0-14, each side of CustomSize to
-// 64-8192, the flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits.
+// 64-8192, the flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits,
+// ModuleSoundEnable to its low two.
 // Replaced by the default: DisplayMode outside 0-3, NMIControlType, Scaling and CrtEffect
 // outside 0-2, a joystick
 // device outside -1..15, and each key-map entry whose device is outside -1..15, whose

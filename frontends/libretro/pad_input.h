@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The front end's RetroPads and keyboard as the console's two hand controllers.
 //
 // Port 0 drives controller 1, port 1 controller 2: the D-pad or the left analog stick is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's client area: paints the host display's primary surface as the picture
 // options place and draw it (picture_scaler.h; by default stretched to the whole widget,
 // windowed, or the 640 x 480 display scaled to fit with its aspect kept, full screen), and

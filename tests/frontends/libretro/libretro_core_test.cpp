@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libretro core driven through its API by our own front end (test_front_end.h), the
 // way RetroArch drives it. Pictures are compared with the headless runner's, which runs
 // the same machine on the same open boot ROM: the core must show what the runner shows.
@@ -16,6 +17,7 @@
 #include "frontends/headless/headless_runner.h"
 #include "tests/frontends/libretro/libretro_test_support.h"
 #include "tests/frontends/libretro/test_front_end.h"
+#include "tests/support/earlier_states.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,8 +41,11 @@ Frame CoreFrame(const std::string& rom, int frames,
 std::vector<uint8_t> Format1State(const std::vector<uint8_t>& state, uint64_t cycles,
                                   uint64_t samples) {
   constexpr size_t kSessionPart = 20;
-  std::vector<uint8_t> old(state.begin(), state.begin() + ImageEnd(state));
-  old.erase(old.begin() + kStateHeaderSizeV1, old.begin() + kStateHeaderSize + kSessionPart);
+  const std::vector<uint8_t> machine = earlier_states::EarlierSoundLayout(std::vector<uint8_t>(
+      state.begin() + kStateHeaderSize + kSessionPart, state.begin() + ImageEnd(state)));
+  std::vector<uint8_t> old(kStateHeaderSizeV1 + machine.size());
+  std::copy_n(state.begin(), kStateHeaderSizeV1, old.begin());
+  std::copy(machine.begin(), machine.end(), old.begin() + kStateHeaderSizeV1);
   Put(old, 8, 1, 4);
   Put(old, 60, old.size() - kStateHeaderSizeV1, 4);
   Reseal(old, old.size());
