@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/screenshots.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots: the console's picture as it is now, as a PNG in the user's pictures
 // directory ($XDG_PICTURES_DIR/ZantorWin/, see XdgPicturesDirectory), named by the cartridge
 // and the local time ("Demo-2025-01-31-142503.png", "-2" and on for more in one second).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/files/cartridge_archive.h"
 
 #include <zip.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cartridge images inside zip archives, read with libzip, as players keep them. An archive
 // is read as images are (a regular file, a size limit), held in memory and never written
 // out: its entries' names name nothing on the disk. Its entry count is bounded before any

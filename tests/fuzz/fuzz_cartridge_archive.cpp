@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: a zip archive as the desktop program and the runner open it: its images
 // listed, then each one read under the cartridge's limit. The bytes go through a file, as the
 // reader takes a path; every answer is an image or a reason, never both, never neither.

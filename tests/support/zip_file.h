@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zip archives for the tests, written with libzip: entries of given bytes, stored or
 // deflated; a test that includes this links PkgConfig::LIBZIP.
 #pragma once

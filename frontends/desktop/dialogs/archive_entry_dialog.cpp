@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/dialogs/archive_entry_dialog.h"
 
 #include <QDialogButtonBox>

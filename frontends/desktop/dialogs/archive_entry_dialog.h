@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chooser of a zip archive that holds several cartridge images: their names in a list,
 // the first chosen, OK (or a double click) runs the chosen one, Cancel none.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/dialogs/display_page.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Display" page of the properties sheet: how the picture sits in the window (stretched,
 // fitted with its aspect kept, or whole multiples), the console's 8:7 pixels, smooth or
 // sharp scaling, the scanline and shadow-mask effect, and whether screenshots keep the

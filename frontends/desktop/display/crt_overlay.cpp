@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/display/crt_overlay.h"
 
 #include <vector>

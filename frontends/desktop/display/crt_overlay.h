@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanline and shadow-mask look drawn on the CPU: one image of per-channel factors, the
 // size of the picture's rectangle on the screen, multiplied byte by byte into the scaled
 // picture in one pass (a loop the compiler turns into vector instructions; QPainter's

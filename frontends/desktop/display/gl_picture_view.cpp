@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/display/gl_picture_view.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture with the scanline and shadow-mask look drawn on the GPU: an OpenGL view over
 // the display widget that takes the frame as a texture each paint and draws it into the
 // picture's rectangle with a fragment shader computing the CPU overlay's factors

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/display/picture_scaler.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the console's picture sits in the window's client area (or on the screen in full
 // screen), and how it is drawn there. The window's sizes (Normal 1:1, Double 2:1, Custom)
 // stay the client area's; the scaling only places the picture inside it, centred, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zipped cartridges in the program (offscreen): one image from the command line; several,
 // offered in the chooser from the Open command, a cancel leaving the cartridge as it was and
 // the Open dialog back on the archive; a damaged archive dropped on the window, refused with

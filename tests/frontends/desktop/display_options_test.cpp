@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture in the window (offscreen): the Display page's choices reach the widget and
 // are stored; whole multiples in a Custom window leave black around the picture, each
 // console pixel a square of screen pixels; the CPU's scanlines and shadow mask dim the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The effect drawn on the GPU (wherever OpenGL runs here, a software renderer taken too):
 // the same screen pixels as the CPU's overlay gives, within a step of rounding. Skipped
 // where no OpenGL context can be made (the offscreen platform without a display).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GoogleTest main for the GPU picture test: a QApplication on the X server the caller has
 // (Xvfb in the sanitizer pass, where Mesa's software renderer runs the shader), else on the
 // offscreen platform, where the test is skipped; audio through SDL's dummy driver.

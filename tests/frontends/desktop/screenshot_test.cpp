@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots in the running program (offscreen): the file's pixels are the runner's
 // picture of the same frame, with the border or without; the folder xdg-user-dirs names,
 // the file named by cartridge and time, the note; a folder that cannot be made says why.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner on zip archives: one image runs as the image itself does, one of several is
 // named with --entry, and an archive it cannot use is refused with message 25, the reason
 // and status 4. The reading's own cases are the archive tests' (tests/host/files).

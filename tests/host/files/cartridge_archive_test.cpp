@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cartridge images in zip archives: one image, two, none; damaged archives and images; the
 // bounds on the archive's size, its entry count and an image's size, each refused with its
 // clause before anything large is read or inflated.

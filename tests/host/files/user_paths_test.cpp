@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures directory as xdg-user-dirs records it: the file's forms, the fallback.
 #include "host/files/user_paths.h"
 

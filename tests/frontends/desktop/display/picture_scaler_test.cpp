@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the picture sits for several client areas in each scaling, and the CPU effect's
 // factors: which screen rows are scanline gaps, and the shadow mask's columns.
 #include "frontends/desktop/display/picture_scaler.h"
