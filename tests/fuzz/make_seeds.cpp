@@ -5,6 +5,7 @@
 // input scripts, the tests' golden pictures.
 //
 //   zw_fuzz_seeds OUTPUT
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
