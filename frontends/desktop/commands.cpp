@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: MIT
 // The menu, the accelerators, the command handlers, the window modes and presentation.
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
 
 #include "frontends/desktop/dialogs/about_box.h"
+#include "frontends/desktop/dialogs/properties_sheet.h"
 #include "frontends/desktop/display/display_widget.h"
 #include "frontends/desktop/main_window.h"
+#include "frontends/desktop/screenshots.h"
 #include "frontends/desktop/slot_menu_style.h"
 #include "frontends/desktop/state_slots.h"
+#include "host/files/image_file.h"
 #include "host/input/physical_keys.h"
+#include "resources/string_table.h"
 
 namespace {
 
@@ -26,6 +33,8 @@ constexpr int kPopupEnd = -1;
 constexpr MenuItem kMenu[] = {
     {"&File", 0},
     {"&Open cartridge ROM...\tAlt+O", Command::kOpenCartridge},
+    {"Save &screenshot\tF12", Command::kScreenshot},
+    {nullptr, 0},
     {"E&xit\tAlt+X", Command::kExit},
     {nullptr, kPopupEnd},
     {"&Emulation", 0},
@@ -67,6 +76,8 @@ constexpr MenuItem kMenu[] = {
     {"&Double size (2:1)\tAlt+2", Command::kDoubleSize},
     {"&Custom size\tAlt+C", Command::kCustomSize},
     {"&Fullscreen mode\tAlt+Enter", Command::kFullScreen},
+    {nullptr, 0},
+    {"&Properties...", Command::kDisplayProperties},
     {nullptr, kPopupEnd},
     {"&Sound", 0},
     {"&Off", Command::kSoundOff},
@@ -176,6 +187,7 @@ int MainWindow::HotkeyCommand(int action) {
     case kHotkeyOpen: return Command::kOpenCartridge;
     case kHotkeyProperties: return Command::kProperties;
     case kHotkeyExit: return Command::kExit;
+    case kHotkeyScreenshot: return Command::kScreenshot;
     default: return 0;
   }
 }
@@ -286,6 +298,8 @@ int MainWindow::OnCommand(int command) {
     case Command::kRunAhead + 0:
     case Command::kRunAhead + 1:
     case Command::kRunAhead + 2: OnRunAhead(command - Command::kRunAhead); break;
+    case Command::kScreenshot: OnScreenshot(); break;
+    case Command::kDisplayProperties: OnProperties(kDisplayPage); break;
     default:
       if (IsSlotCommand(command, Command::kSaveState))
         OnSaveState(command - Command::kSaveState + 1);
@@ -375,6 +389,37 @@ void MainWindow::OnOpenCartridge() {
     }
   });
   if (wasFullScreen) OnFullScreen();
+}
+
+// The picture is taken under EmulationLock, between slices: a whole frame. Saving it waits
+// for nothing the emulation needs.
+void MainWindow::OnScreenshot() {
+  LockEmulation();
+  const QImage picture = Screenshots::Picture(machine.GetVideoProcessor(), ScreenshotBorder != 0);
+  UnlockEmulation();
+  const std::string directory = Screenshots::Directory();
+  std::string problem;
+  const std::string path =
+      Screenshots::Save(picture, directory,
+                        Screenshots::FileName(session.HasCartridge() ? cartridgeName : "",
+                                              QDateTime::currentDateTime()),
+                        &problem);
+  if (!path.empty()) {
+    if (displayWidget != nullptr) {
+      const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+      displayWidget->ShowNote(
+          QString::fromStdString(StringTable::Get(StringTable::kNoteScreenshotSaved))
+              .replace(QStringLiteral("%s"), name));
+    }
+    return;
+  }
+  std::string text = StringTable::Format(StringTable::kMsgScreenshotNotSaved,
+                                         directory.empty() ? std::string("~/Pictures") : directory);
+  text += ' ';
+  text += ProblemSentence(problem);
+  ++modalDepth;
+  messages.ShowError(text);
+  FinishModal();
 }
 
 void MainWindow::OnAbout() {

@@ -15,6 +15,7 @@ constexpr uint32_t kR = 27;
 constexpr uint32_t kO = 32;
 constexpr uint32_t kP = 33;
 constexpr uint32_t kX = 53;
+constexpr uint32_t kF12 = 96;
 
 }  // namespace
 
@@ -32,6 +33,7 @@ Hotkeys DefaultHotkeys() {
   keys[kHotkeyOpen] = {kO, kHotkeyAlt};
   keys[kHotkeyProperties] = {kP, kHotkeyAlt};
   keys[kHotkeyExit] = {kX, kHotkeyAlt};
+  keys[kHotkeyScreenshot] = {kF12, 0};
   return keys;
 }
 
@@ -49,6 +51,7 @@ std::string HotkeyActionName(int action) {
     case kHotkeyOpen: return "Open cartridge";
     case kHotkeyProperties: return "Properties";
     case kHotkeyExit: return "Exit";
+    case kHotkeyScreenshot: return "Screenshot";
     default: return {};
   }
 }

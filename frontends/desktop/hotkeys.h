@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The program's own keys: the state slots, fast-forward and rewind (held), pause, full
-// screen, reset, open, properties and exit. Each is a physical key (its xkb code, as the
-// keyboard table names keys, so that it stays where it is on any layout) with Shift, Ctrl
-// or Alt, or none at all; the Input Devices page changes them and the settings keep them
-// (the stored value Hotkeys). Fast-forward and rewind act while their key is held, with
-// any modifiers.
+// screen, reset, open, properties, exit and the screenshot. Each is a physical key (its xkb code,
+// as the keyboard table names keys, so that it stays where it is on any layout) with Shift, Ctrl or
+// Alt, or none at all; the Input Devices page changes them and the settings keep them (the stored
+// value Hotkeys). Fast-forward and rewind act while their key is held, with any modifiers.
 //
 // A press triggers every hotkey of its key and modifiers, and the controllers see the key
 // too; so two hotkeys clash when one press would trigger both, and a hotkey without
@@ -32,7 +31,8 @@ enum HotkeyAction : int {
   kHotkeyOpen = 25,
   kHotkeyProperties = 26,
   kHotkeyExit = 27,
-  kHotkeyCount = 28,
+  kHotkeyScreenshot = 28,
+  kHotkeyCount = 29,
 };
 
 enum HotkeyModifier : uint32_t {

@@ -36,6 +36,8 @@ enum HeadlessExit : int {
 
 struct HeadlessOptions {
   std::string cartridge;
+  // The image inside a zip archive `cartridge`; empty: the archive's only one.
+  std::string entry;
   std::string bios;  // empty: COLECO.ROM beside the executable
   uint32_t frames = 600;
   uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
@@ -60,7 +62,7 @@ struct HeadlessOptions {
   bool failOnInvalid = false;
   bool failOnOsStub = false;
   bool failOnVramTiming = false;
-  // The report carries the audio's hash: the voices are mixed even without `audio`.
+  // The report carries the audio's hash: the machine makes the samples even without `audio`.
   bool hashAudio = false;
 };
 

@@ -56,6 +56,11 @@ const std::string kDefaultFile =
     "VramTiming REG_DWORD 01000000\n"
     "Region REG_DWORD 00000000\n"
     "ModuleSoundEnable REG_BINARY 03\n"
+    "Scaling REG_DWORD 00000000\n"
+    "PixelAspect REG_DWORD 00000000\n"
+    "SmoothScaling REG_DWORD 00000000\n"
+    "CrtEffect REG_DWORD 00000000\n"
+    "ScreenshotBorder REG_DWORD 01000000\n"
     "RunAhead REG_DWORD 00000000\n"
     // The program's keys: each one's xkb code and modifiers (hotkeys.h).
     "Hotkeys REG_BINARY "
@@ -65,7 +70,8 @@ const std::string kDefaultFile =
     "4500000001000000460000000100000047000000010000004800000001000000"
     "49000000010000004a000000010000004b000000010000004c00000001000000"
     "310000000000000016000000000000007f000000000000002400000004000000"
-    "1b00000004000000200000000400000021000000040000003500000004000000\n";
+    "1b00000004000000200000000400000021000000040000003500000004000000"
+    "6000000000000000\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -98,6 +104,11 @@ StoredSettings ChangedSettings() {
       "e/roms";
   s.VramTiming = 0;
   s.Region = 1;
+  s.Scaling = 2;
+  s.PixelAspect = 1;
+  s.SmoothScaling = 1;
+  s.CrtEffect = 2;
+  s.ScreenshotBorder = 0;
   return s;
 }
 
@@ -139,7 +150,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 24u);
+  EXPECT_EQ(lines, 29u);
 }
 
 struct ReadCase {
@@ -232,6 +243,11 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.VramTiming = 1;
   expected.Region = 0;
   expected.ModuleSoundEnable = 3;
+  expected.Scaling = 0;
+  expected.PixelAspect = 0;
+  expected.SmoothScaling = 0;
+  expected.CrtEffect = 0;
+  expected.ScreenshotBorder = 1;
   expected.RunAhead = 0;
   expected.ProgramKeys = DefaultHotkeys();
   EXPECT_EQ(LoadText(cut), expected);
@@ -304,6 +320,32 @@ TEST(SettingsFile, OutOfRangeValuesAreClampedOrReplaced) {
       {"DisplayMode 3 stays", [](auto& s) { s.DisplayMode = 3; },
        [](auto& s) { s.DisplayMode = 3; }},
       {"NMIControlType 3", [](auto& s) { s.NMIControlType = 3; }, none},
+      {"Scaling and CrtEffect 3",
+       [](auto& s) {
+         s.Scaling = 3;
+         s.CrtEffect = 0xFFFFFFFFu;
+       },
+       none},
+      {"Scaling and CrtEffect 2 stay",
+       [](auto& s) {
+         s.Scaling = 2;
+         s.CrtEffect = 2;
+       },
+       [](auto& s) {
+         s.Scaling = 2;
+         s.CrtEffect = 2;
+       }},
+      {"display flags nonzero",
+       [](auto& s) {
+         s.PixelAspect = 5;
+         s.SmoothScaling = 0x100;
+         s.ScreenshotBorder = 0;
+       },
+       [](auto& s) {
+         s.PixelAspect = 1;
+         s.SmoothScaling = 1;
+         s.ScreenshotBorder = 0;
+       }},
       {"flags nonzero",
        [](auto& s) {
          s.MultiThreaded = 7;
