@@ -46,6 +46,7 @@ class ProgramKeysTest : public DialogTest {
           auto* sheet = qobject_cast<PropertiesSheet*>(modal);
           ASSERT_NE(sheet, nullptr);
           QWidget* page = sheet->GetInputDevicesPage();
+          SaveScreenshot(sheet, "sheet_program_keys.png");
           Choose(Control<QComboBox>(page, 1180), QString::fromUtf8(command));
           Click(Control<QPushButton>(page, 1181));
           Choose(Control<QComboBox>(page, 1182), QString::fromUtf8(modifier));
