@@ -40,7 +40,7 @@ Ay8910::Ay8910() = default;
 void Ay8910::Connect(const uint32_t* cycleCounter, BandLimitedBuffer* output) {
   clock = cycleCounter;
   out = output;
-  if (clock != nullptr) lastCycle = *clock;
+  if (clock != nullptr) ticks.lastCycle = *clock;
 }
 
 uint8_t Ay8910::ReadPort(int port) {
@@ -60,7 +60,7 @@ void Ay8910::WritePort(int port, uint8_t value) {
       if (!selected) return;
       if (clock != nullptr) RunTo(*clock);
       if (recorder != nullptr) {
-        recorder->OnSoundWrite(SoundRecorder::Chip::Module, latch, value, lastCycle);
+        recorder->OnSoundWrite(SoundRecorder::Chip::Module, latch, value, ticks.lastCycle);
       }
       registers[latch] = value & kRegisterMask[latch];
       if (latch == 13) {
@@ -98,7 +98,7 @@ void Ay8910::Reset() {
 void Ay8910::RecordRegisters() const {
   if (recorder == nullptr || !present) return;
   for (uint8_t reg = 0; reg < 14; ++reg) {
-    recorder->OnSoundWrite(SoundRecorder::Chip::Module, reg, registers[reg], lastCycle);
+    recorder->OnSoundWrite(SoundRecorder::Chip::Module, reg, registers[reg], ticks.lastCycle);
   }
 }
 
@@ -236,15 +236,9 @@ void Ay8910::CatchUpPeriods() {
 }
 
 void Ay8910::RunTo(uint32_t now) {
-  const uint32_t elapsed = now - lastCycle;
-  if (static_cast<int32_t>(elapsed) <= 0) {
-    lastCycle = now;
-    return;
-  }
-  const uint32_t firstStep = lastCycle + (kCyclesPerTick - tickPhase);
-  const uint32_t steps = (tickPhase + elapsed) / kCyclesPerTick;
-  tickPhase = (tickPhase + elapsed) % kCyclesPerTick;
-  lastCycle = now;
+  const std::optional<ChipTicks::Run> run = ticks.RunTo(now);
+  if (!run) return;
+  const auto [firstStep, steps] = *run;
   // Without an output nothing is heard: the counters only count, and the output is brought
   // up to date at the end.
   const bool sounding = out != nullptr && out->GetRate() != 0;

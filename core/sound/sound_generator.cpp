@@ -26,7 +26,7 @@ SoundGenerator::SoundGenerator() {
 void SoundGenerator::Connect(const uint32_t* cycleCounter, BandLimitedBuffer* output) {
   clock = cycleCounter;
   out = output;
-  if (clock != nullptr) lastCycle = *clock;
+  if (clock != nullptr) ticks.lastCycle = *clock;
 }
 
 int SoundGenerator::Attach(int port) {
@@ -41,7 +41,7 @@ uint8_t SoundGenerator::ReadPort(int) {
 void SoundGenerator::WritePort(int, uint8_t value) {
   if (clock != nullptr) RunTo(*clock);
   if (recorder != nullptr)
-    recorder->OnSoundWrite(SoundRecorder::Chip::Console, 0, value, lastCycle);
+    recorder->OnSoundWrite(SoundRecorder::Chip::Console, 0, value, ticks.lastCycle);
   // A command (bit 7 set) selects a register and sets its low four bits; a data byte
   // sets the high six bits of a tone period, or replaces an attenuation or the noise.
   const bool command = (value & 0x80) != 0;
@@ -79,7 +79,7 @@ void SoundGenerator::Reset() {
 void SoundGenerator::RecordRegisters() const {
   if (recorder == nullptr) return;
   const auto send = [this](uint8_t value) {
-    recorder->OnSoundWrite(SoundRecorder::Chip::Console, 0, value, lastCycle);
+    recorder->OnSoundWrite(SoundRecorder::Chip::Console, 0, value, ticks.lastCycle);
   };
   const auto record = [this, &send](int reg) {
     const auto command = static_cast<uint8_t>(0x80 | reg << 4);
@@ -140,17 +140,9 @@ bool SoundGenerator::IsHeard(int channel) const {
 }
 
 void SoundGenerator::RunTo(uint32_t now) {
-  const uint32_t elapsed = now - lastCycle;
-  if (static_cast<int32_t>(elapsed) <= 0) {
-    // A counter that went back without a Rebase: take it from here.
-    lastCycle = now;
-    return;
-  }
-  // Step k (from 1) of this run comes at firstStep + (k - 1) x kCyclesPerTick.
-  const uint32_t firstStep = lastCycle + (kCyclesPerTick - tickPhase);
-  const uint32_t steps = (tickPhase + elapsed) / kCyclesPerTick;
-  tickPhase = (tickPhase + elapsed) % kCyclesPerTick;
-  lastCycle = now;
+  const std::optional<ChipTicks::Run> run = ticks.RunTo(now);
+  if (!run) return;
+  const auto [firstStep, steps] = *run;
   // Without an output nothing is heard: the counters only count, and the output is brought
   // up to date at the end.
   const bool sounding = out != nullptr && out->GetRate() != 0;
