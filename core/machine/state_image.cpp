@@ -68,7 +68,7 @@ std::string Size(size_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-// The session's section at the start of a format 2 payload, checked against what a session
+// The session's section at the start of a payload of format 2 on, checked against what a session
 // of `machine` can reach; `consumed` is its size.
 bool ReadSessionPart(const ConsoleMachine& machine, const uint8_t* payload, size_t length,
                      SessionStatePart& part, size_t& consumed, std::string& problem) {
@@ -132,9 +132,9 @@ bool ReadStateHeader(const uint8_t* data, size_t size, StateHeader& header, std:
     if (c < 0x20 || c > 0x7E) c = '?';
   }
   read.emulator = writer;
-  if (read.version != 1 && read.version != kStateFormatVersion) {
+  if (read.version < 1 || read.version > kStateFormatVersion) {
     return refuse("it is in save-state format " + std::to_string(read.version) +
-                  " (written by ZantorWin " + writer + "); this version reads formats 1 and " +
+                  " (written by ZantorWin " + writer + "); this version reads formats 1 to " +
                   std::to_string(kStateFormatVersion) + " only");
   }
   read.headerSize = read.version == 1 ? kStateHeaderSizeV1 : kStateHeaderSize;

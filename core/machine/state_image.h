@@ -13,7 +13,9 @@
 //   76            payload: the session's section ("SESN"), then the machine's sections
 //
 // Format 1 (earlier versions) ends its header at 68 and its payload is the machine's
-// sections alone; it loads as before, with the session's part starting afresh.
+// sections alone; it loads as before, with the session's part starting afresh. Format 2's
+// controllers' section is the mode alone (hand controllers); format 3 adds each port's
+// controller type and its part (a spinner's pulses), and loads format 2's as before.
 //
 // Loading checks, in this order, that there is something, that it is a state, its format
 // version, its length, its checksum, its cartridge, the session's part and the payload's
@@ -30,7 +32,7 @@
 
 class ConsoleMachine;
 
-inline constexpr uint32_t kStateFormatVersion = 2;
+inline constexpr uint32_t kStateFormatVersion = 3;
 inline constexpr size_t kStateHeaderSize = 76;
 inline constexpr size_t kStateHeaderSizeV1 = 68;
 // No image is larger: the fixed size a front end may reserve for one (libretro's

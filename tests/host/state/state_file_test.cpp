@@ -55,13 +55,30 @@ std::vector<uint8_t> SessionPart(uint32_t rate, uint64_t pending) {
   return part;
 }
 
+// A payload's controllers' section as formats 1 and 2 have it: the mode alone (hand
+// controllers in both ports, whose type numbers follow it now).
+std::vector<uint8_t> WithModeAlone(std::vector<uint8_t> payload) {
+  for (size_t at = 0; at + 8 <= payload.size(); at += 8 + Read32(&payload[at + 4])) {
+    if (std::string(payload.begin() + at, payload.begin() + at + 4) != "CTRL") continue;
+    EXPECT_EQ(Read32(&payload[at + 4]), 3u);
+    EXPECT_EQ(payload[at + 9], 0);
+    EXPECT_EQ(payload[at + 10], 0);
+    payload.erase(payload.begin() + at + 9, payload.begin() + at + 11);
+    Write32(&payload[at + 4], 1);
+    return payload;
+  }
+  ADD_FAILURE() << "no controllers' section";
+  return payload;
+}
+
 // The image as the format's description has it, the header filled in field by field, with
-// OpenSSL's SHA-256 of the cartridge and zlib's CRC-32: format 2 with a fresh session part
-// and `savedAt`, or format 1 as earlier versions wrote it.
+// OpenSSL's SHA-256 of the cartridge and zlib's CRC-32: format 2 or the current one with a
+// fresh session part and `savedAt`, or format 1 as earlier versions wrote it.
 std::vector<uint8_t> ReferenceImage(const ConsoleMachine& machine, uint32_t format,
                                     int64_t savedAt = 0) {
   std::vector<uint8_t> payload = format == 1 ? std::vector<uint8_t>{} : SessionPart(0, 0);
-  const std::vector<uint8_t> machinePart = machine.SaveState();
+  const std::vector<uint8_t> machinePart =
+      format < 3 ? WithModeAlone(machine.SaveState()) : machine.SaveState();
   payload.insert(payload.end(), machinePart.begin(), machinePart.end());
   std::vector<uint8_t> image(format == 1 ? kStateHeaderSizeV1 : kStateHeaderSize, 0);
   const std::string magic = "ZWSTATE\x1A";
@@ -157,7 +174,7 @@ TEST_F(StateFile, RefusalsNameTheReasonAndChangeNothing) {
     const char* reason;
   } cases[] = {
       {"another cartridge", otherImage, "saved with another cartridge"},
-      {"an unknown format version", version, "format 3 (written by ZantorWin 0.1)"},
+      {"an unknown format version", version, "format 4 (written by ZantorWin 0.1)"},
       {"a truncated payload", truncated, "cut short"},
       {"a truncated header", headerOnly, "less than a state's header"},
       {"a flipped payload byte", flipped, "checksum does not match"},
@@ -336,7 +353,8 @@ TEST(StateImage, HeaderIsTheOneTheFormatDescribes) {
     ASSERT_TRUE(source.Ok() && target.Ok());
     source.RunFrames(45);
     const CartridgeDigest digest = DigestOfCartridge(source.machine);
-    const std::vector<uint8_t> reference = ReferenceImage(source.machine, 2, kSavedAt);
+    const std::vector<uint8_t> reference =
+        ReferenceImage(source.machine, kStateFormatVersion, kSavedAt);
     EXPECT_EQ(FirstDifference(SaveStateImage(source.machine, digest, {}, kSavedAt), reference), -1);
 
     CartridgeDigest expected{};
@@ -352,10 +370,11 @@ TEST(StateImage, HeaderIsTheOneTheFormatDescribes) {
     }
     EXPECT_EQ(DigestHex(digest), hex);
 
-    for (const uint32_t format : {1u, 2u}) {
+    for (const uint32_t format : {1u, 2u, kStateFormatVersion}) {
       SCOPED_TRACE(format);
-      const std::vector<uint8_t> image =
-          format == 1 ? ReferenceImage(source.machine, 1) : reference;
+      const std::vector<uint8_t> image = format == kStateFormatVersion
+                                             ? reference
+                                             : ReferenceImage(source.machine, format, kSavedAt);
       StateHeader header;
       std::string problem;
       ASSERT_TRUE(ReadStateHeader(image.data(), image.size(), header, &problem)) << problem;
@@ -363,8 +382,8 @@ TEST(StateImage, HeaderIsTheOneTheFormatDescribes) {
       EXPECT_EQ(header.imageSize, image.size());
       EXPECT_EQ(header.cartridge, expected);
       EXPECT_EQ(header.emulator, EmulatorVersion());
-      EXPECT_EQ(header.hasSavedAt, format == 2);
-      EXPECT_EQ(header.savedAt, format == 2 ? kSavedAt : 0);
+      EXPECT_EQ(header.hasSavedAt, format != 1);
+      EXPECT_EQ(header.savedAt, format != 1 ? kSavedAt : 0);
 
       target.machine.Reset();
       SessionStatePart session{48000, 12345};
