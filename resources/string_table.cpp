@@ -109,6 +109,11 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {136, "LastCartridgeDirectory"},
     {137, "VramTiming"},
     {138, "Region"},
+    {139, "Controller1Type"},
+    {140, "Controller2Type"},
+    {141, "SpinnerRate"},
+    {142, "PrimaryExtraKeyMap"},
+    {143, "SecondaryExtraKeyMap"},
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ class SerialEeprom {
  public:
   enum class Part : uint8_t { C24C02 = 0, C24C256 = 1 };
   static constexpr uint32_t kMaxPageSize = 64;
+  static constexpr uint32_t kMaxSize = 32768;
 
   explicit SerialEeprom(Part part);
 

@@ -28,6 +28,9 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.LastCartridgeDirectory = window.LastCartridgeDirectory;
   stored.VramTiming = window.VramTiming;
   stored.Region = window.Region;
+  stored.Controller1Type = ControllerTypeName(window.Input().controllerTypes[0]);
+  stored.Controller2Type = ControllerTypeName(window.Input().controllerTypes[1]);
+  stored.SpinnerRate = window.Input().spinnerRate;
   return stored;
 }
 
@@ -58,6 +61,10 @@ int MainWindow::LoadSettings() {
   LastCartridgeDirectory = stored.LastCartridgeDirectory;
   VramTiming = stored.VramTiming;
   Region = stored.Region;
+  // Brought into range above: every name is a type's.
+  input.controllerTypes = {FindControllerType(stored.Controller1Type).value_or(ControllerType::Hand),
+                           FindControllerType(stored.Controller2Type).value_or(ControllerType::Hand)};
+  input.spinnerRate = stored.SpinnerRate;
   timeControls.SetEnabled(Rewind != 0);
   timeControls.SetFrameRate(NMIFrequency);
   return 1;

@@ -1,6 +1,7 @@
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
-// SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming and Region, kept in a text file
-// of our own under the user's configuration directory. One value a line, in stored order, with
+// SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming, Region, Controller1Type,
+// Controller2Type, SpinnerRate and the two key maps' extra entries, kept in a text file of
+// our own under the user's configuration directory. One value a line, in stored order, with
 // its name, its type and its bytes in hex (little-endian, the stored byte size; a text's bytes
 // as they are, without an ending zero):
 //
@@ -21,6 +22,7 @@
 #include <string_view>
 
 #include "host/files/user_paths.h"  // XdgConfigHome, XdgDataHome
+#include "host/input/host_input.h"
 #include "host/input/key_map.h"
 
 struct StoredSettings {
@@ -49,6 +51,12 @@ struct StoredSettings {
   std::string LastCartridgeDirectory;
   uint32_t VramTiming = 1;  // VRAM accesses through the video chip's access windows
   uint32_t Region = 0;      // 0 the NTSC console, 1 the PAL one, from the next reset
+  // What is plugged into each port, by the names of controller_types.h ("hand", ...).
+  std::string Controller1Type = "hand";
+  std::string Controller2Type = "hand";
+  uint32_t SpinnerRate = HostInput::kDefaultSpinnerRate;  // pulses a frame of a spinner key held
+  // PrimaryKeyMap and SecondaryKeyMap also hold the extra entries (18-22), stored apart as
+  // PrimaryExtraKeyMap and SecondaryExtraKeyMap.
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
@@ -72,7 +80,9 @@ std::string SettingsFileText(const StoredSettings& settings);
 
 // Brings every loaded value into the range its users rely on. Clamped: NMIFrequency to
 // 10-80, VideoRefreshRate to 1-12, VolumeLevel to 0-14, each side of CustomSize to
-// 64-8192, the five flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits.
+// 64-8192, SpinnerRate to 1-30, the flags to 0/1 (nonzero = 1), SoundChannelEnable to its
+// low four bits. A controller type no type has the name of is a hand controller; a Roller
+// Controller in one port puts it into the other too.
 // Replaced by the default: DisplayMode outside 0-3, NMIControlType outside 0-2, a joystick
 // device outside -1..15, and each key-map entry whose device is outside -1..15, whose
 // button is outside -1..31 or whose key code is outside 0-255 (the controller's default
