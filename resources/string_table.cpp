@@ -114,6 +114,9 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {141, "SpinnerRate"},
     {142, "PrimaryExtraKeyMap"},
     {143, "SecondaryExtraKeyMap"},
+    {144,
+     "The EEPROM kept for this cartridge in %s cannot be used, and stays as it is; the "
+     "cartridge starts with an erased EEPROM, which is not kept."},
 };
 
 }  // namespace

@@ -92,6 +92,7 @@ inline constexpr int kValueController2Type = 140;
 inline constexpr int kValueSpinnerRate = 141;
 inline constexpr int kValuePrimaryExtraKeyMap = 142;
 inline constexpr int kValueSecondaryExtraKeyMap = 143;
+inline constexpr int kMsgEepromRefused = 144;  // "The EEPROM kept for this cartridge in %s ..."
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -48,6 +48,9 @@ class SerialEeprom {
 
   // The memory, as it stands; the bytes are those a programmer or MAME's nvram file keeps.
   const uint8_t* GetBytes() const { return memory.get(); }
+  // The same for a host that keeps the memory itself and writes it in place (libretro's
+  // save RAM); such writes do not count as changes.
+  uint8_t* GetMutableBytes() { return memory.get(); }
   // Replaces the memory with `size` bytes (GetSize() of them); false, and nothing changes,
   // for another size.
   bool SetBytes(const uint8_t* bytes, uint32_t size);

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/cartridge/serial_eeprom.h"
 #include "core/video/video_display.h"
 #include "frontends/libretro/open_boot_rom.h"
-#include "frontends/libretro/pad_input.h"
 #include "frontends/libretro/palettes.h"
 #include "host/files/image_file.h"
 #include "resources/string_table.h"
@@ -133,8 +133,9 @@ void RetroCore::ApplyOptions(const CoreOptions& wanted, bool atLoad) {
                                     : ConsoleMachine::kDefaultNmiFrequency;
   session.SetOptions(machineOptions);
   if (atLoad || padChanged) {
-    frontEnd.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
-                         const_cast<retro_input_descriptor*>(InputDescriptors(options)));
+    frontEnd.environment(
+        RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
+        const_cast<retro_input_descriptor*>(InputDescriptors(options, controllerTypes)));
   }
   if (!atLoad && geometryChanged) {
     retro_system_av_info info{};
@@ -165,7 +166,7 @@ void RetroCore::Run() {
     ApplyOptions(ReadCoreOptions(frontEnd.environment), false);
   }
   if (frontEnd.inputPoll != nullptr) frontEnd.inputPoll();
-  PollControllers(frontEnd.inputState, options, machine.GetControllers());
+  PollControllers(frontEnd.inputState, options, machine.GetControllers(), spinners);
 
   session.RunFrame();
   SendAudio();
@@ -258,9 +259,32 @@ bool RetroCore::LoadState(const uint8_t* data, size_t size) {
 }
 
 void* RetroCore::GetMemoryData(unsigned id) {
+  if (id == RETRO_MEMORY_SAVE_RAM) {
+    SerialEeprom* eeprom =
+        machine.GetCartridgeBoard() != nullptr ? machine.GetCartridgeBoard()->GetEeprom() : nullptr;
+    return eeprom != nullptr ? eeprom->GetMutableBytes() : nullptr;
+  }
   return id == RETRO_MEMORY_SYSTEM_RAM ? machine.GetMemoryMap().GetRam() : nullptr;
 }
 
 size_t RetroCore::GetMemorySize(unsigned id) {
+  if (id == RETRO_MEMORY_SAVE_RAM) {
+    const CartridgeBoard* board = machine.GetCartridgeBoard();
+    const SerialEeprom* eeprom = board != nullptr ? board->GetEeprom() : nullptr;
+    return eeprom != nullptr ? eeprom->GetSize() : 0;
+  }
   return id == RETRO_MEMORY_SYSTEM_RAM ? ConsoleMemory::kRamSize : 0;
+}
+
+void RetroCore::SetControllerTypes(const std::array<ControllerType, 2>& types) {
+  controllerTypes = types;
+  spinners = {};
+  for (int port = 0; port < ControllerPorts::kPortCount; ++port) {
+    if (machine.GetControllers().GetType(port) != types[port]) {
+      machine.GetControllers().Plug(port, types[port]);
+    }
+  }
+  frontEnd.environment(
+      RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
+      const_cast<retro_input_descriptor*>(InputDescriptors(options, controllerTypes)));
 }

@@ -6,6 +6,7 @@
 // Threads: the front end calls every libretro entry point from one thread at a time.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/machine/console_machine.h"
 #include "core/session/emulation_session.h"
 #include "frontends/libretro/core_options.h"
+#include "frontends/libretro/pad_input.h"
 #include "host/files/file_images.h"
 
 // The front end's callbacks, as it handed them to the core.
@@ -56,8 +58,12 @@ class RetroCore {
   std::vector<uint8_t> SaveState();
   bool LoadState(const uint8_t* data, size_t size);
 
+  // The console's RAM, and the cartridge's EEPROM as the save RAM.
   void* GetMemoryData(unsigned id);
   size_t GetMemorySize(unsigned id);
+
+  // What the front end plugged into each port (the Roller Controller takes both).
+  void SetControllerTypes(const std::array<ControllerType, 2>& types);
 
  private:
   // Behind a format 1 image: the cycles run and the samples handed out, 8 bytes each.
@@ -82,4 +88,6 @@ class RetroCore {
   bool invalidReported = false;
   std::vector<int16_t> mono;
   std::vector<int16_t> stereo;
+  std::array<ControllerType, 2> controllerTypes{ControllerType::Hand, ControllerType::Hand};
+  PadSpinners spinners;
 };

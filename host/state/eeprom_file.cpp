@@ -36,6 +36,11 @@ EepromFileLoad LoadEepromFile(CartridgeBoard& board, const std::string& path,
 }
 
 bool StoreEepromFile(const SerialEeprom& eeprom, const std::string& path, std::string* problem) {
+  return StoreEepromFile(eeprom.GetBytes(), eeprom.GetSize(), path, problem);
+}
+
+bool StoreEepromFile(const uint8_t* bytes, size_t size, const std::string& path,
+                     std::string* problem) {
   const std::filesystem::path directory = std::filesystem::path(path).parent_path();
   std::error_code error;
   if (!directory.empty() && !std::filesystem::is_directory(directory, error)) {
@@ -43,5 +48,5 @@ bool StoreEepromFile(const SerialEeprom& eeprom, const std::string& path, std::s
     std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, error);
   }
-  return WriteFileAtomically(path, eeprom.GetBytes(), eeprom.GetSize(), problem);
+  return WriteFileAtomically(path, bytes, size, problem);
 }

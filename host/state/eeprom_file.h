@@ -6,6 +6,8 @@
 // lock).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/cartridge/cartridge_board.h"
@@ -27,3 +29,6 @@ EepromFileLoad LoadEepromFile(CartridgeBoard& board, const std::string& path, st
 // Writes the EEPROM's bytes to `path` atomically (a temporary file renamed over it), the
 // directory made (mode 0700) when missing.
 bool StoreEepromFile(const SerialEeprom& eeprom, const std::string& path, std::string* problem);
+// The same with the bytes copied out of the EEPROM before.
+bool StoreEepromFile(const uint8_t* bytes, size_t size, const std::string& path,
+                     std::string* problem);
