@@ -53,7 +53,18 @@ const std::string kDefaultFile =
     "Rewind REG_DWORD 01000000\n"
     "LastCartridgeDirectory REG_SZ\n"
     "VramTiming REG_DWORD 01000000\n"
-    "Region REG_DWORD 00000000\n";
+    "Region REG_DWORD 00000000\n"
+    "Controller1Type REG_SZ 68616e64\n"
+    "Controller2Type REG_SZ 68616e64\n"
+    "SpinnerRate REG_DWORD 04000000\n"
+    "PrimaryExtraKeyMap REG_BINARY "
+    "ffffffff020000005100000001001000ffffffff030000005700000001001100"
+    "ffffffff040000004100000001001e00ffffffffffffffffbc00000001003300"
+    "ffffffffffffffffbe00000001003400\n"
+    "SecondaryExtraKeyMap REG_BINARY "
+    "ffffffff020000004300000001002e00ffffffff030000005600000001002f00"
+    "ffffffff040000004200000001003000ffffffffffffffff4b00000001002500"
+    "ffffffffffffffff4c00000001002600\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -83,6 +94,11 @@ StoredSettings ChangedSettings() {
       "e/roms";
   s.VramTiming = 0;
   s.Region = 1;
+  s.Controller1Type = "super-action";
+  s.Controller2Type = "driving";
+  s.SpinnerRate = 9;
+  s.PrimaryKeyMap[kInputPedal] = {2, 6, 0x53, MakeKeyData(0x1F, false)};
+  s.SecondaryKeyMap[kInputSpinRight] = {-1, -1, 0x59, MakeKeyData(0x15, false)};
   return s;
 }
 
@@ -124,7 +140,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 21u);
+  EXPECT_EQ(lines, 26u);
 }
 
 struct ReadCase {
@@ -216,6 +232,9 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.LastCartridgeDirectory.clear();
   expected.VramTiming = 1;
   expected.Region = 0;
+  expected.Controller1Type = "hand";
+  expected.Controller2Type = "hand";
+  expected.SpinnerRate = StoredSettings{}.SpinnerRate;
   EXPECT_EQ(LoadText(cut), expected);
 }
 
@@ -324,6 +343,34 @@ TEST(SettingsFile, OutOfRangeValuesAreClampedOrReplaced) {
          s.SecondaryKeyMap[3].keyCode = 256;
          s.SecondaryKeyMap[4].keyCode = -1;
          s.SecondaryKeyMap[5].device = -2;
+       },
+       none},
+      {"SpinnerRate 0", [](auto& s) { s.SpinnerRate = 0; }, [](auto& s) { s.SpinnerRate = 1; }},
+      {"SpinnerRate 99", [](auto& s) { s.SpinnerRate = 99; }, [](auto& s) { s.SpinnerRate = 30; }},
+      {"controller types no type has",
+       [](auto& s) {
+         s.Controller1Type = "Hand";
+         s.Controller2Type = "joystick";
+       },
+       none},
+      {"controller types stay",
+       [](auto& s) {
+         s.Controller1Type = "none";
+         s.Controller2Type = "super-action";
+       },
+       [](auto& s) {
+         s.Controller1Type = "none";
+         s.Controller2Type = "super-action";
+       }},
+      {"a Roller Controller takes both ports", [](auto& s) { s.Controller2Type = "roller"; },
+       [](auto& s) {
+         s.Controller1Type = "roller";
+         s.Controller2Type = "roller";
+       }},
+      {"extra key entries out of range",
+       [](auto& s) {
+         s.PrimaryKeyMap[kInputPurple].device = 16;
+         s.SecondaryKeyMap[kInputSpinLeft].keyCode = 300;
        },
        none},
       {"key entries in range stay",
