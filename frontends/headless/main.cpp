@@ -2,10 +2,10 @@
 #include <array>
 #include <cstdint>
 #include <exception>
-#include <optional>
-#include <string_view>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,12 +75,12 @@ std::array<ControllerType, 2> ControllerChoices(const std::vector<std::string>& 
                           ? std::nullopt
                           : FindControllerType(std::string_view(entry).substr(colon + 1));
     if (port != "0" && port != "1") {
-      throw CLI::ValidationError("--controller", "expected N:TYPE with N 0 or 1, got \"" + entry +
-                                                     "\"");
+      throw CLI::ValidationError("--controller",
+                                 "expected N:TYPE with N 0 or 1, got \"" + entry + "\"");
     }
     if (!type) {
-      throw CLI::ValidationError("--controller", "\"" + entry + "\": the types are " +
-                                                     ControllerTypeNames());
+      throw CLI::ValidationError("--controller",
+                                 "\"" + entry + "\": the types are " + ControllerTypeNames());
     }
     const int n = port == "1" ? 1 : 0;
     const std::array<ControllerType, 2> before = types;
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
       return status;
     }
     if (status == kExitMachine || status == kExitBios || status == kExitCartridge ||
-        status == kExitState) {
+        status == kExitState || status == kExitEeprom) {
       for (const std::string& error : runner.Errors()) std::cerr << kName << ": " << error << "\n";
       return status;
     }

@@ -207,6 +207,7 @@ TEST_F(RunnerControllers, OptionsRefuseWhatCannotBe) {
     const Result r = Run(args);
     EXPECT_EQ(r.status, c.status) << c.args[1] << "\n" << r.err;
     EXPECT_TRUE(Has(r.err, c.fragment)) << r.err;
+    EXPECT_EQ(r.out, "") << "no report without a run";
   }
   EXPECT_FALSE(fs::exists(Path("x.eeprom")));
   EXPECT_FALSE(fs::exists(Path("y.eeprom")));
