@@ -225,6 +225,8 @@ bool MainWindow::LoadCartridgeFile(const std::string& path) {
 }
 
 void MainWindow::StoreEeprom() {
+  // Only a cartridge with an EEPROM to keep takes the emulation's lock for it.
+  if (eeprom.GetPath().empty()) return;
   LockEmulation();
   eeprom.Collect(machine.GetCartridgeBoard());
   UnlockEmulation();

@@ -10,6 +10,7 @@
 
 #include "core/controllers/controller_types.h"
 #include "core/machine/console_machine.h"
+#include "tests/core/machine/fake_timer_services.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ std::vector<uint8_t> Program(uint16_t offLoops) {
 }
 
 struct Rig {
-  explicit Rig(uint16_t offLoops = 1) {
+  explicit Rig(uint16_t offLoops = 1, TimerServices* timers = nullptr) : machine(timers) {
     EXPECT_EQ(machine.Initialize(), 1);
     const std::vector<uint8_t> bios = Program(offLoops);
     EXPECT_NE(machine.LoadBiosData(bios.data(), 0x2000), 0u);
@@ -134,6 +135,31 @@ TEST(SpinnerInterrupts, EachPulseIsTakenAtItsCycleWhateverTheSlices) {
       first = records;
     } else {
       EXPECT_EQ(records, first);
+    }
+  }
+}
+
+// In Timer mode the boundaries come from the host's timer; the pulses, spread over a period
+// of the frequency, are taken at their cycles all the same.
+TEST(SpinnerInterrupts, InTimerModeTooThePulsesComeAtTheirCycles) {
+  std::vector<Record> first;
+  for (const uint32_t slice : {100000u, 2048u, 500u}) {
+    SCOPED_TRACE(slice);
+    FakeTimerServices timers;
+    Rig rig(1, &timers);
+    ASSERT_NE(rig.machine.SetSpeedControl(NmiControlType::Timer, 60), 0u);
+    rig.machine.GetControllers().SetInput(0, {0, 2});
+    rig.RunTo(60000, slice);
+    const uint32_t spacing = ConsoleMachine::kCpuClock / 60 / 2;
+    ASSERT_EQ(rig.recorder.records.size(), 4u);
+    EXPECT_GE(rig.recorder.records[0].cycle, spacing / 2);
+    EXPECT_LE(rig.recorder.records[0].cycle, spacing / 2 + 80);
+    EXPECT_GE(rig.recorder.records[2].cycle, spacing / 2 + spacing);
+    EXPECT_LE(rig.recorder.records[2].cycle, spacing / 2 + spacing + 80);
+    if (first.empty()) {
+      first = rig.recorder.records;
+    } else {
+      EXPECT_EQ(rig.recorder.records, first);
     }
   }
 }
