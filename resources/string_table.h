@@ -87,12 +87,13 @@ inline constexpr int kNoteSlotEmpty = 135;      // "Slot %s is empty"
 inline constexpr int kValueLastCartridgeDirectory = 136;
 inline constexpr int kValueVramTiming = 137;
 inline constexpr int kValueRegion = 138;
-inline constexpr int kValueController1Type = 139;
-inline constexpr int kValueController2Type = 140;
-inline constexpr int kValueSpinnerRate = 141;
-inline constexpr int kValuePrimaryExtraKeyMap = 142;
-inline constexpr int kValueSecondaryExtraKeyMap = 143;
-inline constexpr int kMsgEepromRefused = 144;  // "The EEPROM kept for this cartridge in %s ..."
+inline constexpr int kValueModuleSoundEnable = 139;
+inline constexpr int kValueController1Type = 140;
+inline constexpr int kValueController2Type = 141;
+inline constexpr int kValueSpinnerRate = 142;
+inline constexpr int kValuePrimaryExtraKeyMap = 143;
+inline constexpr int kValueSecondaryExtraKeyMap = 144;
+inline constexpr int kMsgEepromRefused = 145;  // "The EEPROM kept for this cartridge in %s ..."
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -102,6 +102,15 @@ class Decoder {
     return Hex16(address);
   }
 
+  // "(nn)": appended, not "(" + a temporary, on which GCC 12 at -O3 warns falsely of an
+  // overlapping copy (-Wrestrict) and fails the Release build.
+  std::string MemoryOperand() {
+    std::string operand = "(";
+    operand += Address(Word(), AddressUse::kMemory);
+    operand += ")";
+    return operand;
+  }
+
   uint16_t Word() {
     const uint8_t low = Next();
     return static_cast<uint16_t>(low | Next() << 8);
@@ -189,7 +198,7 @@ class Decoder {
         if (p < 2)
           return q == 0 ? std::string("LD ") + kIndirect[p] + ",A"
                         : std::string("LD A,") + kIndirect[p];
-        const std::string memory = "(" + Address(Word(), AddressUse::kMemory) + ")";
+        const std::string memory = MemoryOperand();
         const std::string other = p == 2 ? HlPair() : "A";
         return q == 0 ? "LD " + memory + "," + other : "LD " + other + "," + memory;
       }
@@ -281,7 +290,7 @@ class Decoder {
         return "OUT (C),0";
       case 2: return std::string(q == 0 ? "SBC HL," : "ADC HL,") + kPairs[p];
       case 3: {
-        const std::string memory = "(" + Address(Word(), AddressUse::kMemory) + ")";
+        const std::string memory = MemoryOperand();
         return q == 0 ? "LD " + memory + "," + kPairs[p]
                       : "LD " + std::string(kPairs[p]) + "," + memory;
       }

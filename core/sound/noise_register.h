@@ -15,6 +15,19 @@ class NoiseRegister {
 
   explicit NoiseRegister(bool white) : white(white) {}
 
+  // Back to the start value, periodic or white from now on.
+  void Restart(bool whiteNoise) {
+    white = whiteNoise;
+    bits = kReset;
+  }
+  // A value from a state: 17 bits, not 0 (it would stay there).
+  static bool IsValid(uint32_t value) { return value != 0 && value < (1u << 17); }
+  void Set(bool whiteNoise, uint32_t value) {
+    white = whiteNoise;
+    bits = value;
+  }
+  bool IsWhite() const { return white; }
+
   // Shifts once and returns the new output bit.
   int Shift() {
     const uint32_t feedback = white ? ((bits >> 2) ^ (bits >> 3)) & 1 : (bits >> 2) & 1;

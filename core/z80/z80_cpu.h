@@ -20,7 +20,8 @@
 // Deliberately not emulated: flag bits 5 and 3 (never computed, only cleared or kept),
 // MEMPTR, the EI delay, R's per-fetch counting (R counts once per pass, in eight bits), the
 // undocumented index-half and duplicate forms (these are invalid sequences that go to the
-// trap callback), bus contention and any wait state other than the M1 one.
+// trap callback), bus contention and any wait state other than the M1 one and those a
+// device holds an output for (SetOutputWait).
 #pragma once
 
 #include <array>
@@ -145,6 +146,17 @@ class Z80Cpu {
   // One wait state per opcode fetch (the console's timing); off after construction.
   void SetM1WaitStates(bool on) { m1WaitStates = on; }
   bool GetM1WaitStates() const { return m1WaitStates; }
+  // An output to one of `ports` holds the CPU as a device's READY does: its I/O cycle
+  // goes on `cycles` T-states after the access (the I/O cycle's own wait state among
+  // them), so the instruction takes that many less one longer. 0 for none, the default.
+  template <typename Ranges>
+  void SetOutputWait(const Ranges& ranges, uint8_t cycles) {
+    for (const PortRange& range : ranges) {
+      for (int port = range.first; port < range.first + range.count && port < kPortCount; ++port) {
+        outputWait[port] = cycles > 1 ? static_cast<uint8_t>(cycles - 1) : 0;
+      }
+    }
+  }
   // Safe from any thread.
   void RaiseNmi() { nmiPending.store(1, std::memory_order_relaxed); }
   int SetTrapCallback(TrapCallback callback, void* context);
@@ -243,6 +255,8 @@ class Z80Cpu {
   std::array<int16_t, kPortCount> inputMap;
   std::array<int16_t, kPortCount> outputMap;
   std::array<PortDevice*, kDeviceTableSize> devices;
+  // Wait states an output to each port adds beyond the I/O cycle's own.
+  std::array<uint8_t, kPortCount> outputWait{};
   // The counter value at the execution loop's next check point, which its budget counts down
   // to; a field rather than a local, so that it takes no host register from the loop.
   int64_t checkLimit = 0;

@@ -95,7 +95,8 @@
     if (InterruptWaiting()) CHECK_NOW(); \
   } while (0)
 // A call out of the loop (the Loop* functions) with the registers in their fields around
-// it: the result's low 16 bits are the value read, the bits above kCheckNow or 0.
+// it: the result's low 16 bits are the value read, the bits above the cycles it took (a
+// device's wait states) plus kCheckNow or 0.
 #define CALL_OUT(call)                                            \
   ({                                                              \
     SPILL_REGISTERS();                                            \

@@ -98,9 +98,10 @@ uint64_t Z80Cpu::LoopWrite16(uint16_t address, uint16_t value) {
 uint64_t Z80Cpu::LoopInput(uint8_t port) {
   return InputPort(port) | CheckAfterCall();
 }
+// A device's wait states are charged as the call's cycles, in the budget's units.
 uint64_t Z80Cpu::LoopOutput(uint8_t port, uint8_t value) {
   OutputPort(port, value);
-  return CheckAfterCall();
+  return CheckAfterCall() + static_cast<uint64_t>(CYCLES(outputWait[port]));
 }
 
 void Z80Cpu::Run(int64_t limit) {

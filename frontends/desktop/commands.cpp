@@ -252,6 +252,7 @@ void MainWindow::OnPause() {
     machine.EnableSound(1);
   }
   UnlockEmulation();
+  UpdateMute();
 }
 
 void MainWindow::OnSoundOff() {
@@ -275,7 +276,11 @@ void MainWindow::RunWithEmulationHeld(const std::function<void()>& dialog) {
   ++modalDepth;
   LockEmulation();
   machine.EnableSound(0);
+  emulationHeld = true;
+  UpdateMute();
   dialog();
+  emulationHeld = false;
+  UpdateMute();
   if (Paused.load() == 0 && SoundEnabled != 0) machine.EnableSound(1);
   UnlockEmulation();
   FinishModal();

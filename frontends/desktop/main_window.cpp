@@ -38,7 +38,6 @@ MainWindow::MainWindow()
   ResetKeyMap(1, input.keyMaps[1]);
   showPropertiesSheet = [](MainWindow& window, int page) { ShowPropertiesSheet(window, page); };
   askCartridgePath = &AskCartridgePath;
-  session.UseAudioOutput(&audio);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
 }

@@ -24,6 +24,8 @@ constexpr int kEepromStoreMs = 1000;
 bool MainWindow::StartEmulation() {
   LoadSettings();
   if (display.CreateDisplay(false, BitsPerPixel.load()) != kDisplayOk) return false;
+  // Without a device the machine makes no samples, and the sound is not available.
+  if (audio.Open()) session.UseEmulatedTimeAudio(audio.GetSampleRate());
   if (!session.Initialize(MachineOptions())) return false;
   OfferFastForward();
   session.SetFrameCallback(&MainWindow::OnFrame, this);
@@ -140,6 +142,9 @@ EmulationThread::Client::Slice MainWindow::PrepareSlice() {
 
 void MainWindow::AfterSlice() {
   timeControls.AfterSlice(machine, framesRun.load());
+  sliceSamples.clear();
+  session.TakeAudio(sliceSamples);
+  audio.Queue(sliceSamples.data(), sliceSamples.size());
 }
 
 int MainWindow::ShowTrapBox(const std::string& text) {
@@ -163,6 +168,8 @@ void MainWindow::ApplySoundLevels() {
   for (int channel = 0; channel < SoundGenerator::kChannels; ++channel) {
     sound.SetChannelEnabled(channel, (SoundChannelEnable >> channel) & 1);
   }
+  sound.SetChannelEnabled(SoundControl::kModuleTones, ModuleSoundEnable & 1);
+  sound.SetChannelEnabled(SoundControl::kModuleNoise, (ModuleSoundEnable >> 1) & 1);
 }
 
 void MainWindow::OnFrame(void* context) {

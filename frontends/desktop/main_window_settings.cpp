@@ -17,6 +17,7 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.NMIControlType = window.NMIControlType;
   stored.SoundEnabled = window.SoundEnabled;
   stored.SoundChannelEnable = window.SoundChannelEnable;
+  stored.ModuleSoundEnable = window.ModuleSoundEnable;
   stored.VolumeLevel = window.VolumeLevel;
   stored.PrimaryKeyMap = window.Input().keyMaps[0];
   stored.SecondaryKeyMap = window.Input().keyMaps[1];
@@ -50,6 +51,7 @@ int MainWindow::LoadSettings() {
   NMIControlType = stored.NMIControlType;
   SoundEnabled = stored.SoundEnabled;
   SoundChannelEnable = stored.SoundChannelEnable;
+  ModuleSoundEnable = stored.ModuleSoundEnable;
   VolumeLevel = stored.VolumeLevel;
   input.keyMaps[0] = stored.PrimaryKeyMap;
   input.keyMaps[1] = stored.SecondaryKeyMap;
@@ -62,8 +64,9 @@ int MainWindow::LoadSettings() {
   VramTiming = stored.VramTiming;
   Region = stored.Region;
   // Brought into range above: every name is a type's.
-  input.controllerTypes = {FindControllerType(stored.Controller1Type).value_or(ControllerType::Hand),
-                           FindControllerType(stored.Controller2Type).value_or(ControllerType::Hand)};
+  input.controllerTypes = {
+      FindControllerType(stored.Controller1Type).value_or(ControllerType::Hand),
+      FindControllerType(stored.Controller2Type).value_or(ControllerType::Hand)};
   input.spinnerRate = stored.SpinnerRate;
   timeControls.SetEnabled(Rewind != 0);
   timeControls.SetFrameRate(NMIFrequency);

@@ -154,6 +154,8 @@ const StoredValue kValues[] = {
     TextValue<&StoredSettings::LastCartridgeDirectory>(StringTable::kValueLastCartridgeDirectory),
     IntegerValue<&StoredSettings::VramTiming>(StringTable::kValueVramTiming, "REG_DWORD"),
     IntegerValue<&StoredSettings::Region>(StringTable::kValueRegion, "REG_DWORD"),
+    IntegerValue<&StoredSettings::ModuleSoundEnable>(StringTable::kValueModuleSoundEnable,
+                                                     "REG_BINARY"),
     TextValue<&StoredSettings::Controller1Type>(StringTable::kValueController1Type),
     TextValue<&StoredSettings::Controller2Type>(StringTable::kValueController2Type),
     IntegerValue<&StoredSettings::SpinnerRate>(StringTable::kValueSpinnerRate, "REG_DWORD"),
@@ -351,6 +353,7 @@ void ClampLoadedSettings(StoredSettings& s) {
   flag(s.VramTiming);
   flag(s.Region);
   s.SoundChannelEnable &= 0x0F;
+  s.ModuleSoundEnable &= 0x03;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
   s.SpinnerRate = std::clamp(s.SpinnerRate, HostInput::kMinSpinnerRate, HostInput::kMaxSpinnerRate);
   std::string* names[2] = {&s.Controller1Type, &s.Controller2Type};

@@ -49,8 +49,9 @@ struct StoredSettings {
   // Where the Open dialog starts: the directory of the cartridge loaded last, absolute; empty
   // before the first.
   std::string LastCartridgeDirectory;
-  uint32_t VramTiming = 1;  // VRAM accesses through the video chip's access windows
-  uint32_t Region = 0;      // 0 the NTSC console, 1 the PAL one, from the next reset
+  uint32_t VramTiming = 1;        // VRAM accesses through the video chip's access windows
+  uint32_t Region = 0;            // 0 the NTSC console, 1 the PAL one, from the next reset
+  uint8_t ModuleSoundEnable = 3;  // the module chip's switches: 1 its tones, 2 its noise
   // What is plugged into each port, by the names of controller_types.h ("hand", ...).
   std::string Controller1Type = "hand";
   std::string Controller2Type = "hand";
@@ -81,8 +82,8 @@ std::string SettingsFileText(const StoredSettings& settings);
 // Brings every loaded value into the range its users rely on. Clamped: NMIFrequency to
 // 10-80, VideoRefreshRate to 1-12, VolumeLevel to 0-14, each side of CustomSize to
 // 64-8192, SpinnerRate to 1-30, the flags to 0/1 (nonzero = 1), SoundChannelEnable to its
-// low four bits. A controller type no type has the name of is a hand controller; a Roller
-// Controller in one port puts it into the other too.
+// low four bits, ModuleSoundEnable to its low two. A controller type no type has the name of
+// is a hand controller; a Roller Controller in one port puts it into the other too.
 // Replaced by the default: DisplayMode outside 0-3, NMIControlType outside 0-2, a joystick
 // device outside -1..15, and each key-map entry whose device is outside -1..15, whose
 // button is outside -1..31 or whose key code is outside 0-255 (the controller's default

@@ -103,8 +103,8 @@ void MainWindow::PresentNow() {
 }
 
 void MainWindow::UpdateMute() {
-  audio.GetMixer().SetMuted(AppActive.load() == 0 || timeControls.FastForwarding() ||
-                            timeControls.RewindHeld());
+  audio.SetMuted(AppActive.load() == 0 || timeControls.FastForwarding() ||
+                 timeControls.RewindHeld() || Paused.load() != 0 || emulationHeld);
 }
 
 bool MainWindow::OnTimeKey(uint32_t xkbCode, bool pressed) {

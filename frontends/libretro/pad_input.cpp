@@ -27,7 +27,7 @@ constexpr std::array<KeyboardKey, 12> kKeyboardKeys = {{
     {{RETROK_8, RETROK_KP8}, ControllerInput::Keypad(8)},
     {{RETROK_9, RETROK_KP9}, ControllerInput::Keypad(9)},
     {{RETROK_MINUS, RETROK_KP_MULTIPLY}, ControllerInput::kStar},
-    {{RETROK_EQUALS, RETROK_KP_MINUS}, ControllerInput::kHash},
+    {{RETROK_EQUALS, RETROK_KP_PERIOD}, ControllerInput::kHash},
 }};
 
 // The device numbers of the types, in the order of ControllerType.
@@ -69,10 +69,19 @@ int32_t MousePulses(int32_t units, int32_t& rest) {
   return total / PadSpinners::kMouseUnitsPerPulse;
 }
 
+// One port's inputs; with `bitmasks` the front end answers every button in one call.
 class Pad {
  public:
-  Pad(retro_input_state_t inputState, unsigned port) : inputState(inputState), port(port) {}
-  bool Button(unsigned id) const { return inputState(port, RETRO_DEVICE_JOYPAD, 0, id) != 0; }
+  Pad(retro_input_state_t inputState, unsigned port, bool bitmasks = false)
+      : inputState(inputState), port(port), bitmasks(bitmasks) {
+    if (bitmasks) {
+      buttons = static_cast<uint16_t>(
+          inputState(port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_MASK));
+    }
+  }
+  bool Button(unsigned id) const {
+    return bitmasks ? (buttons >> id & 1) != 0 : inputState(port, RETRO_DEVICE_JOYPAD, 0, id) != 0;
+  }
   int16_t Stick(unsigned index, unsigned axis) const {
     return inputState(port, RETRO_DEVICE_ANALOG, index, axis);
   }
@@ -82,11 +91,13 @@ class Pad {
  private:
   retro_input_state_t inputState;
   unsigned port;
+  bool bitmasks;
+  uint16_t buttons = 0;
 };
 
 // The spinner's pulses of `port` for this frame.
-int32_t SpinnerPulses(retro_input_state_t inputState, ControllerType type, unsigned port,
-                      PadSpinners& spinners) {
+int32_t SpinnerPulses(retro_input_state_t inputState, bool bitmasks, ControllerType type,
+                      unsigned port, PadSpinners& spinners) {
   if (type == ControllerType::Roller) {
     // The trackball is one, driven from port 0: its X turns port 0, its Y port 1.
     const Pad first(inputState, 0);
@@ -97,7 +108,7 @@ int32_t SpinnerPulses(retro_input_state_t inputState, ControllerType type, unsig
     return StickPulses(x ? stick : -stick, spinners.stickRest[port]) +
            MousePulses(x ? mouse : -mouse, spinners.mouseRest[port]);
   }
-  const Pad pad(inputState, port);
+  const Pad pad(inputState, port, bitmasks);
   int32_t deflection = pad.Stick(RETRO_DEVICE_INDEX_ANALOG_RIGHT, RETRO_DEVICE_ID_ANALOG_X);
   if (type == ControllerType::Driving) {
     deflection = pad.Stick(RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X);
@@ -108,10 +119,10 @@ int32_t SpinnerPulses(retro_input_state_t inputState, ControllerType type, unsig
          MousePulses(pad.Mouse(RETRO_DEVICE_ID_MOUSE_X), spinners.mouseRest[port]);
 }
 
-void PollController(retro_input_state_t inputState, const CoreOptions& options,
+void PollController(retro_input_state_t inputState, bool bitmasks, const CoreOptions& options,
                     ControllerPorts& ports, unsigned port, PadSpinners& spinners) {
   const ControllerType type = ports.GetType(static_cast<int>(port));
-  const Pad pad(inputState, port);
+  const Pad pad(inputState, port, bitmasks);
   const int16_t x = pad.Stick(RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X);
   const int16_t y = pad.Stick(RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_Y);
   const bool up = pad.Button(RETRO_DEVICE_ID_JOYPAD_UP) || y <= -kStickThreshold;
@@ -128,6 +139,19 @@ void PollController(retro_input_state_t inputState, const CoreOptions& options,
     if (action && (id == RETRO_DEVICE_ID_JOYPAD_L2 || id == RETRO_DEVICE_ID_JOYPAD_R2)) continue;
     if (pad.Button(id)) input.pressed |= options.padKeys[b];
   }
+  // The right stick's directions press keys where it is not a spinner: the speed roller
+  // takes its X, the trackball (port 0's) both axes.
+  const int16_t rx = pad.Stick(RETRO_DEVICE_INDEX_ANALOG_RIGHT, RETRO_DEVICE_ID_ANALOG_X);
+  const int16_t ry = pad.Stick(RETRO_DEVICE_INDEX_ANALOG_RIGHT, RETRO_DEVICE_ID_ANALOG_Y);
+  const bool trackball = type == ControllerType::Roller && port == 0;
+  const bool keysOnX = !action && !trackball;
+  const bool keysOnY = !trackball;
+  const std::array<bool, kKeypadStickDirections> pushed = {
+      keysOnX && rx <= -kStickThreshold, keysOnX && rx >= kStickThreshold,
+      keysOnY && ry <= -kStickThreshold, keysOnY && ry >= kStickThreshold};
+  for (int d = 0; d < kKeypadStickDirections; ++d) {
+    if (pushed[d]) input.pressed |= options.stickKeys[d];
+  }
   if (action && pad.Button(RETRO_DEVICE_ID_JOYPAD_L2)) input.pressed |= ControllerInput::kPurple;
   if (action && pad.Button(RETRO_DEVICE_ID_JOYPAD_R2)) input.pressed |= ControllerInput::kBlue;
   if (type == ControllerType::Driving &&
@@ -137,22 +161,24 @@ void PollController(retro_input_state_t inputState, const CoreOptions& options,
   for (const KeyboardKey& key : kKeyboardKeys) {
     if (pad.Key(key.key[port])) input.pressed |= key.input;
   }
-  if (HasSpinner(type)) input.spin = SpinnerPulses(inputState, type, port, spinners);
+  if (HasSpinner(type)) input.spin = SpinnerPulses(inputState, bitmasks, type, port, spinners);
   ports.SetInput(static_cast<int>(port), input);
 }
 
 }  // namespace
 
-void PollControllers(retro_input_state_t inputState, const CoreOptions& options,
+void PollControllers(retro_input_state_t inputState, bool bitmasks, const CoreOptions& options,
                      ControllerPorts& ports, PadSpinners& spinners) {
   if (inputState == nullptr) return;
-  PollController(inputState, options, ports, 0, spinners);
-  PollController(inputState, options, ports, 1, spinners);
+  PollController(inputState, bitmasks, options, ports, 0, spinners);
+  PollController(inputState, bitmasks, options, ports, 1, spinners);
 }
 
 const retro_input_descriptor* InputDescriptors(const CoreOptions& options,
                                                const std::array<ControllerType, 2>& types) {
   static std::vector<retro_input_descriptor> descriptors;
+  // "Keypad 9 / Keypad 0": what an axis's two directions press, per port and axis.
+  static std::array<std::string, 4> stickTexts;
   descriptors.clear();
   for (unsigned port = 0; port < 2; ++port) {
     const ControllerType type = types[port];
@@ -194,6 +220,16 @@ const retro_input_descriptor* InputDescriptors(const CoreOptions& options,
     if (type == ControllerType::Roller && port == 0) {
       add(RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_RIGHT, RETRO_DEVICE_ID_ANALOG_Y,
           "Trackball Y");
+      continue;
+    }
+    for (unsigned axis = action ? 1 : 0; axis < 2; ++axis) {
+      const uint32_t minus = options.stickKeys[2 * axis];
+      const uint32_t plus = options.stickKeys[2 * axis + 1];
+      if (minus == 0 && plus == 0) continue;
+      std::string& text = stickTexts[2 * port + axis];
+      text = std::string(KeypadKeyName(minus)) + " / " + KeypadKeyName(plus);
+      add(RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_RIGHT,
+          axis == 0 ? RETRO_DEVICE_ID_ANALOG_X : RETRO_DEVICE_ID_ANALOG_Y, text.c_str());
     }
   }
   descriptors.push_back({0, 0, 0, 0, nullptr});

@@ -54,6 +54,7 @@ const std::string kDefaultFile =
     "LastCartridgeDirectory REG_SZ\n"
     "VramTiming REG_DWORD 01000000\n"
     "Region REG_DWORD 00000000\n"
+    "ModuleSoundEnable REG_BINARY 03\n"
     "Controller1Type REG_SZ 68616e64\n"
     "Controller2Type REG_SZ 68616e64\n"
     "SpinnerRate REG_DWORD 04000000\n"
@@ -79,6 +80,7 @@ StoredSettings ChangedSettings() {
   s.NMIControlType = 2;
   s.SoundEnabled = 0;
   s.SoundChannelEnable = 0x05;
+  s.ModuleSoundEnable = 0x02;
   s.VolumeLevel = 14;
   s.PrimaryKeyMap[3] = {1, 7, 0x41, MakeKeyData(0x1E, false)};
   s.PrimaryKeyMap[17] = {-1, 5, 0x44, MakeKeyData(0x20, false)};
@@ -140,7 +142,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 26u);
+  EXPECT_EQ(lines, 27u);
 }
 
 struct ReadCase {
@@ -232,6 +234,7 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.LastCartridgeDirectory.clear();
   expected.VramTiming = 1;
   expected.Region = 0;
+  expected.ModuleSoundEnable = 3;
   expected.Controller1Type = "hand";
   expected.Controller2Type = "hand";
   expected.SpinnerRate = StoredSettings{}.SpinnerRate;

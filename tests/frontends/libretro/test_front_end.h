@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,6 +35,8 @@ struct CoreApi {
   void* (*getMemoryData)(unsigned) = nullptr;
   size_t (*getMemorySize)(unsigned) = nullptr;
   void (*setControllerPortDevice)(unsigned, unsigned) = nullptr;
+  void (*cheatReset)() = nullptr;
+  void (*cheatSet)(unsigned, bool, const char*) = nullptr;
 };
 
 struct Frame {
@@ -64,6 +67,9 @@ class TestFrontEnd {
   CoreApi api;
   bool loaded = false;
   std::string systemDirectory;  // empty: GET_SYSTEM_DIRECTORY unanswered
+  bool bitmasks = true;         // GET_INPUT_BITMASKS answered: the pads' JOYPAD_MASK
+  // What the core asked for: (device, id) of every input state query.
+  std::set<std::pair<unsigned, unsigned>> queried;
   std::string log;
   Frame frame;
   int framesShown = 0;
