@@ -241,6 +241,25 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   EXPECT_EQ(LoadText(cut), expected);
 }
 
+// A file the version before the controller types wrote ends with the module chip's
+// switches: every value in it reads, the controllers' values keep their defaults.
+TEST(SettingsFile, AFileWithoutTheControllersValuesReadsWhole) {
+  const StoredSettings changed = ChangedSettings();
+  const std::string text = SettingsFileText(changed);
+  const size_t end = text.find("Controller1Type");
+  ASSERT_NE(end, std::string::npos);
+  const std::string earlier = text.substr(0, end);
+  ASSERT_TRUE(earlier.ends_with("ModuleSoundEnable REG_BINARY 02\n")) << earlier;
+
+  StoredSettings expected = changed;
+  expected.Controller1Type = "hand";
+  expected.Controller2Type = "hand";
+  expected.SpinnerRate = StoredSettings{}.SpinnerRate;
+  expected.PrimaryKeyMap[kInputPedal] = StoredSettings{}.PrimaryKeyMap[kInputPedal];
+  expected.SecondaryKeyMap[kInputSpinRight] = StoredSettings{}.SecondaryKeyMap[kInputSpinRight];
+  EXPECT_EQ(LoadText(earlier), expected);
+}
+
 TEST(SettingsFile, GarbageLeavesTheDefaults) {
   std::string junk;
   uint32_t seed = 12345;

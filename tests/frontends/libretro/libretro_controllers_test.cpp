@@ -129,6 +129,31 @@ TEST(LibretroControllers, TheMouseTurnsTheSpinnersAsTheScriptDoes) {
   }
 }
 
+// The Super Action Controller's right stick X is its speed roller, in place of the keys 9
+// and 0 it presses on a hand controller: full left is four pulses back a frame.
+TEST(LibretroControllers, TheRightStickIsTheSpeedRollerNotKeys) {
+  const std::array<ControllerType, 2> action = {ControllerType::SuperAction, ControllerType::Hand};
+  const struct {
+    std::string rom;
+    std::string script;
+  } cases[] = {{kSpinner, EveryFrame(120, 180, "0 spin -4")}, {kSuperAction, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rom);
+    TestFrontEnd front;
+    ASSERT_TRUE(front.LoadFile(c.rom)) << front.log;
+    front.api.setControllerPortDevice(0, kSuperActionDevice);
+    front.Run(120);
+    front.Press(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_ID_ANALOG_X, -32768,
+                RETRO_DEVICE_INDEX_ANALOG_RIGHT);
+    front.Run(60);
+    EXPECT_TRUE(SamePicture(front.frame, RunnerFrame(c.rom, 180, action, c.script)));
+  }
+  // The keypad program shows the key the hand controller's stick would press, so the
+  // comparison above would see it.
+  EXPECT_NE(RunnerFrame(kSuperAction, 180, action, "").rgb,
+            RunnerFrame(kSuperAction, 180, action, "120 0 keypad-9 down\n").rgb);
+}
+
 // The save RAM is the cartridge's EEPROM, 32 KB for the board's default part: what the
 // front end put there is what the program reads, and what it wrote is there to be kept.
 TEST(LibretroControllers, TheEepromIsTheSaveRam) {
