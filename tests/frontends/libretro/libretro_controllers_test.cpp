@@ -154,6 +154,28 @@ TEST(LibretroControllers, TheRightStickIsTheSpeedRollerNotKeys) {
             RunnerFrame(kSuperAction, 180, action, "120 0 keypad-9 down\n").rgb);
 }
 
+// A type plugged after the load, spinners and their pulses in the state, keeps the size the
+// front end reserved at the load: the state is written, and loads back to the same picture.
+TEST(LibretroControllers, StatesWithSpinnersKeepTheReservedSize) {
+  TestFrontEnd front;
+  ASSERT_TRUE(front.LoadFile(kSpinner)) << front.log;
+  const size_t size = front.api.serializeSize();
+  ASSERT_GT(size, 0u);
+  front.api.setControllerPortDevice(0, kRollerDevice);
+  front.Run(120);
+  front.Press(0, RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_X, 6);
+  front.Press(0, RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_Y, -6);
+  front.Run(1);
+  EXPECT_EQ(front.api.serializeSize(), size);
+  std::vector<uint8_t> state(size);
+  ASSERT_TRUE(front.api.serialize(state.data(), state.size())) << front.log;
+  front.Run(30);
+  const Frame later = front.frame;
+  ASSERT_TRUE(front.api.unserialize(state.data(), state.size())) << front.log;
+  front.Run(30);
+  EXPECT_EQ(front.frame.pixels, later.pixels);
+}
+
 // The save RAM is the cartridge's EEPROM, 32 KB for the board's default part: what the
 // front end put there is what the program reads, and what it wrote is there to be kept.
 TEST(LibretroControllers, TheEepromIsTheSaveRam) {
