@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's user-visible texts, by number. Every text a user sees comes from here;
 // "\n" in a text is a line break.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program at real speed on the offscreen platform, playing the demo cartridge
 // with every frame presented and the rewind ring kept: whole-process CPU use, frames shown and
 // slices run per second, quietly and while every other core runs a busy loop (a user compiling

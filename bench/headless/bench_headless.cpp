@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless runner on the demo cartridge, on a test program that drives the chips itself,
 // on one that leans on the boot ROM's OS routines (also with its sound recorded, as --audio
 // does) and on a bank-switched one that checks its banks every frame: 3600 frames (one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libretro core's states as run-ahead and rewind use them, on a 1 MB MegaCart: none is
 // among the shared cartridges, so one is made here from megabanks_128k.rom repeated eight
 // times (64 banks; the program's bank selects reach the same banks of each copy, and it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host time to make one emulated second of both sound chips' output at 48 kHz: the
 // console's chip with three tones (one at 3.1 kHz) and white noise, the module's with
 // three tones, noise on C and channel A under a repeating envelope, run in frames of the

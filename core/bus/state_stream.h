@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine state's payload as the chips write and read it: a sequence of sections, each
 // a four-letter tag, a 32-bit body length and the body, every number little-endian.
 // Standard library only, header-only, so that every chip's library can use it.

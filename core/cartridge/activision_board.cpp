@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/cartridge/activision_board.h"
 
 #include <algorithm>

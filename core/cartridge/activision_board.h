@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Activision board: up to 64 KB of ROM with the cartridge header at its start, and a
 // serial EEPROM for saved games (a 24C02 of 256 bytes, a 24C256 of 32 KB, or none), as MAME's
 // `activision` cartridge device has it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/cartridge/serial_eeprom.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A serial EEPROM on the two-wire (I2C) bus, as a cartridge board carries it: the 24C02 of
 // 256 bytes or the 24C256 of 32 KB, with its address pins tied low (device address 1010000,
 // bytes 0xA0 to write and 0xA1 to read), as Microchip's data sheets for the two parts

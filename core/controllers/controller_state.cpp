@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controllers' part of the machine state: the mode the last port write selected, then
 // for each port the type plugged in and that controller's own part (none for a hand
 // controller). A state saved with another type in a port loads all the same: its part there

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driving controller (Expansion Module #2): a steering wheel, which is a spinner (see
 // Spinner), and a gas pedal, a switch on the joystick side's fire line (bit 6 in joystick
 // mode, low while pressed). It has no joystick and no keypad: those lines read high in both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/controllers/no_controller.h"
 
 namespace {

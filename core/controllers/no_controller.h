@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An empty port: nothing drives its lines, which the console pulls high (bits 0-6), bit 7
 // reading low.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/controllers/roller_controller.h"
 
 #include "core/controllers/hand_controller.h"

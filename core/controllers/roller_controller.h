@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Roller Controller: a trackball in a unit that takes both controller ports, with both
 // hand controllers plugged into it and buttons of its own that press their fire buttons.
 // Each port carries its hand controller and one of the trackball's axes as a spinner (see

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A spinner as the console sees it: the Super Action Controller's speed roller, the driving
 // controller's wheel, or one axis of the Roller Controller's trackball.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Super Action Controller: the hand controller's joystick and keypad in a grip with four
 // buttons and a speed roller. Yellow is the left fire button (bit 6 in joystick mode),
 // orange the right one (bit 6 in keypad mode); purple and blue sit on the keypad's lines

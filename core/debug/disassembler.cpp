@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decodes by the opcode's fields (x = bits 7-6, y = 5-3, z = 2-0, p = y >> 1, q = y & 1),
 // the way the tables are laid out, rather than from five 256-entry string tables: one rule
 // per block of the map, and the DD/FD forms fall out of the unprefixed ones by putting IX

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated console as one object: the Z80 with the console's memory map and I/O bus,
 // the video processor, the controllers and the sound generator, the BIOS and cartridge
 // images, the Super Game Module, and the cycle scheduler that cuts emulated time into NMI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's memory map as the CPU sees it, laid out on the CPU's 1 KB pages, with the
 // Super Game Module's RAM and its two memory ports.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine state: the CPU's, the memory map's and the chips' sections and the
 // scheduler's place in the NMI period, in that order.
 #include "core/bus/state_stream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory map's part of the machine state: the console's RAM, the Super Game Module
 // (attached or not, its RAM and what ports 0x53 and 0x7F selected) and the cartridge
 // board's part (see CartridgeBoard::SaveState: the MegaCart's selected bank). The boot ROM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/machine/state_image.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save-state images, shared by the desktop program, the headless runner and the libretro
 // core: the session's part and the machine's payload (ConsoleMachine::SaveState) behind a
 // header that says what it is, what it fits and when it was saved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One emulated console as every front end drives it: the desktop program, the headless
 // runner and the libretro core each keep only their own user interface and host glue.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/sound/ay8910.h"
 
 #include <algorithm>

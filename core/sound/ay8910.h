@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Super Game Module's AY-3-8910 sound chip, clocked at half the CPU's clock (1.7897725
 // MHz on the NTSC console): three square-wave tone channels, a noise generator, the mixer
 // register that switches tone and noise per channel, an envelope generator with its 16

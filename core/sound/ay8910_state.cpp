@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's sound chip in the machine state: the registers the CPU sees, the latched
 // address, and the counters where they stand (tone, noise and envelope, the noise register,
 // the place between two steps), so that the sound after a load continues sample for

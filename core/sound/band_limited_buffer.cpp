@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/sound/band_limited_buffer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Band-limited step synthesis: the sound chips report each change of their output as a
 // step (a delta) at the CPU cycle it happens, and the buffer turns the steps into samples
 // at the output rate without aliasing. Each step is added as the rise, sample by sample, of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound chip's noise source: a shift register that every write to the noise register
 // resets to 0x10000. Each shift moves it right and feeds a bit into bit 16; the low bit
 // is the output. Periodic noise feeds back bit 2, so the single set bit circulates and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user interface's view of the machine's sound: availability, the sound switch, the
 // master volume level and the channel switches of both chips.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Register decoding, the counters in emulated time and the channel switches.
 #include "core/sound/sound_generator.h"
 

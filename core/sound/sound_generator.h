@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's SN76489A sound generator on output ports 0xE0-0xFF (the port number is not
 // decoded), clocked with the CPU (3,579,545 Hz on the NTSC console). Three tone channels and
 // one noise channel; every counter steps once per 16 clock cycles, as the chip's divider

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chips' output levels in the mix, in the band-limited buffer's units (kUnitsPerSample
 // to one step of a 16-bit sample), so that the chips stand to each other as the reference
 // mixes them: a console chip's channel at attenuation 0 swings a quarter of full scale, the

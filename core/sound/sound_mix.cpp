@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/sound/sound_mix.h"
 
 #include <algorithm>

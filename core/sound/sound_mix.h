@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's sound: both chips' steps through one band-limited buffer, a DC blocker as
 // the console's AC-coupled output has (one pole at kHighPassHz), the master level and the
 // sound switch, into mono 16-bit samples at the output rate, frame by frame in emulated

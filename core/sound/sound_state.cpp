@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound generator's part of the machine state: the registers and the latched register,
 // and the counters where they stand (each tone's count and output, the noise's count and
 // shift register, the place between two steps), so that the sound after a load continues

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Register reset, the entries to the execution loop (z80_run.cpp) and interrupt acceptance.
 #include "core/z80/z80_cpu.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Z80 CPU at the console's 3,579,545 Hz (3,546,895 Hz on the PAL console).
 //
 // Memory: the CPU sees 64 pages of 1 KB, each mapped for reading and for writing to a block

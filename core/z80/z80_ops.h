@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the execution loop (z80_run.cpp): the shapes the five opcode tables are
 // written in, one macro per operand shape (LD_r_n, ADD_HL_rr, BIT_b_XYd, ...).
 //

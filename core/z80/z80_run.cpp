@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The execution loop: one function with the registers in locals and the five opcode tables
 // as its instructions (z80_ops.h has the shapes they are written in).
 //

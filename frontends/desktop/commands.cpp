@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu, the accelerators, the command handlers, the window modes and presentation.
 #include <QApplication>
 #include <QMenu>

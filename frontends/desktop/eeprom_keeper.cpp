@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/eeprom_keeper.h"
 
 #include "core/cartridge/serial_eeprom.h"

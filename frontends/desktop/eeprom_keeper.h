@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program's side of a cartridge's EEPROM: loaded from the cartridge's file
 // (host/state/eeprom_file.h) when the cartridge goes in, and written back, atomically, once
 // it has changed: within a second or so while the game runs, and when the cartridge is

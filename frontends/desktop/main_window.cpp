@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction, the window handlers and the keyboard feed.
 #include "frontends/desktop/main_window.h"
 

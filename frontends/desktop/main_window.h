@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: owns the emulation session, the emulation thread that runs it, every
 // setting, the host input and the display, and handles the menu commands and window modes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's side of the emulation: start-up and shutdown, the frame and trap callbacks,
 // and what a pass of the emulation thread does with the window's state.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MainWindow's side of the settings: its fields to and from the stored values. The key
 // maps and joystick sources are the host input's own, so a stored remap acts at once.
 #include "frontends/desktop/main_window.h"

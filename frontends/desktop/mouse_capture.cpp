@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/mouse_capture.h"
 
 #include <QCursor>

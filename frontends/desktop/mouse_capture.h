@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse held by the window for the spinners: while a controller with a spinner is
 // plugged (`wanted`), a click on the picture takes the mouse; its relative motion then
 // turns the spinners (`motion`, in pixels, y down) while the pointer is hidden and kept in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
 // SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming, Region, Controller1Type,
 // Controller2Type, SpinnerRate and the two key maps' extra entries, kept in a text file of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save state and Load state: the slot commands, their menu items, and the window's side of
 // fast-forward and rewind (the held keys, the muting, the steps back).
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/headless/headless_runner.h"
 
 #include <fcntl.h>
@@ -480,8 +481,8 @@ bool HeadlessRunner::LoadEeprom() {
   }
   std::string problem;
   if (LoadEepromFile(board, options.eeprom, &problem) != EepromFileLoad::Refused) return true;
-  errors.push_back("--eeprom " + options.eeprom + ": it cannot be the cartridge's EEPROM: " +
-                   problem);
+  errors.push_back("--eeprom " + options.eeprom +
+                   ": it cannot be the cartridge's EEPROM: " + problem);
   return false;
 }
 

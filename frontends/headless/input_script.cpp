@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/headless/input_script.h"
 
 #include <algorithm>
@@ -47,8 +48,7 @@ bool ParsePulses(const std::string& text, int32_t& value) {
   const char* begin = text.data() + (text.size() > 1 && text[0] == '+' ? 1 : 0);
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(begin, end, value);
-  return ec == std::errc() && ptr == end && value >= -kMaxScriptPulses &&
-         value <= kMaxScriptPulses;
+  return ec == std::errc() && ptr == end && value >= -kMaxScriptPulses && value <= kMaxScriptPulses;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless runner's controller script: one event a line, with '#' starting a comment:
 //   FRAME CONTROLLER INPUT down|up
 //   FRAME CONTROLLER spin N         N pulses of the controller's spinner (signed, forward

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/libretro/cheat_list.h"
 
 #include <cctype>

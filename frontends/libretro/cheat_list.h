@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RAM cheats as a libretro front end hands them over (retro_cheat_set): a cheat is one or more
 // codes "ADDRESS:VALUE" in hex joined by '+' ("7012:05+7013:00"), each value written into
 // the RAM the CPU sees at its address before every frame, so that the program never keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/libretro/core_options.h"
 
 #include <cstring>

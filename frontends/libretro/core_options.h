@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's options as the front end shows them, and their values as the core uses them.
 #pragma once
 

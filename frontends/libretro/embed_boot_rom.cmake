@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the bytes of INPUT (the assembled open boot ROM) into OUTPUT as the C++ array the
 # core builds in:
 #   cmake -DINPUT=COLECO.ROM -DOUTPUT=open_boot_rom.cpp -P embed_boot_rom.cmake
@@ -15,7 +16,8 @@ string(REPEAT "0x..," 16 line)
 string(REGEX REPLACE "(${line})" "\\1\n    " array "${array}")
 string(REGEX REPLACE "\n    $" "" array "${array}")
 file(WRITE "${OUTPUT}.tmp"
-"// The open boot ROM (resources/bios) as the libretro core builds it in, written by
+"// SPDX-License-Identifier: MIT
+// The open boot ROM (resources/bios) as the libretro core builds it in, written by
 // embed_boot_rom.cmake from the assembled image; do not edit. The CMake build makes its
 // own; this text is also checked in as open_boot_rom_image.cpp for the Makefile, which
 // builds without the assembler, and a test keeps that copy the same (the target

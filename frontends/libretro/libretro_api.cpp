@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libretro entry points: the front end's callbacks kept, and every call passed to the
 // one RetroCore that lives from retro_load_game to retro_unload_game.
 #include <array>

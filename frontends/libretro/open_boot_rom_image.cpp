@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open boot ROM (resources/bios) as the libretro core builds it in, written by
 // embed_boot_rom.cmake from the assembled image; do not edit. The CMake build makes its
 // own; this text is also checked in as open_boot_rom_image.cpp for the Makefile, which

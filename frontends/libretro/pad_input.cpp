@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/libretro/pad_input.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The front end's RetroPads, mice and keyboard as the console's two controllers, of the
 // types the front end plugged (retro_set_controller_port_device; see ControllerDevices).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/libretro/retro_core.h"
 
 #include <algorithm>

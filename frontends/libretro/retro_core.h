@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console behind the libretro API: one emulation session, run one NMI period for each
 // frame the front end asks for, its picture drawn at the period's boundary and turned into
 // XRGB8888, and its sound in emulated time at 48 kHz (stereo, both channels alike), as the

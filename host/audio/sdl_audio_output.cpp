@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/audio/sdl_audio_output.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program's sound output: one SDL audio device (mono, 16-bit) playing the
 // machine's samples. The emulation thread queues each slice's samples as the machine made
 // them; SDL's callback thread takes them through libsamplerate, whose ratio is nudged by

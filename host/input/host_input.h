@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host input polling: turns the keyboard, up to two host joysticks and the mouse into what
 // is pressed and turned on the two controllers (a ControllerInput each), once before every
 // emulation slice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A controller's key map: which host key or joystick button stands for each of its 23
 // inputs. Stored in two values of four little-endian signed 32-bit fields an entry
 // (device, button, key code, key data), the layout the settings store byte for byte: the

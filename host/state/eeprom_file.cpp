@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/state/eeprom_file.h"
 
 #include <sys/stat.h>

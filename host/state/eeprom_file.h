@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EEPROM of a cartridge's board on the disk, kept per cartridge: the EEPROM's bytes as
 // they are (as MAME keeps them in its nvram file), in
 // <XdgDataHome()>/zantorwin/saves/<SHA-256 of the cartridge>.eeprom.

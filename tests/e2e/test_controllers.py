@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The controllers beyond the hand controller and the Activision board in the real program
 under Xvfb: a cartridge of our own that counts its starts in its EEPROM keeps the count
 across a restart (the file beside the program's states, written whole), and the mouse,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The desktop program under Xvfb, driven as a user drives it: its picture, the keys of the
 controllers (Tab the left fire button), every frame shown, Pause, full screen, the settings
 across two starts, the Open dialog where the last cartridge came from, the first-run

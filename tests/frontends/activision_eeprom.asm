@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; A cartridge on the Activision board, 64 KB with its header at the start, that keeps a
 ; count of its starts in its EEPROM (a 24C256, the board's default).
 ;

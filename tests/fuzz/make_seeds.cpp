@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzz targets' seed corpora into OUTPUT/<target>/, made afresh from what the
 // build and the shared test data hold: cartridges, states the machine and the libretro core
 // save of the demo cartridge (and as earlier versions wrote them), settings files, input

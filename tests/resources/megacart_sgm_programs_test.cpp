@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bank-switched (MegaCart) and Super Game Module programs of the shared test data,
 // whole, through the headless runner on the open boot ROM: each shows what MAME shows for
 // it (the README beside the images), with and without the module. Screens are compared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // States as earlier formats held them, made from a machine's payload of today, for the
 // tests of their loading: the sound before it ran in emulated time (formats 1 and 2), the
 // controllers before their types were kept (formats 1 to 3).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console as the headless runner runs it, for the save-state tests: slices of the
 // runner's length, the controllers driven by a pattern of the frame number, and running
 // hashes of every frame's pixels and of the machine's sound.

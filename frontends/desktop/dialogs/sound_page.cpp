@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/dialogs/sound_page.h"
 
 #include <QCheckBox>

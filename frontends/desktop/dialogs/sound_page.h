@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Sound" page of the properties sheet: sound on or off, the volume, the console
 // chip's four channel enables and the module chip's tone and noise switches. Apply writes
 // the MainWindow's fields and sets the volume and the channels in the machine at once; the on/off

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Activision board through the CPU's own accesses: the fixed first 16 KB, the banks
 // selected by writes to 0xFF80-0xFFBF, the area past 0xFF80 that reads 0xFF, the EEPROM on
 // its lines there, the part the host's bytes name, and the board's state.

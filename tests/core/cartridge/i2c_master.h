@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board's side of the two-wire bus, bit by bit, for the EEPROM tests: a start, a stop,
 // a byte out with the EEPROM's acknowledge, a byte in with the board's. `Lines` has
 // SetClock(bool), SetData(bool) and ReadData() -> bool (true high).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial EEPROM on its two-wire bus, driven bit by bit as a board drives it: writes of
 // a byte and of a page (wrapping within it), random, current-address and sequential reads,
 // every acknowledge, another chip's address, a stop in the middle of a byte, a start

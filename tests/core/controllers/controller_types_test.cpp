@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each controller type's byte in both modes for what is pressed, and the rule that puts the
 // Roller Controller into both ports.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A spinner's pulses: how the ones handed over are spread, the interrupt each pulls and the
 // bits it shows for its hold, directions, cancelling, spacing and bounds, and its state.
 #include "core/controllers/spinner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Spinner pulses through the machine: each pulls the maskable interrupt at its cycle, the
 // same whatever the slices (the pulses are events of the run), the handler reading the
 // direction in joystick mode; a pulse whose interrupt waits past the hold shows to nobody;

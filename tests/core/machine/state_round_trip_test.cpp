@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save, run on, load into a second machine, run the same frames: the pictures, the sound
 // and the whole state at the end must be the same, on every shared cartridge, our demo and
 // a cartridge of our own that keeps the module's sound chip busy.

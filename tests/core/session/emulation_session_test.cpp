@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/session/emulation_session.h"
 
 #include <gtest/gtest.h>

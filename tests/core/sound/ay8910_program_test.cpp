@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs that drive the module's sound chip, through the headless runner and its
 // recording (as `--audio` writes it): our own tone cartridge, and the shared CVBasic game
 // built for the module.

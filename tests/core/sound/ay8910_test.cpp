@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Super Game Module's AY-3-8910: its ports and registers, and its sound as the mix
 // makes it at 48 kHz in 10 ms slices (as the headless runner does), measured like an
 // instrument would. The expected levels and rates are the chip's (its clock 1,789,772.5 Hz)

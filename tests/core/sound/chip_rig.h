@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both sound chips and the mix on a cycle counter of the test's own, standing in for the
 // CPU's: a write comes at the cycle the counter shows, and Render runs emulated time in
 // 10 ms slices as the headless runner does, taking the samples each slice completes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sampled sound as programs on the console play it: 4-bit samples written to a channel's
 // volume while its tone is held at a steady level (period 1). Each write takes effect at its
 // cycle, and each holds the CPU for the chip's READY wait, so a 16-step sine comes out at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Register decoding, the noise register, the counters' state and the SoundControl switches.
 #include "core/sound/sound_generator.h"
 

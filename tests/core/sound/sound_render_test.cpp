@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's chip driven through its port as a game would, its sound as the mix makes
 // it at 48 kHz in 10 ms slices, measured like an instrument would: against what a square
 // wave and the chip's noise are, not against our own earlier output.

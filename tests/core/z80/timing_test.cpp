@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's timing: one wait state in every opcode fetch (M1), charged on top of a bare
 // Z80's T-states, and the repeating block instructions as one pass per step, with an NMI
 // taken between two steps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program on the offscreen platform: start-up and its failures, the menu's
 // rules, the commands and window modes, presentation and the worker.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Open cartridge command through the real file dialog, and the about box.
 #include <QAbstractItemView>
 #include <QCompleter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The properties sheet with its Emulation and Sound pages, driven through the properties
 // commands on the real widgets.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save states, fast-forward and rewind in the running program (offscreen): slot 3 saved,
 // played on and loaded while paused; the slot menus' dates; a refused slot; fast-forward's
 // speed, picture rate and the return to real time; rewind stepping back and resuming.

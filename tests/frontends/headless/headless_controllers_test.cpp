@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's controllers and the Activision board's EEPROM: CVBasic's spinner program
 // turned by `spin` and `roll` on the Super Action, Roller and driving controllers, its
 // controller program showing the purple and blue buttons and both fire buttons at once,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole programs through the headless runner with the open boot ROM: our demo cartridge
 // and the free programs of the shared test data.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; What a RAM cheat does, in RAM a test reads: whenever 0x7000 holds anything but 0 the
 ; program copies it to 0x7002, counts the copy in 0x7003 and clears 0x7000 again. A cheat
 ; on 0x7000 applied before every frame is thus seen once a frame. It starts at once, its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libretro core's controller types and save RAM: the devices it offers each port, the
 // Super Action Controller's buttons and the spinners from a pad's mouse as the headless
 // runner's script gives them (the same pictures), the Roller Controller over both ports,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libretro core driven through its API by our own front end (test_front_end.h), the
 // way RetroArch drives it. Pictures are compared with the headless runner's, which runs
 // the same machine on the same open boot ROM: the core must show what the runner shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The RetroPad and keyboard input beyond the basic buttons: the pads read as one bitmask
 // where the front end offers it, the right stick's keypad keys, and a keyboard layout that
 // leaves RetroArch's default hotkeys alone. The controller program shows what each

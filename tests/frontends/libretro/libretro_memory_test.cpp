@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's RAM as achievements and cheats reach it. The memory map is read as rcheevos'
 // rc_libretro reads it (the first descriptor whose select bits match an address, the
 // disconnected bits taken out) at the regions of its ColecoVision map (consoleinfo.c):

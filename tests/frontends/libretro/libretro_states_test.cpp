@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's states as a front end's save states, rewind and run-ahead take them: one size
 // from the load on that holds every state the machine makes, written into the front end's
 // buffer with nothing allocated, the same bytes for the same machine, loaded back from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/frontends/libretro/libretro_test_support.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the libretro core's tests share: the cartridges they run, the headless runner's
 // picture to compare with, and the edits they make to state images.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The core as a libretro build recipe makes it: `make` in frontends/libretro of a clean copy
 # of the tree, with a PATH that has only make, the C++ compiler (and the assembler and linker
 # it runs) and the shell's sed, mkdir and uname, so that neither CMake nor z80asm can be

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Makefile builds the core without the assembler, from a copy of the open boot ROM's
 # array checked in beside it: it must be the text this build made from the boot ROM it
 # assembled (cmake -DBUILT=... -DCHECKED_IN=... -P open_boot_rom_image.cmake).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/frontends/libretro/test_front_end.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small libretro front end of our own for the tests: it dlopens the built core, answers
 // the environment calls the core makes, keeps the last frame and every audio batch, and
 // holds the inputs a test presses. Callbacks carry no context, so one front end at a time.

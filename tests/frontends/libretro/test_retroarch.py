@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The libretro core in Debian's real RetroArch, under a private Xvfb with a configuration
 of its own in a temporary directory; and the core in the install and the Debian package.
 
@@ -251,7 +252,8 @@ def check_info(path):
     for line in ('display_name = "Coleco - ColecoVision (ZantorWin)"',
                  'supported_extensions = "rom|col|cv|bin"', 'firmware0_path = "COLECO.ROM"',
                  'firmware0_opt = "true"', 'savestate_features = "deterministic"',
-                 'core_options_version = "2.0"', 'cheats = "true"'):
+                 'core_options_version = "2.0"', 'cheats = "true"',
+                 'license = "MIT"', 'permissions = ""'):
         assert line in info, line
 
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program's sound output: the queue with its rate control, driven through the
 // callback's work without a device (a producer a little faster or slower than the device,
 // as the emulation's real-time pace and a sound card's clock are), and the SDL device on

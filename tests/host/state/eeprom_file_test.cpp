@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Activision board's EEPROM on the disk: where it is kept, its bytes loaded as they are
 // (their size naming the part of the board the rules chose), what is refused, and the
 // atomic write that makes the directory, replaces the file whole and leaves nothing beside

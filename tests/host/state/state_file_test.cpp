@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // State images and files: what a load refuses and why, that a refusal changes nothing, the
 // payload's checks against damage that a checksum would not see, the header's digest and
 // checksum against OpenSSL and zlib (which wrote the states of earlier versions), and the
