@@ -89,12 +89,23 @@ inline constexpr int kValueLastCartridgeDirectory = 136;
 inline constexpr int kValueVramTiming = 137;
 inline constexpr int kValueRegion = 138;
 inline constexpr int kValueModuleSoundEnable = 139;
-inline constexpr int kValueController1Type = 140;
-inline constexpr int kValueController2Type = 141;
-inline constexpr int kValueSpinnerRate = 142;
-inline constexpr int kValuePrimaryExtraKeyMap = 143;
-inline constexpr int kValueSecondaryExtraKeyMap = 144;
-inline constexpr int kMsgEepromRefused = 145;  // "The EEPROM kept for this cartridge in %s ..."
+inline constexpr int kOpenFilterWithArchives = 140;  // "ColecoVision ROM file or zip ..."
+inline constexpr int kArchiveChooserTitle = 141;     // "Choose a Cartridge"
+inline constexpr int kArchiveChooserPrompt = 142;    // "%s holds several cartridge images. ..."
+inline constexpr int kNoteScreenshotSaved = 143;     // "Screenshot saved: %s"
+inline constexpr int kMsgScreenshotNotSaved = 144;   // "The screenshot could not be saved ..."
+inline constexpr int kPageDisplay = 145;             // "Display"
+inline constexpr int kValueScreenshotBorder = 146;
+inline constexpr int kValueScaling = 147;
+inline constexpr int kValuePixelAspect = 148;
+inline constexpr int kValueSmoothScaling = 149;
+inline constexpr int kValueCrtEffect = 150;
+inline constexpr int kValueController1Type = 151;
+inline constexpr int kValueController2Type = 152;
+inline constexpr int kValueSpinnerRate = 153;
+inline constexpr int kValuePrimaryExtraKeyMap = 154;
+inline constexpr int kValueSecondaryExtraKeyMap = 155;
+inline constexpr int kMsgEepromRefused = 156;  // "The EEPROM kept for this cartridge in %s ..."
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -19,6 +19,7 @@
 #include "core/digest/sha256.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/media_files.h"
+#include "host/files/cartridge_archive.h"
 #include "host/files/image_file.h"
 #include "host/files/user_paths.h"
 #include "host/state/eeprom_file.h"
@@ -390,10 +391,20 @@ int HeadlessRunner::Run() {
   session.SetTrapCallback(&HeadlessRunner::OnInvalidInstruction, this);
 
   if (const int status = LoadBootRom(); status != kExitOk) return status;
-  if (!session.LoadCartridgeFile(options.cartridge, options.board)) {
-    return Fail(kExitCartridge,
-                StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge) + " " +
-                    ProblemSentence(session.GetLoadProblem()));
+  // A zip archive's image, or the file itself.
+  const ImageData cartridge =
+      ReadCartridgeImage(options.cartridge, options.entry, ConsoleMachine::kMaxCartridgeLength);
+  if (!cartridge.data ||
+      !session.LoadCartridgeData(cartridge.data.get(), cartridge.length, options.board)) {
+    std::string problem =
+        ProblemSentence(cartridge.data ? session.GetLoadProblem() : cartridge.problem);
+    if (!cartridge.data && options.entry.empty() && IsZipArchivePath(options.cartridge) &&
+        ListArchiveImages(options.cartridge).names.size() > 1) {
+      problem += " Name one with --entry.";
+    }
+    return Fail(
+        kExitCartridge,
+        StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge) + " " + problem);
   }
   // Plugged before a state loads, which keeps each port's part for the type plugged.
   host->input.controllerTypes = options.controllers;

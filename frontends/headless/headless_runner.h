@@ -38,6 +38,8 @@ enum HeadlessExit : int {
 
 struct HeadlessOptions {
   std::string cartridge;
+  // The image inside a zip archive `cartridge`; empty: the archive's only one.
+  std::string entry;
   // The board to put the cartridge on; empty: the one the image's rules pick.
   std::string board;
   // The cartridge's EEPROM: read before the run (a missing file is a new, erased one) and

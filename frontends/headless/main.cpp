@@ -157,7 +157,12 @@ int main(int argc, char** argv) {
   CLI::App app{"Runs a ColecoVision cartridge headless and reports how it ran.", kName};
   app.set_version_flag("--version", std::string(kName) + " " + ZW_VERSION);
   app.footer(Footer());
-  app.add_option("CARTRIDGE", options.cartridge, "cartridge image (.rom)")->required();
+  app.add_option("CARTRIDGE", options.cartridge,
+                 "cartridge image (.rom), or a zip archive holding one")
+      ->required();
+  app.add_option("--entry", options.entry,
+                 "the cartridge image to run from a zip archive that holds several (its name "
+                 "in the archive)");
   app.add_option(
       "--bios", options.bios,
       "boot ROM; default: COLECO.ROM in ~/.local/share/zantorwin ($XDG_DATA_HOME), else beside "

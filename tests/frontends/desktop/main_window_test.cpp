@@ -229,12 +229,13 @@ TEST_F(ShellTest, MenuTextsTheSixAcceleratorsAndTheSlotKeys) {
   };
   for (const auto& [command, text] : shown) EXPECT_EQ(Item(window, command)->text(), text);
   EXPECT_EQ(Item(window, Command::kSoundOn)->text(), "O&n");
+  EXPECT_EQ(Item(window, Command::kScreenshot)->text(), "Save &screenshot\tF12");
   // The items carry no shortcuts of their own: only the six accelerators reach commands.
   for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
     EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
   }
   // Six accelerators (the host has two Enter keys where the original had one key code),
-  // and the state slots' function keys.
+  // the state slots' function keys and the screenshot's.
   std::vector<std::string> keys;
   for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
     QStringList sequences;
@@ -243,7 +244,7 @@ TEST_F(ShellTest, MenuTextsTheSixAcceleratorsAndTheSlotKeys) {
     EXPECT_EQ(shortcut->context(), Qt::ApplicationShortcut);
   }
   std::vector<std::string> expected = {"Alt+O", "Alt+P", "Alt+R", "Alt+Return, Alt+Enter",
-                                       "Alt+X", "Pause"};
+                                       "Alt+X", "Pause", "F12"};
   for (int slot = 1; slot <= 10; ++slot) {
     expected.push_back("F" + std::to_string(slot));
     expected.push_back("Shift+F" + std::to_string(slot));

@@ -56,6 +56,11 @@ const std::string kDefaultFile =
     "VramTiming REG_DWORD 01000000\n"
     "Region REG_DWORD 00000000\n"
     "ModuleSoundEnable REG_BINARY 03\n"
+    "Scaling REG_DWORD 00000000\n"
+    "PixelAspect REG_DWORD 00000000\n"
+    "SmoothScaling REG_DWORD 00000000\n"
+    "CrtEffect REG_DWORD 00000000\n"
+    "ScreenshotBorder REG_DWORD 01000000\n"
     "Controller1Type REG_SZ 68616e64\n"
     "Controller2Type REG_SZ 68616e64\n"
     "SpinnerRate REG_DWORD 04000000\n"
@@ -97,6 +102,11 @@ StoredSettings ChangedSettings() {
       "e/roms";
   s.VramTiming = 0;
   s.Region = 1;
+  s.Scaling = 2;
+  s.PixelAspect = 1;
+  s.SmoothScaling = 1;
+  s.CrtEffect = 2;
+  s.ScreenshotBorder = 0;
   s.Controller1Type = "super-action";
   s.Controller2Type = "driving";
   s.SpinnerRate = 9;
@@ -143,7 +153,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 27u);
+  EXPECT_EQ(lines, 32u);
 }
 
 struct ReadCase {
@@ -236,21 +246,26 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.VramTiming = 1;
   expected.Region = 0;
   expected.ModuleSoundEnable = 3;
+  expected.Scaling = 0;
+  expected.PixelAspect = 0;
+  expected.SmoothScaling = 0;
+  expected.CrtEffect = 0;
+  expected.ScreenshotBorder = 1;
   expected.Controller1Type = "hand";
   expected.Controller2Type = "hand";
   expected.SpinnerRate = StoredSettings{}.SpinnerRate;
   EXPECT_EQ(LoadText(cut), expected);
 }
 
-// A file the version before the controller types wrote ends with the module chip's
-// switches: every value in it reads, the controllers' values keep their defaults.
+// A file the version before the controller types wrote ends with the screenshots' border:
+// every value in it reads, the controllers' values keep their defaults.
 TEST(SettingsFile, AFileWithoutTheControllersValuesReadsWhole) {
   const StoredSettings changed = ChangedSettings();
   const std::string text = SettingsFileText(changed);
   const size_t end = text.find("Controller1Type");
   ASSERT_NE(end, std::string::npos);
   const std::string earlier = text.substr(0, end);
-  ASSERT_TRUE(earlier.ends_with("ModuleSoundEnable REG_BINARY 02\n")) << earlier;
+  ASSERT_TRUE(earlier.ends_with("ScreenshotBorder REG_DWORD 00000000\n")) << earlier;
 
   StoredSettings expected = changed;
   expected.Controller1Type = "hand";
@@ -321,6 +336,32 @@ TEST(SettingsFile, OutOfRangeValuesAreClampedOrReplaced) {
       {"DisplayMode 3 stays", [](auto& s) { s.DisplayMode = 3; },
        [](auto& s) { s.DisplayMode = 3; }},
       {"NMIControlType 3", [](auto& s) { s.NMIControlType = 3; }, none},
+      {"Scaling and CrtEffect 3",
+       [](auto& s) {
+         s.Scaling = 3;
+         s.CrtEffect = 0xFFFFFFFFu;
+       },
+       none},
+      {"Scaling and CrtEffect 2 stay",
+       [](auto& s) {
+         s.Scaling = 2;
+         s.CrtEffect = 2;
+       },
+       [](auto& s) {
+         s.Scaling = 2;
+         s.CrtEffect = 2;
+       }},
+      {"display flags nonzero",
+       [](auto& s) {
+         s.PixelAspect = 5;
+         s.SmoothScaling = 0x100;
+         s.ScreenshotBorder = 0;
+       },
+       [](auto& s) {
+         s.PixelAspect = 1;
+         s.SmoothScaling = 1;
+         s.ScreenshotBorder = 0;
+       }},
       {"flags nonzero",
        [](auto& s) {
          s.MultiThreaded = 7;
