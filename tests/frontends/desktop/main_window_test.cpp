@@ -392,7 +392,15 @@ TEST_F(ShellTest, PresentFrameShowsEveryFourthCallAndPaintsCount) {
   MainWindow& window = Start();
   ASSERT_FALSE(window.WorkerStarted());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTest::qWait(20);  // the first expose's paint is done
+  // The surfaces come with the first expose's events, later on a loaded machine: wait until
+  // a due call presents.
+  const auto presents = [&window] {
+    const uint64_t seen = window.FramesPresented();
+    window.FrameCountdown.store(1);
+    window.PresentFrame();
+    return window.FramesPresented() > seen;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(presents(), 5000);
   window.FrameCountdown.store(4);
   const uint64_t before = window.FramesPresented();
   for (int i = 0; i < 3; ++i) window.PresentFrame();
