@@ -69,7 +69,7 @@ struct HeadlessOptions {
   bool failOnInvalid = false;
   bool failOnOsStub = false;
   bool failOnVramTiming = false;
-  // The report carries the audio's hash: the voices are mixed even without `audio`.
+  // The report carries the audio's hash: the machine makes the samples even without `audio`.
   bool hashAudio = false;
 };
 

@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
   app.add_option("--depth", options.depth, "depth used for rendering screenshots")
       ->default_val(32)
       ->check(CLI::IsMember({8, 16, 24, 32}));
-  app.add_option("--audio", options.audio, "WAV (16-bit, 48 kHz, mono) of the mixed voices");
+  app.add_option("--audio", options.audio, "WAV (16-bit, 48 kHz, mono) of the sound");
   app.add_option("--vram", options.vram, "the 16 KB of video memory after the last frame");
   app.add_option("--ram", options.ram,
                  "the 64 KB the CPU sees after the last frame (ROM, RAM, selected banks)");
