@@ -36,6 +36,9 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.SmoothScaling = window.SmoothScaling;
   stored.CrtEffect = window.CrtEffect;
   stored.ScreenshotBorder = window.ScreenshotBorder;
+  stored.Controller1Type = ControllerTypeName(window.Input().controllerTypes[0]);
+  stored.Controller2Type = ControllerTypeName(window.Input().controllerTypes[1]);
+  stored.SpinnerRate = window.Input().spinnerRate;
   stored.RunAhead = static_cast<uint32_t>(window.RunAheadFrames().GetFrames());
   stored.ProgramKeys = window.ProgramKeys();
   return stored;
@@ -75,6 +78,11 @@ int MainWindow::LoadSettings() {
   CrtEffect = stored.CrtEffect;
   ScreenshotBorder = stored.ScreenshotBorder;
   ApplyDisplayOptions();
+  // Brought into range above: every name is a type's.
+  input.controllerTypes = {
+      FindControllerType(stored.Controller1Type).value_or(ControllerType::Hand),
+      FindControllerType(stored.Controller2Type).value_or(ControllerType::Hand)};
+  input.spinnerRate = stored.SpinnerRate;
   runAhead.SetFrames(static_cast<int>(stored.RunAhead));
   SetProgramKeys(stored.ProgramKeys);
   timeControls.SetEnabled(Rewind != 0);

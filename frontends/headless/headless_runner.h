@@ -6,12 +6,14 @@
 // into boot ROM entries that are not provided.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/controllers/controller_types.h"
 #include "core/machine/console_machine.h"
 #include "core/session/emulation_session.h"
 #include "frontends/headless/frame_capture.h"
@@ -32,12 +34,20 @@ enum HeadlessExit : int {
   kExitMismatch = 8,     // an --expect-screenshot frame differs from its golden picture
   kExitState = 9,        // the --load-state file was refused (another cartridge, damaged, ...)
   kExitVramTiming = 10,  // --fail-on vram-timing, and a VRAM access was lost
+  kExitEeprom = 11,      // the --eeprom file was refused (no EEPROM, not the EEPROM's size)
 };
 
 struct HeadlessOptions {
   std::string cartridge;
   // The image inside a zip archive `cartridge`; empty: the archive's only one.
   std::string entry;
+  // The board to put the cartridge on; empty: the one the image's rules pick.
+  std::string board;
+  // The cartridge's EEPROM: read before the run (a missing file is a new, erased one) and
+  // written after it.
+  std::string eeprom;
+  // What is plugged into ports 1 and 2.
+  std::array<ControllerType, 2> controllers{ControllerType::Hand, ControllerType::Hand};
   std::string bios;  // empty: COLECO.ROM beside the executable
   uint32_t frames = 600;
   uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
@@ -133,6 +143,9 @@ class HeadlessRunner {
   void WriteOutputs();
   void ApplyInputEvents();
   bool LoadStartState();
+  // The --eeprom file into the cartridge's EEPROM, and back after the run.
+  bool LoadEeprom();
+  void StoreEeprom();
   void SaveDueStates();
   // Whether a picture of frame `frame` will be taken (a screenshot, a comparison, the
   // last frame's): only those frames are drawn as the beam goes.

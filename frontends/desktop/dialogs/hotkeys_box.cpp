@@ -37,9 +37,9 @@ constexpr uint32_t kModifierChoices[] = {0, kHotkeyShift, kHotkeyCtrl, kHotkeyAl
 
 HotkeysBox::HotkeysBox(QWidget* parent)
     : QGroupBox(QStringLiteral("Program keys"), parent),
-      actions(Named(new QComboBox(this), 1180)),
-      key(Named(new QPushButton(this), 1181)),
-      modifier(Named(new QComboBox(this), 1182)) {
+      actions(Named(new QComboBox(this), 1190)),
+      key(Named(new QPushButton(this), 1191)),
+      modifier(Named(new QComboBox(this), 1192)) {
   for (int action = 0; action < kHotkeyCount; ++action) {
     actions->addItem(QString::fromStdString(HotkeyActionName(action)));
   }

@@ -47,9 +47,9 @@ class ProgramKeysTest : public DialogTest {
           ASSERT_NE(sheet, nullptr);
           QWidget* page = sheet->GetInputDevicesPage();
           SaveScreenshot(sheet, "sheet_program_keys.png");
-          Choose(Control<QComboBox>(page, 1180), QString::fromUtf8(command));
-          Click(Control<QPushButton>(page, 1181));
-          Choose(Control<QComboBox>(page, 1182), QString::fromUtf8(modifier));
+          Choose(Control<QComboBox>(page, 1190), QString::fromUtf8(command));
+          Click(Control<QPushButton>(page, 1191));
+          Choose(Control<QComboBox>(page, 1192), QString::fromUtf8(modifier));
           Click(sheet->OkButton());
           if (closed != nullptr) *closed = !sheet->isVisible();
           if (sheet->isVisible()) sheet->reject();
