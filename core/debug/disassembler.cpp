@@ -92,6 +92,14 @@ class Decoder {
     return text;
   }
 
+  // "(address)". Built piece by piece: GCC 12 warns falsely on "(" + string at -O3.
+  std::string Indirect(uint16_t address) {
+    std::string text = "(";
+    text += Address(address, AddressUse::kMemory);
+    text += ')';
+    return text;
+  }
+
   std::string Address(uint16_t address, AddressUse use) {
     if (options.symbols != nullptr && (use != AddressUse::kImmediate || options.nameImmediates)) {
       if (const std::string* name = options.symbols->NameAt(address)) {
@@ -189,7 +197,7 @@ class Decoder {
         if (p < 2)
           return q == 0 ? std::string("LD ") + kIndirect[p] + ",A"
                         : std::string("LD A,") + kIndirect[p];
-        const std::string memory = "(" + Address(Word(), AddressUse::kMemory) + ")";
+        const std::string memory = Indirect(Word());
         const std::string other = p == 2 ? HlPair() : "A";
         return q == 0 ? "LD " + memory + "," + other : "LD " + other + "," + memory;
       }
@@ -281,7 +289,7 @@ class Decoder {
         return "OUT (C),0";
       case 2: return std::string(q == 0 ? "SBC HL," : "ADC HL,") + kPairs[p];
       case 3: {
-        const std::string memory = "(" + Address(Word(), AddressUse::kMemory) + ")";
+        const std::string memory = Indirect(Word());
         return q == 0 ? "LD " + memory + "," + kPairs[p]
                       : "LD " + std::string(kPairs[p]) + "," + memory;
       }
