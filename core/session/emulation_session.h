@@ -25,6 +25,7 @@
 
 #include "core/bus/image_source.h"
 #include "core/bus/timer_services.h"
+#include "core/debug/machine_debugger.h"
 #include "core/machine/console_machine.h"
 #include "core/machine/state_image.h"
 #include "core/sound/mixer.h"
@@ -66,12 +67,6 @@ struct BootRomResult {
   std::string problem;
 };
 
-// Why a run came back.
-enum class StopReason : uint8_t {
-  FrameEnded,  // an NMI-period boundary was crossed: a whole frame is done
-  SliceEnded,  // the cycles asked for have run
-};
-
 class EmulationSession {
  public:
   // `images` reads what is loaded by name, `timers` as ConsoleMachine takes them (null: no
@@ -109,17 +104,24 @@ class EmulationSession {
 
   void Reset();
 
-  // Runs `cycles` CPU cycles (a slice), the NMI-period boundaries they cross included.
-  // Returns the cycles that ran.
+  // Runs `cycles` CPU cycles (a slice), the NMI-period boundaries they cross included, or
+  // until the debugger stops it (Debugger().IsStopped()). Returns the cycles that ran. A
+  // run after a stop goes on from there.
   uint32_t Run(uint32_t cycles);
-  // Runs to the end of the NMI period in progress: one frame.
+  // Runs to the end of the NMI period in progress: one frame; or to the debugger's stop,
+  // whose reason it returns (Debugger().GetStop() says where).
   StopReason RunFrame();
   // Frames (NMI periods) completed since Initialize.
   uint64_t GetFrames() const { return frames; }
 
   // Called at every NMI-period boundary, after the session's own count; see ConsoleMachine.
   void SetFrameCallback(FrameCallback callback, void* context);
+  // Called for every invalid sequence, after the debugger has seen it.
   void SetTrapCallback(TrapCallback callback, void* context);
+
+  // Breakpoints and steps (nothing set costs the runs nothing).
+  MachineDebugger& Debugger() { return debugger; }
+  const MachineDebugger& Debugger() const { return debugger; }
 
   // Emulated-time sound: appends to `out` the samples from the last call up to where the
   // runs so far have brought the emulated time; returns how many. None without
@@ -142,6 +144,7 @@ class EmulationSession {
 
  private:
   static void OnFrame(void* context);
+  static int OnTrap(uint32_t address, uint32_t opcode, uint32_t length, void* context);
   void ApplySpeedControl();
 
   ImageSource* images;
@@ -149,6 +152,7 @@ class EmulationSession {
   // mixes, so that it goes after them.
   std::unique_ptr<Mixer> mixer;
   ConsoleMachine machine;
+  MachineDebugger debugger{machine};
   SessionOptions options;
   CartridgeDigest cartridgeDigest{};
   // The emulated time run but not yet handed out as sound, in cycles x the sample rate
@@ -158,4 +162,6 @@ class EmulationSession {
   bool frameEnded = false;
   FrameCallback frameCallback = nullptr;
   void* frameContext = nullptr;
+  TrapCallback trapCallback = nullptr;
+  void* trapContext = nullptr;
 };
