@@ -172,17 +172,25 @@ void MachineDebugger::RunTo(uint16_t address, int32_t bank) {
   Apply();
 }
 
+void MachineDebugger::SetTracer(InstructionTracer* instructionTracer) {
+  tracer = instructionTracer;
+  Apply();
+}
+
 void MachineDebugger::CancelStep() {
   step = StepKind::None;
   Apply();
 }
 
 void MachineDebugger::Resume() {
-  if (stopped || cpu.StopRequested()) {
+  const bool fromStop = stopped || cpu.StopRequested();
+  if (fromStop) {
     stopped = false;
     cpu.ClearStop();
   }
-  resumeArmed = true;
+  // A run from a stop, or a step, goes past the instruction it starts at; any other
+  // run may stop before its first one.
+  resumeArmed = fromStop || step != StepKind::None;
   resumePc = cpu.regs.pc;
   resumeCycle = cpu.GetCycleCounter();
   lostSeen = machine.GetVideoProcessor().GetLostAccesses().count;
@@ -222,6 +230,7 @@ void MachineDebugger::Apply() {
       case BreakpointKind::InvalidInstruction: break;
     }
   }
+  if (tracer != nullptr) instructions = ~uint64_t{0};
   switch (step) {
     case StepKind::Into:
     case StepKind::Out: instructions = ~uint64_t{0}; break;
@@ -298,7 +307,10 @@ bool MachineDebugger::OnInstruction(uint16_t address) {
   if (step == StepKind::Out) {
     returnRunning = IsReturn(Peek(address), Peek(static_cast<uint16_t>(address + 1)));
   }
-  if (hit == nullptr && !stopHere) return false;
+  if (hit == nullptr && !stopHere) {
+    if (tracer != nullptr) tracer->BeforeInstruction(address);
+    return false;
+  }
   // A breakpoint on the way leaves the step for the next run.
   if (stopHere) step = StepKind::None;
   Stop(hit != nullptr ? StopReason::Breakpoint : StopReason::StepEnded, hit, address, false,

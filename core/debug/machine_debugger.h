@@ -18,7 +18,7 @@
 // A stop leaves the machine between instructions, whole: a state can be saved, the picture
 // holds the lines the beam has drawn. The next run (Resume, which the session's Run calls)
 // goes on from there, and an instruction breakpoint at the address it stands at does not
-// stop it again at once.
+// stop it again at once (nor a step's end: a step runs at least one instruction).
 //
 // Threads: one thread at a time, the one that may run the machine (the desktop's
 // EmulationLock holder); the watch's calls come on the thread inside Run.
@@ -107,6 +107,16 @@ struct DebugStop {
   uint32_t cycle = 0;
 };
 
+// Sees every instruction that runs, before it runs (a trace), with the registers as they
+// are then. Called on the thread inside Run.
+class InstructionTracer {
+ public:
+  virtual void BeforeInstruction(uint16_t address) = 0;
+
+ protected:
+  ~InstructionTracer() = default;
+};
+
 class MachineDebugger final : public CpuWatch {
  public:
   // The switched window of banked boards.
@@ -149,6 +159,11 @@ class MachineDebugger final : public CpuWatch {
   // calls it).
   void AfterRun();
 
+  // Every instruction that runs to `tracer` (every page's instruction starts leave the
+  // loop while one is set); null: none. Not for the passes a HALT repeats, nor for one a
+  // stop comes before (it is traced when it runs).
+  void SetTracer(InstructionTracer* instructionTracer);
+
   // From the session's trap callback: an invalid sequence at `address`.
   void OnInvalidInstruction(uint16_t address);
 
@@ -184,6 +199,7 @@ class MachineDebugger final : public CpuWatch {
 
   ConsoleMachine& machine;
   Z80Cpu& cpu;
+  InstructionTracer* tracer = nullptr;
   std::vector<Breakpoint> breakpoints;
   int nextId = 1;
 

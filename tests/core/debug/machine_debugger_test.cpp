@@ -320,3 +320,33 @@ TEST(DebuggerBankTest, InstructionBreakpointHoldsForItsBank) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AddressTrace : InstructionTracer {
+  std::vector<uint16_t> addresses;
+  void BeforeInstruction(uint16_t address) override { addresses.push_back(address); }
+};
+
+// Every instruction from the reset on, the boot ROM's included, and each once: the stop
+// before one does not trace it twice.
+TEST_F(DebuggerTest, TracerSeesEveryInstructionOnce) {
+  AddressTrace trace;
+  Debugger().SetTracer(&trace);
+  session.Run(60);
+  const std::vector<uint16_t> start = {0x00, 0x01, 0x04, 0x07, 0x09, 0x0A, 0x0B};
+  EXPECT_EQ(trace.addresses, start);
+  session.Reset();
+  trace.addresses.clear();
+  Debugger().Add({BreakpointKind::Instruction, 0x000B, 0x000B});
+  ASSERT_EQ(RunToStop(), StopReason::Breakpoint);
+  Debugger().ClearBreakpoints();
+  Debugger().RunTo(0x0011);
+  ASSERT_EQ(RunToStop(), StopReason::StepEnded);
+  Debugger().SetTracer(nullptr);
+  const std::vector<uint16_t> expected = {0x00, 0x01, 0x04, 0x07, 0x09, 0x0A,
+                                          0x0B, 0x40, 0x41, 0x0E, 0x38, 0x0F};
+  EXPECT_EQ(trace.addresses, expected);
+}
+
+}  // namespace
