@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cpack -G DEB: a Debian package of the same install, under /usr. The shared libraries'
 # packages come from dpkg-shlibdeps; what the programs load at run time without linking
 # it is declared by hand: Qt's platform plugins (the window on X11 and Wayland).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Part of the install: under /usr (the package, a distribution's build), relative links to
 # the libretro core and its description from where Debian's RetroArch looks for them, so
 # that it lists the core without being pointed at lib/libretro/. ZW_MULTIARCH is the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Brings the desktop's caches under ZW_REFRESH_SHARE (a share/ directory) up to date with
 # the files there, after an install or an uninstall. Tools that are missing are skipped:
 # the caches then stay as they were, which the desktop tolerates.

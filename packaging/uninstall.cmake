@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Undoes the last plain install: removes every file named in MANIFEST (the list of installed
 # files that install writes beside install_manifest.txt),
 # refreshes the desktop's caches it had touched, then removes what is left only because of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resources/string_table.h"
 
 #include <array>
@@ -109,6 +110,7 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {136, "LastCartridgeDirectory"},
     {137, "VramTiming"},
     {138, "Region"},
+    {139, "ModuleSoundEnable"},
 };
 
 }  // namespace

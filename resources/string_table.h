@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's user-visible texts, by number. Every text a user sees comes from here;
 // "\n" in a text is a line break.
 #pragma once
@@ -87,6 +88,7 @@ inline constexpr int kNoteSlotEmpty = 135;      // "Slot %s is empty"
 inline constexpr int kValueLastCartridgeDirectory = 136;
 inline constexpr int kValueVramTiming = 137;
 inline constexpr int kValueRegion = 138;
+inline constexpr int kValueModuleSoundEnable = 139;
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 cmake_minimum_required(VERSION 3.25)
 # The include rule, checked over the whole tree (cmake -DSOURCE_DIR=... -P layers.cmake):
 # each layer includes only itself and the layers below it, the core's angle-bracket

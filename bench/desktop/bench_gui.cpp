@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The desktop program at real speed on the offscreen platform, playing the demo cartridge
 // with every frame presented and the rewind ring kept: whole-process CPU use, frames shown and
 // slices run per second, quietly and while every other core runs a busy loop (a user compiling
 // while playing); and the longest wait of the user-interface thread for EmulationLock over 100
-// Resets. Where the time of the loaded run went, thread by thread, goes to standard error.
+// Resets; and over a minute at real speed, the sound queued for the device on average and the
+// times the device found the queue empty. Where the time of the loaded run went, thread by
+// thread, goes to standard error.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -134,6 +137,12 @@ int main(int argc, char** argv) {
 
   const Run quiet = Measure(window, 10'000);
 
+  const uint64_t underrunsBefore = window.Audio().GetUnderruns();
+  window.Audio().TakeMeanQueuedMs();
+  QTest::qWait(60'000);
+  const double queuedMs = window.Audio().TakeMeanQueuedMs();
+  const uint64_t underruns = window.Audio().GetUnderruns() - underrunsBefore;
+
   const std::vector<pid_t> loops = StartBusyLoops();
   QTest::qWait(500);
   const auto threadsBefore = ThreadCpuSeconds();
@@ -170,5 +179,7 @@ int main(int argc, char** argv) {
   std::printf("gui-slices-behind-loaded %llu slices\n",
               static_cast<unsigned long long>(loaded.slicesBehind));
   std::printf("gui-lock-wait-ms %.2f ms\n", double(longest) / 1000.0);
+  std::printf("audio-queue-ms %.1f ms\n", queuedMs);
+  std::printf("audio-underruns-60s %llu underruns\n", static_cast<unsigned long long>(underruns));
   return 0;
 }

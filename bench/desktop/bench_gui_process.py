@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The real zantorwin process under Xvfb playing the demo cartridge at real speed for 30 s,
 every frame presented (VideoRefreshRate 1), the sound on (SDL's dummy driver) and the
 rewind ring kept (the default): its

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The headless runner on the demo cartridge, on a test program that drives the chips itself,
-// on one that leans on the boot ROM's OS routines and on a bank-switched one that checks its
-// banks every frame: 3600 frames (one emulated minute), no screenshots, best of a few runs.
+// on one that leans on the boot ROM's OS routines (also with its sound recorded, as --audio
+// does) and on a bank-switched one that checks its banks every frame: 3600 frames (one
+// emulated minute), no screenshots, best of a few runs.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "frontends/headless/headless_runner.h"
@@ -9,13 +12,15 @@
 
 namespace {
 
-double BestSpeed(const std::string& cartridge, const std::string& bios) {
+double BestSpeed(const std::string& cartridge, const std::string& bios,
+                 const std::string& audio = "") {
   double best = 0;
   for (int run = 0; run < 5; ++run) {
     HeadlessOptions options;
     options.cartridge = cartridge;
     options.bios = bios;
     options.frames = 3600;
+    options.audio = audio;
     HeadlessRunner runner(options);
     if (runner.Run() != kExitOk) {
       std::fprintf(stderr, "bench_headless: %s: %s\n", cartridge.c_str(), runner.Error().c_str());
@@ -36,6 +41,10 @@ int main() {
               BestSpeed(std::string(ZW_TESTDATA_DIR) + "/roms/cvbasic_example.rom", bios));
   std::printf("headless-pvcollib-x-realtime %.0f x\n",
               BestSpeed(std::string(ZW_TESTDATA_DIR) + "/roms/pvcollib_bunny.rom", bios));
+  const std::string wav = (std::filesystem::temp_directory_path() / "zw-bench-audio.wav").string();
+  std::printf("headless-audio-x-realtime %.0f x\n",
+              BestSpeed(std::string(ZW_TESTDATA_DIR) + "/roms/pvcollib_bunny.rom", bios, wav));
+  std::filesystem::remove(wav);
   std::printf("headless-megacart-x-realtime %.0f x\n",
               BestSpeed(std::string(ZW_TESTDATA_DIR) + "/roms/megabanks_128k.rom", bios));
   return 0;

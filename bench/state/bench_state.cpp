@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save states: saving and loading one state of a MegaCart program with the Super Game
 // Module (as the desktop program does for a slot, the cartridge's digest known), and the
 // rewind ring's memory after 20 s of a game with a state every second frame.

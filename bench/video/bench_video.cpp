@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Render time per frame for every mode and depth on a busy screen (every cell a different
 // pattern and colour), Graphics2 with 32 overlapping 16 x 16 sprites as the machine makes a
 // frame (drawn as the beam goes, then handed over; also with a change on every line), and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Emulated Z80 speed on the documented-flags exerciser: every group whose instructions are
 // valid here, run to completion on a bare Z80 (no wait states). Prints
 // "z80-zexdoc-seconds <value> s" (host seconds for the whole run) and "z80-mhz <value> MHz"

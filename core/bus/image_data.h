@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An image the machine takes in (a boot ROM, a cartridge, a state) as the host read it: the
 // bytes, or why there are none. The core reads no files; the host does, and hands over
 // this.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the core gets the images it is told to load by name (a boot ROM, a cartridge): the
 // host reads them, as it alone knows what a name means and how to read one safely. Tests
 // hand in a fake.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface of everything attached to the CPU's I/O ports, and the ranges of ports a
 // device answers. Each device declares its ranges once, as a `kPorts` table in its class,
 // and the machine attaches the device from that table.

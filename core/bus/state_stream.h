@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine state's payload as the chips write and read it: a sequence of sections, each
 // a four-letter tag, a 32-bit body length and the body, every number little-endian.
 // Standard library only, header-only, so that every chip's library can use it.
@@ -27,41 +28,71 @@ struct StateSection {
 
 class StateWriter {
  public:
-  // `expected`: the size the payload will have, so that it is allocated once.
+  // A payload of its own: `expected` is the size it will have, so that it is allocated once.
   explicit StateWriter(size_t expected = 0) { bytes.reserve(expected); }
+  // Into `capacity` bytes of the caller's at `buffer`, allocating nothing (a front end's
+  // save-state buffer); a payload that does not fit stops there, and Overflowed() says so.
+  // A null buffer only counts: Size() is then the payload's size.
+  StateWriter(uint8_t* buffer, size_t capacity) : fixed(true), buffer(buffer), capacity(capacity) {}
 
   // Opens a section; `tag` is four characters.
   void Begin(const char* tag) {
-    bytes.insert(bytes.end(), tag, tag + 4);
-    sectionStart = bytes.size();
+    Put(tag, 4);
+    sectionStart = Size();
     U32(0);
   }
   void Begin(const StateSection& section) { Begin(section.tag); }
   // Closes the open section, writing its length.
   void End() {
-    const auto length = static_cast<uint32_t>(bytes.size() - sectionStart - 4);
-    for (int i = 0; i < 4; ++i) bytes[sectionStart + i] = static_cast<uint8_t>(length >> (8 * i));
+    const auto length = static_cast<uint32_t>(Size() - sectionStart - 4);
+    uint8_t* at = fixed ? buffer : bytes.data();
+    if (at == nullptr || overflowed) return;
+    for (int i = 0; i < 4; ++i) at[sectionStart + i] = static_cast<uint8_t>(length >> (8 * i));
   }
 
-  void U8(uint8_t value) { bytes.push_back(value); }
+  void U8(uint8_t value) { Put(&value, 1); }
   void U16(uint16_t value) { Little(value, 2); }
   void U32(uint32_t value) { Little(value, 4); }
   void U64(uint64_t value) { Little(value, 8); }
-  void Bytes(const uint8_t* data, size_t size) { bytes.insert(bytes.end(), data, data + size); }
+  void Bytes(const uint8_t* data, size_t size) { Put(data, size); }
   template <size_t N>
   void Bytes(const std::array<uint8_t, N>& data) {
     Bytes(data.data(), N);
   }
 
+  // The bytes written so far (of a payload of its own).
   const std::vector<uint8_t>& Data() const { return bytes; }
   std::vector<uint8_t> Take() { return std::move(bytes); }
+  // How many bytes the payload has so far; in the caller's buffer, as far as they fit.
+  size_t Size() const { return fixed ? at : bytes.size(); }
+  bool Overflowed() const { return overflowed; }
 
  private:
+  void Put(const void* data, size_t size) {
+    const auto* from = static_cast<const uint8_t*>(data);
+    if (!fixed) {
+      bytes.insert(bytes.end(), from, from + size);
+    } else if (buffer == nullptr) {
+      at += size;
+    } else if (!overflowed && size <= capacity - at) {
+      std::memcpy(buffer + at, from, size);
+      at += size;
+    } else {
+      overflowed = true;
+    }
+  }
   void Little(uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    uint8_t little[8];
+    for (int i = 0; i < size; ++i) little[i] = static_cast<uint8_t>(value >> (8 * i));
+    Put(little, static_cast<size_t>(size));
   }
 
   std::vector<uint8_t> bytes;
+  bool fixed = false;
+  uint8_t* buffer = nullptr;
+  size_t capacity = 0;
+  size_t at = 0;
+  bool overflowed = false;
   size_t sectionStart = 0;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host time services the scheduler needs: a monotonic millisecond tick count and a
 // periodic timer that ticks on a thread of its own. Handed in, so the core stays
 // deterministic and tests can drive it with a fake clock.

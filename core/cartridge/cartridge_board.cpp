@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/cartridge/cartridge_board.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A cartridge board: the ROM it carries and how that ROM, and whatever else the board holds,
 // shows in the cartridge area 0x8000-0xFFFF.
 //

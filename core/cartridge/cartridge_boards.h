@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cartridge boards the console takes and the choice of one for an image, in one place:
 // a table of the kinds (cartridge_boards.cpp), one line a board, in the order their rules
 // are tried.

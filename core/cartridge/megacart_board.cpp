@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/cartridge/megacart_board.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MegaCart: over 32 KB of ROM in whole 16 KB banks, with no cartridge header at its
 // start and one at the start of its last bank. That last bank is fixed at 0x8000-0xBFFF;
 // 0xC000-0xFFFF shows the bank selected by any access, read or write, to 0xFFC0-0xFFFF:

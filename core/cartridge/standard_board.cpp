@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/cartridge/standard_board.h"
 
 #include <new>

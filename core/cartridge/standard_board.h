@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard board: up to 32 KB of ROM with the cartridge header (AA 55 or 55 AA) at its
 // start, shown at 0x8000-0xFFFF; past the image the area reads 0xFF. No selects, no state.
 #pragma once

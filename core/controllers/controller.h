@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What plugs into a controller port: the interface each controller type implements (one
 // type a file pair, listed in controller_types.cpp).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the host has pressed on one controller, as a plain record: host input (the desktop's
 // keyboard and joysticks, the runner's script, the libretro pad) fills one per controller
 // before every slice and the ports hand it to the controller plugged in. The record names

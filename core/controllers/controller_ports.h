@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's two controller ports as the Z80 sees them, and what is plugged into them.
 //
 // Input ports 0xE0-0xFF return one port's byte (bit 1 of the port number picks the port);

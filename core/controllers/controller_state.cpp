@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controllers' part of the machine state: the mode the last port write selected, then
 // each plugged controller's own part (none for a hand controller). What the host has
 // pressed is not kept: host input hands it over again before every slice.

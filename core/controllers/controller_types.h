@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controller types a port can take, in one place: a type's number, the name stored
 // settings and options spell it with, and how to make one.
 #pragma once

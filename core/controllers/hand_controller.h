@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's own hand controller: an eight-way joystick with a fire button on each side
 // and a twelve-key keypad.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decodes by the opcode's fields (x = bits 7-6, y = 5-3, z = 2-0, p = y >> 1, q = y & 1),
 // the way the tables are laid out, rather than from five 256-entry string tables: one rule
 // per block of the map, and the DD/FD forms fall out of the unprefixed ones by putting IX
@@ -92,14 +93,6 @@ class Decoder {
     return text;
   }
 
-  // "(address)". Built piece by piece: GCC 12 warns falsely on "(" + string at -O3.
-  std::string Indirect(uint16_t address) {
-    std::string text = "(";
-    text += Address(address, AddressUse::kMemory);
-    text += ')';
-    return text;
-  }
-
   std::string Address(uint16_t address, AddressUse use) {
     if (options.symbols != nullptr && (use != AddressUse::kImmediate || options.nameImmediates)) {
       if (const std::string* name = options.symbols->NameAt(address)) {
@@ -108,6 +101,15 @@ class Decoder {
       }
     }
     return Hex16(address);
+  }
+
+  // "(nn)": appended, not "(" + a temporary, on which GCC 12 at -O3 warns falsely of an
+  // overlapping copy (-Wrestrict) and fails the Release build.
+  std::string MemoryOperand() {
+    std::string operand = "(";
+    operand += Address(Word(), AddressUse::kMemory);
+    operand += ")";
+    return operand;
   }
 
   uint16_t Word() {
@@ -197,7 +199,7 @@ class Decoder {
         if (p < 2)
           return q == 0 ? std::string("LD ") + kIndirect[p] + ",A"
                         : std::string("LD A,") + kIndirect[p];
-        const std::string memory = Indirect(Word());
+        const std::string memory = MemoryOperand();
         const std::string other = p == 2 ? HlPair() : "A";
         return q == 0 ? "LD " + memory + "," + other : "LD " + other + "," + memory;
       }
@@ -289,7 +291,7 @@ class Decoder {
         return "OUT (C),0";
       case 2: return std::string(q == 0 ? "SBC HL," : "ADC HL,") + kPairs[p];
       case 3: {
-        const std::string memory = Indirect(Word());
+        const std::string memory = MemoryOperand();
         return q == 0 ? "LD " + memory + "," + kPairs[p]
                       : "LD " + std::string(kPairs[p]) + "," + memory;
       }

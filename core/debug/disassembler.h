@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Z80 disassembler for the debugger, the runner's trace and the tests: one instruction at a
 // time, in Zilog's syntax, with every number as `$` and upper-case hex ($05, $8024).
 //

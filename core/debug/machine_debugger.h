@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The debugger's engine: breakpoints of every kind and the steps, on one ConsoleMachine,
 // through the CPU's watch (Z80Cpu's debugging part), so that nothing set costs nothing.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names for addresses, read from the label files the homebrew tool chains write, for the
 // disassembly and for addresses typed in the debugger and the runner.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRC-32 as zlib, PNG and Ethernet compute it: reflected, polynomial 0xEDB88320, starting
 // from and finishing with all ones. Save states carry one over their header and payload.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/digest/sha256.h"
 
 #include <algorithm>

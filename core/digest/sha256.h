@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SHA-256 (FIPS 180-4): an incremental hasher and a one-call helper. Save states name the
 // cartridge they were taken with by its digest, and the runner's report hashes its frames,
 // VRAM and sound with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/machine/console_machine.h"
 
 #include <algorithm>
@@ -38,10 +39,9 @@ int ConsoleMachine::Initialize() {
   video.SetStandard(regionWanted);
   if (cpu.RegisterPorts(VideoProcessor::kPorts, &video) == 0) return 0;
   if (cpu.RegisterPorts(ControllerPorts::kPorts, &controllers) == 0) return 0;
-  if (sound.Open() == 0) return 0;
   if (cpu.RegisterPorts(SoundGenerator::kPorts, &sound) == 0) return 0;
+  cpu.SetOutputWait(SoundGenerator::kPorts, SoundGenerator::kWriteWait);
   if (cpu.RegisterPorts(ConsoleMemory::kPorts, &memory) == 0) return 0;
-  ay.Open(sound.GetAudioOutput());
   if (cpu.RegisterPorts(Ay8910::kPorts, &ay) == 0) return 0;
   AttachModule();
   memory.MapInto();
@@ -54,6 +54,7 @@ int ConsoleMachine::Initialize() {
 
 void ConsoleMachine::ApplyRegion() {
   video.SetStandard(regionWanted);
+  soundMix.SetClock(GetCpuClock());
   PresentRegionByte();
   video.StartRaster(cpu.GetCycleCounter());
   FollowPeriodRule();
@@ -150,8 +151,11 @@ void ConsoleMachine::Reset() {
   // Before Initialize there is no memory image to reset.
   if (cpu.GetMemory() == nullptr) return;
   const uint32_t left = GetCyclesLeft();
+  // The sound up to the reset is heard; the chips' own resets are steps at its cycle.
+  soundMix.EndFrame(cpu.GetCycleCounter());
   AttachModule();
   cpu.HardReset();
+  soundMix.Rebase(cpu.GetCycleCounter());
   measurementBase = 0;
   // Also when the ports are not attached (a test's own port map).
   memory.Reset();
@@ -176,6 +180,7 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
 
   if (mode.load(std::memory_order_relaxed) == NmiControlType::Timer) {
     RunTimed(n);
+    soundMix.EndFrame(cpu.GetCycleCounter());
     return cpu.GetCycleCounter();
   }
 
@@ -208,6 +213,7 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
     const uint32_t used = std::max<uint32_t>(step, 1);
     left = left > used ? left - used : 0;
   }
+  soundMix.EndFrame(cpu.GetCycleCounter());
   return cpu.GetCycleCounter();
 }
 

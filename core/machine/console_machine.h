@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated console as one object: the Z80 with the console's memory map and I/O bus,
 // the video processor, the controllers and the sound generator, the BIOS and cartridge
 // images, the Super Game Module, and the cycle scheduler that cuts emulated time into NMI
@@ -13,7 +14,8 @@
 // instruction ended.
 //
 // Ports: video processor in/out 0xA0-0xBF; controllers in 0xE0-0xFF, out 0x80-0x9F and
-// 0xC0-0xDF; sound generator out 0xE0-0xFF; the module's memory ports out 0x53 and 0x7F,
+// 0xC0-0xDF; sound generator out 0xE0-0xFF (its READY holds the CPU on every write); the
+// module's memory ports out 0x53 and 0x7F,
 // its sound chip out 0x50-0x51 and in 0x52. Memory: see ConsoleMemory (boot ROM and
 // cartridge read-only, the 1 KB RAM mirrored, MegaCart banks, the module's RAM). The images
 // are shown where they are kept, not copied.
@@ -48,8 +50,8 @@
 #include "core/controllers/controller_ports.h"
 #include "core/machine/console_memory.h"
 #include "core/sound/ay8910.h"
-#include "core/sound/sound_controls.h"
 #include "core/sound/sound_generator.h"
+#include "core/sound/sound_mix.h"
 #include "core/video/video_processor.h"
 #include "core/z80/z80_cpu.h"
 
@@ -118,13 +120,15 @@ class ConsoleMachine {
   ConsoleMemory& GetMemoryMap() { return memory; }
   VideoProcessor& GetVideoProcessor() { return video; }
   ControllerPorts& GetControllers() { return controllers; }
-  SoundControl& GetSoundControl() { return soundControls; }
+  SoundControl& GetSoundControl() { return soundMix; }
   SoundGenerator& GetSoundGenerator() { return sound; }
   Ay8910& GetAy8910() { return ay; }
-  int EnableSound(int on) { return soundControls.SetSoundOn(on); }
+  // Both chips' sound: the samples of the cycles run so far (see SoundMix).
+  SoundMix& GetSoundMix() { return soundMix; }
+  int EnableSound(int on) { return soundMix.SetSoundOn(on); }
 
   // Runs `cycles` CPU cycles, processing the NMI-period boundaries they cross; returns the
-  // CPU's cycle counter.
+  // CPU's cycle counter. The sound of the cycles run is queued in the mix at the end.
   uint32_t Run(uint32_t cycles);
   // The previous NMI frequency, or 0 on failure. A frequency of 0, or one above the CPU
   // clock (a period of no cycles), is refused.
@@ -137,9 +141,15 @@ class ConsoleMachine {
   // the scheduler's place in the NMI period; empty before Initialize. Between slices only,
   // by the thread that may call Run.
   std::vector<uint8_t> SaveState() const;
+  // The same written to `out` (a writer over a front end's buffer, say); false, with nothing
+  // written, before Initialize.
+  bool SaveState(StateWriter& out) const;
   // Applies a payload SaveState wrote, after checking all of it: on a refusal (false,
-  // `problem` says why, as a clause) nothing has changed.
-  bool LoadState(const uint8_t* data, size_t size, std::string* problem = nullptr);
+  // `problem` says why, as a clause) nothing has changed. `earlierSound`: the payload of a
+  // state format before the sound ran in emulated time (formats 1 and 2), whose sound
+  // starts afresh.
+  bool LoadState(const uint8_t* data, size_t size, std::string* problem = nullptr,
+                 bool earlierSound = false);
 
   NmiControlType GetSpeedControlMode() const { return mode.load(std::memory_order_relaxed); }
   uint32_t GetNmiFrequency() const { return nmiFrequency; }
@@ -179,14 +189,14 @@ class ConsoleMachine {
   // The module setting taken: at Initialize and at each Reset.
   void AttachModule();
   void StopTimer();
-  bool ReadState(StateReader& in);
+  bool ReadState(StateReader& in, bool earlierSound);
 
   Z80Cpu cpu;
   VideoProcessor video;
   ControllerPorts controllers;
   SoundGenerator sound;
   Ay8910 ay;  // the Super Game Module's, on ports 0x50-0x52
-  SoundControls soundControls{sound, ay};
+  SoundMix soundMix{sound, ay, &cpu.cycles};
   // Before the memory map, which points at it: the map goes first.
   std::unique_ptr<CartridgeBoard> board;
   ConsoleMemory memory{cpu};

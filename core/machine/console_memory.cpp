@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/machine/console_memory.h"
 
 #include <algorithm>
@@ -39,9 +40,7 @@ void ForCartridgePages(uint16_t address, uint32_t size, Each each) {
 }  // namespace
 
 ConsoleMemory::ConsoleMemory(Z80Cpu& processor) : cpu(processor) {
-  ram.fill(0xFF);
-  moduleLower.fill(0xFF);
-  moduleUpper.fill(0xFF);
+  rams.fill(0xFF);
   MapLow();
   MapMiddle();
   MapCartridge();
@@ -64,7 +63,7 @@ void ConsoleMemory::MapLow() {
   for (int page = 0; page < kLowPages; ++page) {
     const uint32_t offset = static_cast<uint32_t>(page) << Z80Cpu::kPageShift;
     if (lowerRamOn) {
-      Map(page, moduleLower.data() + offset, moduleLower.data() + offset);
+      Map(page, GetModuleLowerRam() + offset, GetModuleLowerRam() + offset);
     } else {
       Map(page, bios != nullptr ? bios + offset : kFFPage.data(), sink.data());
     }
@@ -74,11 +73,11 @@ void ConsoleMemory::MapLow() {
 void ConsoleMemory::MapMiddle() {
   for (int page = kEmptyFirstPage; page < kCartridgeFirstPage; ++page) {
     if (upperRamOn) {
-      uint8_t* block = moduleUpper.data() +
+      uint8_t* block = GetModuleUpperRam() +
                        (static_cast<uint32_t>(page - kEmptyFirstPage) << Z80Cpu::kPageShift);
       Map(page, block, block);
     } else if (page >= kRamFirstPage) {
-      Map(page, ram.data(), ram.data());
+      Map(page, GetRam(), GetRam());
     } else {
       Map(page, kZeroPage.data(), sink.data());
     }
@@ -123,9 +122,7 @@ void ConsoleMemory::SetModulePresent(bool present) {
 }
 
 void ConsoleMemory::Reset() {
-  ram.fill(0xFF);
-  moduleLower.fill(0xFF);
-  moduleUpper.fill(0xFF);
+  rams.fill(0xFF);
   upperRamOn = false;
   lowerRamOn = false;
   MapLow();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's memory map as the CPU sees it, laid out on the CPU's 1 KB pages, with the
 // Super Game Module's RAM and its two memory ports.
 //
@@ -39,6 +40,11 @@ class ConsoleMemory : public MemoryHandler, public PortDevice, public CartridgeP
   static constexpr uint32_t kRamSize = 0x400;
   static constexpr uint32_t kModuleLowerSize = 0x2000;
   static constexpr uint32_t kModuleUpperSize = 0x6000;
+  // Every RAM in one block, in the order achievement maps number them: the console's 1 KB,
+  // then the module's lower 8 KB and its upper 24 KB.
+  static constexpr uint32_t kAllRamSize = kRamSize + kModuleLowerSize + kModuleUpperSize;
+  static constexpr uint32_t kModuleLowerAt = kRamSize;
+  static constexpr uint32_t kModuleUpperAt = kRamSize + kModuleLowerSize;
 
   explicit ConsoleMemory(Z80Cpu& cpu);
   ConsoleMemory(const ConsoleMemory&) = delete;
@@ -59,8 +65,11 @@ class ConsoleMemory : public MemoryHandler, public PortDevice, public CartridgeP
   uint8_t Peek(uint16_t address) const {
     return reads[address >> Z80Cpu::kPageShift][address & (Z80Cpu::kPageSize - 1)];
   }
-  // The console's own 1 KB, whether shown or hidden by the module's RAM.
-  uint8_t* GetRam() { return ram.data(); }
+  // The console's own 1 KB, whether shown or hidden by the module's RAM; the block of
+  // every RAM (kAllRamSize bytes) starts with it.
+  uint8_t* GetRam() { return rams.data(); }
+  uint8_t* GetModuleLowerRam() { return rams.data() + kModuleLowerAt; }
+  uint8_t* GetModuleUpperRam() { return rams.data() + kModuleUpperAt; }
   bool IsUpperRamOn() const { return upperRamOn; }
   bool IsLowerRamOn() const { return lowerRamOn; }
   // The map's part of the machine state (memory_state.cpp).
@@ -98,9 +107,7 @@ class ConsoleMemory : public MemoryHandler, public PortDevice, public CartridgeP
   bool modulePresent = false;
   bool upperRamOn = false;
   bool lowerRamOn = false;
-  std::array<uint8_t, kRamSize> ram{};
-  std::array<uint8_t, kModuleLowerSize> moduleLower{};
-  std::array<uint8_t, kModuleUpperSize> moduleUpper{};
+  std::array<uint8_t, kAllRamSize> rams{};
   // Where writes to ROM and to the empty area go.
   std::array<uint8_t, Z80Cpu::kPageSize> sink{};
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine state: the CPU's, the memory map's and the chips' sections and the
 // scheduler's place in the NMI period, in that order.
 #include "core/bus/state_stream.h"
@@ -10,29 +11,40 @@ constexpr StateSection kSchedulerSection{"SCHD", "the scheduler's state"};
 #include "core/machine/console_machine.h"
 
 std::vector<uint8_t> ConsoleMachine::SaveState() const {
-  if (initialized == 0) return {};
   // The RAMs and VRAM, and a little for everything else.
   StateWriter out(ConsoleMemory::kRamSize + ConsoleMemory::kModuleLowerSize +
                   ConsoleMemory::kModuleUpperSize + VideoProcessor::kVramSize + 1024);
+  if (!SaveState(out)) return {};
+  return out.Take();
+}
+
+bool ConsoleMachine::SaveState(StateWriter& out) const {
+  if (initialized == 0) return false;
   cpu.SaveState(out);
   memory.SaveState(out);
   video.SaveState(out);
   sound.SaveState(out);
   ay.SaveState(out);
+  soundMix.SaveState(out);
   controllers.SaveState(out);
   out.Begin(kSchedulerSection);
   out.U32(GetCyclesLeft());
   out.End();
   video.SaveRaster(out, cpu.GetCycleCounter());
-  return out.Take();
+  return true;
 }
 
-bool ConsoleMachine::ReadState(StateReader& in) {
+bool ConsoleMachine::ReadState(StateReader& in, bool earlierSound) {
   cpu.LoadState(in);
   memory.LoadState(in);
   video.LoadState(in);
-  sound.LoadState(in);
-  ay.LoadState(in);
+  sound.LoadState(in, earlierSound);
+  ay.LoadState(in, earlierSound);
+  if (!earlierSound) {
+    soundMix.LoadState(in);
+  } else if (in.Applying()) {
+    soundMix.StartAfresh();
+  }
   controllers.LoadState(in);
   if (in.Begin(kSchedulerSection)) {
     const uint32_t left = in.U32();
@@ -59,13 +71,14 @@ bool ConsoleMachine::ReadState(StateReader& in) {
   return in.Ok();
 }
 
-bool ConsoleMachine::LoadState(const uint8_t* data, size_t size, std::string* problem) {
+bool ConsoleMachine::LoadState(const uint8_t* data, size_t size, std::string* problem,
+                               bool earlierSound) {
   std::string why = initialized == 0 ? "the machine is not set up" : "";
   if (why.empty()) {
     StateReader check(data, size, false);
-    if (ReadState(check)) {
+    if (ReadState(check, earlierSound)) {
       StateReader apply(data, size, true);
-      ReadState(apply);
+      ReadState(apply, earlierSound);
     }
     why = check.Problem();
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory map's part of the machine state: the console's RAM, the Super Game Module
 // (attached or not, its RAM and what ports 0x53 and 0x7F selected) and the cartridge
 // board's part (see CartridgeBoard::SaveState: the MegaCart's selected bank). The boot ROM
@@ -17,9 +18,8 @@ void ConsoleMemory::SaveState(StateWriter& out) const {
   } else {
     out.U32(0);
   }
-  out.Bytes(ram);
-  out.Bytes(moduleLower);
-  out.Bytes(moduleUpper);
+  // The console's RAM, then the module's lower and upper RAM.
+  out.Bytes(rams);
   out.End();
 }
 
@@ -45,9 +45,9 @@ bool ConsoleMemory::LoadState(StateReader& in) {
   modulePresent = present != 0;
   upperRamOn = upper != 0;
   lowerRamOn = lower != 0;
-  std::copy_n(console, kRamSize, ram.begin());
-  std::copy_n(low, kModuleLowerSize, moduleLower.begin());
-  std::copy_n(high, kModuleUpperSize, moduleUpper.begin());
+  std::copy_n(console, kRamSize, GetRam());
+  std::copy_n(low, kModuleLowerSize, GetModuleLowerRam());
+  std::copy_n(high, kModuleUpperSize, GetModuleUpperRam());
   MapLow();
   MapMiddle();
   return true;

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "core/machine/state_image.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -132,9 +134,9 @@ bool ReadStateHeader(const uint8_t* data, size_t size, StateHeader& header, std:
     if (c < 0x20 || c > 0x7E) c = '?';
   }
   read.emulator = writer;
-  if (read.version != 1 && read.version != kStateFormatVersion) {
+  if (read.version < 1 || read.version > kStateFormatVersion) {
     return refuse("it is in save-state format " + std::to_string(read.version) +
-                  " (written by ZantorWin " + writer + "); this version reads formats 1 and " +
+                  " (written by ZantorWin " + writer + "); this version reads formats 1 to " +
                   std::to_string(kStateFormatVersion) + " only");
   }
   read.headerSize = read.version == 1 ? kStateHeaderSizeV1 : kStateHeaderSize;
@@ -165,9 +167,16 @@ std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine, const Cartrid
 
 std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine, const CartridgeDigest& digest,
                                     const SessionStatePart& session, int64_t savedAt) {
-  const std::vector<uint8_t> machinePart = machine.SaveState();
-  if (machinePart.empty()) return {};
-  StateWriter payload(kSessionSectionSize + machinePart.size());
+  std::vector<uint8_t> image(StateImageSize(machine));
+  image.resize(SaveStateImage(machine, digest, session, savedAt, image));
+  return image;
+}
+
+size_t SaveStateImage(const ConsoleMachine& machine, const CartridgeDigest& digest,
+                      const SessionStatePart& session, int64_t savedAt, std::span<uint8_t> out) {
+  if (out.size() < kStateHeaderSize) return 0;
+  uint8_t* image = out.data();
+  StateWriter payload(image + kStateHeaderSize, out.size() - kStateHeaderSize);
   payload.Begin(kSessionSection);
   payload.U32(session.audioRate);
   // Only a session that holds its sound back for longer than a period owes more; a load
@@ -176,20 +185,31 @@ std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine, const Cartrid
                   ? 0
                   : std::min(session.audioPending, MostPendingAudio(machine, session.audioRate)));
   payload.End();
-  payload.Bytes(machinePart.data(), machinePart.size());
-  const std::vector<uint8_t>& bytes = payload.Data();
+  if (!machine.SaveState(payload) || payload.Overflowed()) return 0;
+  const size_t length = payload.Size();
 
-  std::vector<uint8_t> image(kStateHeaderSize + bytes.size(), 0);
-  std::copy(std::begin(kMagic), std::end(kMagic), image.begin());
-  Write32(&image[kVersionAt], kStateFormatVersion);
-  const std::string version = EmulatorVersion();
-  std::copy_n(version.begin(), std::min(version.size(), kEmulatorSize), &image[kEmulatorAt]);
-  std::copy(digest.begin(), digest.end(), &image[kDigestAt]);
-  Write32(&image[kLengthAt], static_cast<uint32_t>(bytes.size()));
-  Write64(&image[kSavedAtAt], static_cast<uint64_t>(savedAt));
-  std::copy(bytes.begin(), bytes.end(), image.begin() + kStateHeaderSize);
-  Write32(&image[kChecksumAt], Checksum(image.data(), kStateHeaderSize, bytes.size()));
-  return image;
+  std::copy(std::begin(kMagic), std::end(kMagic), image);
+  Write32(image + kVersionAt, kStateFormatVersion);
+  const char* version = EmulatorVersion();
+  const size_t versionLength = std::min(std::strlen(version), kEmulatorSize);
+  std::fill_n(std::copy_n(version, versionLength, image + kEmulatorAt),
+              kEmulatorSize - versionLength, uint8_t{0});
+  std::copy(digest.begin(), digest.end(), image + kDigestAt);
+  Write32(image + kLengthAt, static_cast<uint32_t>(length));
+  Write64(image + kSavedAtAt, static_cast<uint64_t>(savedAt));
+  Write32(image + kChecksumAt, Checksum(image, kStateHeaderSize, length));
+  return kStateHeaderSize + length;
+}
+
+size_t StateImageSize(const ConsoleMachine& machine) {
+  StateWriter counter(nullptr, 0);
+  if (!machine.SaveState(counter)) return 0;
+  return kStateHeaderSize + kSessionSectionSize + counter.Size();
+}
+
+size_t StateImageBound(const ConsoleMachine& machine) {
+  const size_t size = StateImageSize(machine);
+  return size == 0 ? 0 : std::min(size + kStateImageGrowth, kMaxStateImageSize);
 }
 
 bool LoadStateImage(ConsoleMachine& machine, const uint8_t* data, size_t size,
@@ -234,7 +254,8 @@ bool LoadStateImage(ConsoleMachine& machine, const CartridgeDigest& loaded, cons
   if (header.version != 1 && !ReadSessionPart(machine, payload, length, part, sessionSize, why)) {
     return refuse("its contents do not fit this machine: " + why);
   }
-  if (!machine.LoadState(payload + sessionSize, length - sessionSize, &why)) {
+  if (!machine.LoadState(payload + sessionSize, length - sessionSize, &why,
+                         header.version < kStateFormatVersion)) {
     return refuse("its contents do not fit this machine: " + why);
   }
   if (session != nullptr) *session = part;

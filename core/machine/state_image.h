@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save-state images, shared by the desktop program, the headless runner and the libretro
 // core: the session's part and the machine's payload (ConsoleMachine::SaveState) behind a
 // header that says what it is, what it fits and when it was saved.
@@ -13,7 +14,10 @@
 //   76            payload: the session's section ("SESN"), then the machine's sections
 //
 // Format 1 (earlier versions) ends its header at 68 and its payload is the machine's
-// sections alone; it loads as before, with the session's part starting afresh.
+// sections alone; it loads as before, with the session's part starting afresh. Formats 1
+// and 2 hold the sound chips' registers without their counters (the sound then ran apart
+// from the emulated time): they load with the sound starting afresh. From format 3 the
+// machine's sound section holds the sound's place, and the session's part owes none.
 //
 // Loading checks, in this order, that there is something, that it is a state, its format
 // version, its length, its checksum, its cartridge, the session's part and the payload's
@@ -25,17 +29,21 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 class ConsoleMachine;
 
-inline constexpr uint32_t kStateFormatVersion = 2;
+inline constexpr uint32_t kStateFormatVersion = 3;
 inline constexpr size_t kStateHeaderSize = 76;
 inline constexpr size_t kStateHeaderSizeV1 = 68;
 // No image is larger: the fixed size a front end may reserve for one (libretro's
 // serialize_size). The payload of the largest machine stays well below it.
 inline constexpr size_t kMaxStateImageSize = 256 * 1024;
+// Room beyond a machine's image for the parts of its state whose size changes while it runs
+// (the sound generator's voice list, a controller's own part): see StateImageBound.
+inline constexpr size_t kStateImageGrowth = 1024;
 
 using CartridgeDigest = std::array<uint8_t, 32>;
 
@@ -101,3 +109,16 @@ std::vector<uint8_t> SaveStateImage(const ConsoleMachine& machine, const Cartrid
                                     const SessionStatePart& session, int64_t savedAt);
 bool LoadStateImage(ConsoleMachine& machine, const CartridgeDigest& cartridge, const uint8_t* data,
                     size_t size, std::string* problem, SessionStatePart* session);
+
+// The same image written into `out`, allocating nothing (a front end's save-state buffer):
+// its size, or 0 when the machine is not initialised or `out` is too small for it (the bytes
+// written are then no image). Every other save above goes through it.
+size_t SaveStateImage(const ConsoleMachine& machine, const CartridgeDigest& cartridge,
+                      const SessionStatePart& session, int64_t savedAt, std::span<uint8_t> out);
+// The size of the image the machine would save now, nothing written; 0 before it is
+// initialised.
+size_t StateImageSize(const ConsoleMachine& machine);
+// What no image of the machine as it is set up now outgrows: its image now and
+// kStateImageGrowth, at most kMaxStateImageSize. A front end that reserves a buffer once
+// for every state (libretro's serialize size) reserves this.
+size_t StateImageBound(const ConsoleMachine& machine);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/session/emulation_session.h"
 
 EmulationSession::EmulationSession(ImageSource* images, TimerServices* timers)
@@ -9,14 +10,9 @@ EmulationSession::~EmulationSession() {
   machine.SetFrameCallback(nullptr, nullptr);
 }
 
-void EmulationSession::UseAudioOutput(AudioOutput* output) {
-  mixer.reset();
-  machine.GetSoundGenerator().SetAudioOutput(output);
-}
-
 void EmulationSession::UseEmulatedTimeAudio(int sampleRate) {
-  mixer = std::make_unique<Mixer>(sampleRate);
-  machine.GetSoundGenerator().SetAudioOutput(mixer.get());
+  audioRate = sampleRate > 0 ? static_cast<uint32_t>(sampleRate) : 0;
+  machine.GetSoundMix().SetOutputRate(audioRate);
 }
 
 bool EmulationSession::Initialize(const SessionOptions& wanted) {
@@ -28,7 +24,7 @@ bool EmulationSession::Initialize(const SessionOptions& wanted) {
   machine.GetVideoProcessor().SetAccessWindows(options.vramTiming);
   ApplySpeedControl();
   machine.SetFrameCallback(&EmulationSession::OnFrame, this);
-  if (mixer) machine.EnableSound(1);
+  if (audioRate != 0) machine.EnableSound(1);
   return true;
 }
 
@@ -56,7 +52,13 @@ BootRomResult EmulationSession::LoadBootRom(const BootRomSearch& search) {
   for (const std::string& place : search.places) {
     if (images == nullptr || !images->Exists(place)) continue;
     result.path = place;
-    if (machine.LoadBios(images->Read(place, ConsoleMachine::kMaxBiosLength)) != 0) {
+    const ImageData image = images->Read(place, ConsoleMachine::kMaxBiosLength);
+    if (image.problem.empty() && search.exactLength != 0 && image.length != search.exactLength) {
+      result.problem = "it is " + std::to_string(image.length) + " bytes long, not the " +
+                       std::to_string(search.exactLength) + " of the console's boot ROM";
+      break;
+    }
+    if (machine.LoadBios(image) != 0) {
       result.loaded = true;
       return result;
     }
@@ -92,16 +94,21 @@ bool EmulationSession::LoadCartridgeData(const uint8_t* data, uint32_t length) {
 }
 
 std::vector<uint8_t> EmulationSession::SaveState() const {
-  const SessionStatePart part{static_cast<uint32_t>(GetAudioRate()), audioPending};
-  return SaveStateImage(machine, cartridgeDigest, part, StateTimeNow());
+  std::vector<uint8_t> image(StateImageSize(machine));
+  image.resize(SaveStateInto(image));
+  return image;
+}
+
+size_t EmulationSession::SaveStateInto(std::span<uint8_t> out, int64_t savedAt) const {
+  // The sound's place is the machine's: nothing is owed here.
+  const SessionStatePart part{audioRate, 0};
+  return SaveStateImage(machine, cartridgeDigest, part, savedAt, out);
 }
 
 bool EmulationSession::LoadState(const uint8_t* data, size_t size, std::string* problem) {
+  // What an earlier format owed is not handed out: its sound starts afresh.
   SessionStatePart part;
-  if (!LoadStateImage(machine, cartridgeDigest, data, size, problem, &part)) return false;
-  const bool sameRate = part.audioRate != 0 && part.audioRate == uint32_t(GetAudioRate());
-  audioPending = sameRate ? part.audioPending : 0;
-  return true;
+  return LoadStateImage(machine, cartridgeDigest, data, size, problem, &part);
 }
 
 void EmulationSession::Reset() {
@@ -113,7 +120,6 @@ uint32_t EmulationSession::Run(uint32_t cycles) {
   const uint32_t before = machine.GetCpu().GetCycleCounter();
   const uint32_t ran = machine.Run(cycles) - before;
   debugger.AfterRun();
-  if (mixer) audioPending += uint64_t{ran} * static_cast<uint64_t>(mixer->GetSampleRate());
   return ran;
 }
 
@@ -150,13 +156,5 @@ void EmulationSession::OnFrame(void* context) {
 }
 
 size_t EmulationSession::TakeAudio(std::vector<int16_t>& out) {
-  if (!mixer) return 0;
-  const uint64_t due = audioPending / machine.GetCpuClock();
-  if (due == 0) return 0;
-  audioPending -= due * machine.GetCpuClock();
-  const size_t count = static_cast<size_t>(due);
-  const size_t at = out.size();
-  out.resize(at + count);
-  mixer->Render(out.data() + at, count);
-  return count;
+  return machine.GetSoundMix().TakeSamples(out);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One emulated console as every front end drives it: the desktop program, the headless
 // runner and the libretro core each keep only their own user interface and host glue.
 //
@@ -5,13 +6,13 @@
 // end hands in its own search order), loads a cartridge (by name through the host's
 // ImageSource, or from bytes), runs slices or whole frames, hands out the sound in emulated
 // time, and saves and loads states (the state image: a header that names the cartridge by
-// its digest, then the session's sound clock and the machine's payload).
+// its digest, then the session's part and the machine's payload).
 //
-// Sound goes one of two ways, chosen before Initialize: to a host's audio device, which
-// mixes the voices as it pulls (UseAudioOutput, the desktop program), or to an offline mixer
-// whose samples TakeAudio hands out as far as the emulated time has reached
-// (UseEmulatedTimeAudio, the runner and the libretro core), so that the sound keeps the
-// console's timing however fast the host runs.
+// Sound: with an output rate (UseEmulatedTimeAudio, before Initialize) the machine makes the
+// samples of every cycle it runs, and TakeAudio hands them out: the same stream for every
+// front end (the desktop program queues them for its device, the runner records them, the
+// libretro core sends them per frame), keeping the console's timing however fast the host
+// runs. Without one the machine makes none and the sound is not available.
 //
 // Threads: as the ConsoleMachine it holds: one thread at a time (the caller serialises), the
 // frame and trap callbacks on the thread inside Run or RunFrame.
@@ -20,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,6 @@
 #include "core/debug/machine_debugger.h"
 #include "core/machine/console_machine.h"
 #include "core/machine/state_image.h"
-#include "core/sound/mixer.h"
 
 // What shapes the machine.
 struct SessionOptions {
@@ -52,6 +53,9 @@ struct SessionOptions {
 // that a broken file of the user's is reported rather than passed over.
 struct BootRomSearch {
   std::vector<std::string> places;
+  // The one length a file may have (the console's 8 KB, for a front end that takes no
+  // shorter image); 0: any the machine takes.
+  uint32_t exactLength = 0;
   // Runs when no place exists, or the one that exists cannot be used; without it either is
   // a failure.
   const uint8_t* builtIn = nullptr;
@@ -76,9 +80,8 @@ class EmulationSession {
   EmulationSession(const EmulationSession&) = delete;
   EmulationSession& operator=(const EmulationSession&) = delete;
 
-  // Before Initialize: the sound to a host's device, or to an offline mixer at `sampleRate`
-  // (sound on). Neither: silence.
-  void UseAudioOutput(AudioOutput* output);
+  // Before Initialize: samples at `sampleRate` a second (sound on from Initialize).
+  // Otherwise none.
   void UseEmulatedTimeAudio(int sampleRate);
 
   // Sets the machine up; false when it cannot be (no memory image, a device refused).
@@ -127,16 +130,23 @@ class EmulationSession {
   // runs so far have brought the emulated time; returns how many. None without
   // UseEmulatedTimeAudio.
   size_t TakeAudio(std::vector<int16_t>& out);
-  int GetAudioRate() const { return mixer ? mixer->GetSampleRate() : 0; }
+  int GetAudioRate() const { return static_cast<int>(audioRate); }
 
-  // The state image of the machine now, with the session's sound clock; empty before
-  // Initialize; between runs only.
+  // The state image of the machine now; empty before Initialize; between runs only.
   std::vector<uint8_t> SaveState() const;
+  // The same written into `out`, allocating nothing: its size, or 0 before Initialize or
+  // when `out` is too small. `savedAt` is the header's label: now, unless the caller wants
+  // the same machine to give the same bytes whenever it is saved.
+  size_t SaveStateInto(std::span<uint8_t> out, int64_t savedAt = StateTimeNow()) const;
+  // A buffer this size holds every state of the machine as it is set up now (see
+  // StateImageBound); 0 before Initialize.
+  size_t GetStateSizeBound() const { return StateImageBound(machine); }
   // Checks a state image whole, then applies it; on a refusal (false, `problem` says why,
   // as a clause) the machine is unchanged. Zero bytes after the image are allowed. The
-  // sound goes on from the state's clock, so that a loaded state hands out the same samples
-  // per frame as the run it came from; a state of another sound rate, or of the format
-  // without a clock, starts the clock afresh, with no sound owed.
+  // sound goes on from the state's place in emulated time (the machine keeps it), so that a
+  // loaded state hands out the same samples per frame as the run it came from; a state of
+  // another sound rate, or of a format before that place was kept, starts the sound
+  // afresh, with no sound owed.
   bool LoadState(const uint8_t* data, size_t size, std::string* problem = nullptr);
 
   ConsoleMachine& Machine() { return machine; }
@@ -148,16 +158,11 @@ class EmulationSession {
   void ApplySpeedControl();
 
   ImageSource* images;
-  // With emulated-time sound only. Before the machine, whose chips' voices and streams it
-  // mixes, so that it goes after them.
-  std::unique_ptr<Mixer> mixer;
   ConsoleMachine machine;
   MachineDebugger debugger{machine};
   SessionOptions options;
   CartridgeDigest cartridgeDigest{};
-  // The emulated time run but not yet handed out as sound, in cycles x the sample rate
-  // (see SessionStatePart); 0 without emulated-time sound.
-  uint64_t audioPending = 0;
+  uint32_t audioRate = 0;
   uint64_t frames = 0;
   bool frameEnded = false;
   FrameCallback frameCallback = nullptr;

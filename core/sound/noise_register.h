@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound chip's noise source: a shift register that every write to the noise register
 // resets to 0x10000. Each shift moves it right and feeds a bit into bit 16; the low bit
 // is the output. Periodic noise feeds back bit 2, so the single set bit circulates and
@@ -14,6 +15,19 @@ class NoiseRegister {
   static constexpr uint32_t kWhiteLength = 32767;
 
   explicit NoiseRegister(bool white) : white(white) {}
+
+  // Back to the start value, periodic or white from now on.
+  void Restart(bool whiteNoise) {
+    white = whiteNoise;
+    bits = kReset;
+  }
+  // A value from a state: 17 bits, not 0 (it would stay there).
+  static bool IsValid(uint32_t value) { return value != 0 && value < (1u << 17); }
+  void Set(bool whiteNoise, uint32_t value) {
+    white = whiteNoise;
+    bits = value;
+  }
+  bool IsWhite() const { return white; }
 
   // Shifts once and returns the new output bit.
   int Shift() {

@@ -1,11 +1,32 @@
-// Register decoding, channel state and the SoundControl switches. The voices themselves
-// (opening, building, recovery) are in sound_voices.cpp.
+// SPDX-License-Identifier: MIT
+// Register decoding, the counters in emulated time and the channel switches.
 #include "core/sound/sound_generator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/sound/band_limited_buffer.h"
+#include "core/sound/sound_levels.h"
+
+const std::array<int32_t, 16> SoundGenerator::kAttenuationLevel = [] {
+  std::array<int32_t, 16> levels{};
+  for (int a = 0; a < 15; ++a) {
+    levels[a] = static_cast<int32_t>(
+        std::lround(sound_levels::kConsoleChannel * std::pow(10.0, -2.0 * a / 20.0)));
+  }
+  levels[15] = 0;
+  return levels;
+}();
 
 SoundGenerator::SoundGenerator() {
   Reset();
+}
+
+void SoundGenerator::Connect(const uint32_t* cycleCounter, BandLimitedBuffer* output) {
+  clock = cycleCounter;
+  out = output;
+  if (clock != nullptr) lastCycle = *clock;
 }
 
 int SoundGenerator::Attach(int port) {
@@ -18,6 +39,7 @@ uint8_t SoundGenerator::ReadPort(int) {
 }
 
 void SoundGenerator::WritePort(int, uint8_t value) {
+  if (clock != nullptr) RunTo(*clock);
   // A command (bit 7 set) selects a register and sets its low four bits; a data byte
   // sets the high six bits of a tone period, or replaces an attenuation or the noise.
   const bool command = (value & 0x80) != 0;
@@ -27,164 +49,149 @@ void SoundGenerator::WritePort(int, uint8_t value) {
     WriteNoise(value & 0x07);
   } else if ((latchedRegister & 1) != 0) {
     attenuation[channel] = value & 0x0F;
-    ApplyAttenuation(channel, attenuation[channel]);
   } else {
     const uint16_t old = period[channel];
     period[channel] = command ? static_cast<uint16_t>((old & 0x3F0) | (value & 0x0F))
                               : static_cast<uint16_t>((old & 0x00F) | ((value & 0x3F) << 4));
-    ApplyPeriod(channel, period[channel]);
   }
+  if (clock != nullptr) UpdateOutputs(*clock);
 }
 
+// Every write restarts the shift register, so the pattern starts over; the counter runs on.
 void SoundGenerator::WriteNoise(uint8_t value) {
   noise = value;
-  if (voicesReady) UseVoice(kNoiseChannel, RestartNoise());
-}
-
-// Every write restarts the shift register, so the pattern starts over.
-SoundVoice* SoundGenerator::RestartNoise() {
-  SoundVoice* voice = noiseVoices[(noise & kWhiteNoise) != 0 ? 1 : 0].get();
-  voice->SetFrequency(NoiseRate(noise, period[2]));
-  voice->SetPosition(0);
-  return voice;
-}
-
-SoundVoice* SoundGenerator::TuneTone(int channel, uint32_t n) {
-  const uint32_t rate = ToneRate(n);
-  if (rate == 0) return levelVoices[channel].get();
-  toneVoices[channel]->SetFrequency(rate);
-  return toneVoices[channel].get();
-}
-
-void SoundGenerator::UseVoice(int channel, SoundVoice* voice) {
-  SoundVoice*& current = channelVoice[channel];
-  if (voice == current) return;
-  if (current != nullptr) current->Stop();
-  current = voice;
-  if (IsChannelPlaying(channel)) {
-    ApplyAttenuation(channel, attenuation[channel]);
-    PlayVoice(channel, kPlayAttempts);
-  }
+  noiseBits.Restart((noise & kWhiteNoise) != 0);
 }
 
 void SoundGenerator::Reset() {
+  if (clock != nullptr) RunTo(*clock);
   latchedRegister = 0;
-  if (voicesReady) StopAllChannels();
   attenuation.fill(15);
   period.fill(0);
   noise = 0;
-  if (!voicesReady) return;
-  PointVoices();
-  if (soundOn) StartEnabledChannels();
+  noiseBits.Restart(false);
+  if (clock != nullptr) UpdateOutputs(*clock);
 }
 
-void SoundGenerator::PointVoices() {
-  for (int channel = 0; channel < 3; ++channel) {
-    channelVoice[channel] = TuneTone(channel, period[channel]);
+void SoundGenerator::SetSteadyPeriod(uint16_t value) {
+  if (clock != nullptr) RunTo(*clock);
+  steadyPeriod = value;
+  if (clock != nullptr) UpdateOutputs(*clock);
+}
+
+uint32_t SoundGenerator::NoisePeriod() const {
+  const uint32_t rate = noise & kShiftRateBits;
+  return rate == kShiftRateBits ? 2u * EffectivePeriod(2) : 32u << rate;
+}
+
+// Counters that are not heard flip and shift any number of times here, unheard; heard ones
+// have no event inside `steps`.
+void SoundGenerator::StepQuietly(uint32_t steps) {
+  for (int ch = 0; ch < 3; ++ch) {
+    Tone& tone = tones[ch];
+    if (steps < tone.count) {
+      tone.count = static_cast<uint16_t>(tone.count - steps);
+      continue;
+    }
+    const uint32_t n = EffectivePeriod(ch);
+    const uint32_t over = steps - tone.count;
+    tone.high ^= static_cast<uint8_t>((1 + over / n) & 1);
+    tone.count = static_cast<uint16_t>(n - over % n);
   }
-  channelVoice[kNoiseChannel] = RestartNoise();
+  if (steps < noiseCount) {
+    noiseCount -= steps;
+    return;
+  }
+  const uint32_t n = NoisePeriod();
+  const uint32_t over = steps - noiseCount;
+  for (uint32_t shifts = 1 + over / n; shifts > 0; --shifts) noiseBits.Shift();
+  noiseCount = n - over % n;
 }
 
-uint32_t SoundGenerator::ToneRate(uint32_t n) {
-  n &= 0x3FF;
-  if (n == 0) n = 0x400;
-  // Integer tone frequency first, then 25 samples per cycle of the square-wave voice.
-  const uint32_t rate = (kClock / (32 * n)) * kSamplesPerCycle;
-  return rate <= kVoiceRateMax ? rate : 0;
+bool SoundGenerator::IsHeard(int channel) const {
+  if (channelEnabled[channel] == 0 || attenuation[channel] == 15) return false;
+  return channel == kNoiseChannel || !IsSteady(channel);
 }
 
-uint32_t SoundGenerator::NoiseRate(uint8_t value, uint32_t period2) {
-  const uint32_t rate = value & kShiftRateBits;
-  uint32_t n = period2 & 0x3FF;
-  if (n == 0) n = 0x400;
-  // Clock cycles per shift: 512, 1024 or 2048, or one cycle of channel 2's tone.
-  const uint64_t cycles = rate == 3 ? 32u * n : 512u << rate;
-  return static_cast<uint32_t>((uint64_t{kSamplesPerShift} * kClock + cycles / 2) / cycles);
+void SoundGenerator::RunTo(uint32_t now) {
+  const uint32_t elapsed = now - lastCycle;
+  if (static_cast<int32_t>(elapsed) <= 0) {
+    // A counter that went back without a Rebase: take it from here.
+    lastCycle = now;
+    return;
+  }
+  // Step k (from 1) of this run comes at firstStep + (k - 1) x kCyclesPerTick.
+  const uint32_t firstStep = lastCycle + (kCyclesPerTick - tickPhase);
+  const uint32_t steps = (tickPhase + elapsed) / kCyclesPerTick;
+  tickPhase = (tickPhase + elapsed) % kCyclesPerTick;
+  lastCycle = now;
+  // Without an output nothing is heard: the counters only count, and the output is brought
+  // up to date at the end.
+  const bool sounding = out != nullptr && out->GetRate() != 0;
+  uint32_t done = 0;
+  while (done < steps) {
+    uint32_t next = std::numeric_limits<uint32_t>::max();
+    if (sounding) {
+      if (IsHeard(kNoiseChannel)) next = noiseCount;
+      for (int ch = 0; ch < 3; ++ch) {
+        if (IsHeard(ch)) next = std::min<uint32_t>(next, tones[ch].count);
+      }
+    }
+    if (next > steps - done) {
+      StepQuietly(steps - done);
+      break;
+    }
+    StepQuietly(next - 1);
+    done += next;
+    // The step that flips a tone or shifts the noise.
+    for (int ch = 0; ch < 3; ++ch) {
+      Tone& tone = tones[ch];
+      if (--tone.count == 0) {
+        tone.high ^= 1;
+        tone.count = EffectivePeriod(ch);
+      }
+    }
+    if (--noiseCount == 0) {
+      noiseBits.Shift();
+      noiseCount = NoisePeriod();
+    }
+    UpdateOutputs(firstStep + (done - 1) * kCyclesPerTick);
+  }
+  if (!sounding) UpdateOutputs(now);
 }
 
-SoundVoice* SoundGenerator::GetChannelVoice(int channel) const {
-  return channel >= 0 && channel < kChannels ? channelVoice[channel] : nullptr;
+int32_t SoundGenerator::ChannelLevel(int channel) const {
+  if (channelEnabled[channel] == 0) return 0;
+  const int32_t level = kAttenuationLevel[attenuation[channel]];
+  if (channel == kNoiseChannel) return noiseBits.Output() != 0 ? level : 0;
+  if (IsSteady(channel)) return level / 2;
+  return tones[channel].high != 0 ? level : 0;
+}
+
+void SoundGenerator::UpdateOutputs(uint32_t cycle) {
+  for (int ch = 0; ch < kChannels; ++ch) {
+    const int32_t level = ChannelLevel(ch);
+    if (level == sent[ch]) continue;
+    if (out != nullptr) out->AddDelta(cycle, level - sent[ch]);
+    sent[ch] = level;
+  }
+}
+
+int64_t SoundGenerator::GetOutput() const {
+  int64_t sum = 0;
+  for (const int32_t level : sent) sum += level;
+  return sum;
 }
 
 int SoundGenerator::IsChannelEnabled(int channel) const {
   return (channel >= 0 && channel < kChannels) ? channelEnabled[channel] : 0;
 }
 
-void SoundGenerator::ApplyAttenuation(int channel, int value) {
-  if (!voicesReady || channel < 0 || channel >= kChannels) return;
-  SoundVoice* voice = GetChannelVoice(channel);
-  if (voice == nullptr) return;
-  int32_t volume = kAttenuationVolume[value & 0x0F] - 100 * volumeLevel;
-  volume = std::max(volume, kVoiceVolumeMin);
-  voice->SetVolume(volume);
-}
-
-void SoundGenerator::ApplyPeriod(int channel, uint32_t n) {
-  if (!voicesReady || channel < 0 || channel >= 3) return;
-  UseVoice(channel, TuneTone(channel, n));
-  // Channel 2 clocks the noise at shift rate 3, also while it plays.
-  if (channel == 2 && (noise & kShiftRateBits) == kShiftRateBits) {
-    channelVoice[kNoiseChannel]->SetFrequency(NoiseRate(noise, n));
-  }
-}
-
-void SoundGenerator::StartChannel(int channel) {
-  if (channel < 0 || channel >= kChannels) return;
-  ApplyAttenuation(channel, attenuation[channel]);
-  if (channel != kNoiseChannel) ApplyPeriod(channel, period[channel]);
-  PlayVoice(channel, kPlayAttempts);
-}
-
-void SoundGenerator::StopChannel(int channel) {
-  SoundVoice* voice = GetChannelVoice(channel);
-  if (voice != nullptr) voice->Stop();
-}
-
-void SoundGenerator::StopAllChannels() {
-  for (int channel = 0; channel < kChannels; ++channel) StopChannel(channel);
-}
-
-void SoundGenerator::StartEnabledChannels() {
-  for (int channel = 0; channel < kChannels; ++channel) {
-    if (channelEnabled[channel] != 0) StartChannel(channel);
-  }
-}
-
-int SoundGenerator::IsSoundAvailable() {
-  return voicesReady ? 1 : 0;
-}
-
-int SoundGenerator::SetSoundOn(int on) {
-  const bool wasOn = soundOn;
-  soundOn = on != 0;
-  if (voicesReady && soundOn != wasOn) {
-    if (soundOn) {
-      StartEnabledChannels();
-    } else {
-      StopAllChannels();
-    }
-  }
-  return 1;
-}
-
-int SoundGenerator::SetVolumeLevel(int level) {
-  const int previous = volumeLevel;
-  if (voicesReady) StopAllChannels();
-  volumeLevel = std::clamp(level, 0, kMaxVolumeLevel);
-  if (voicesReady && soundOn) StartEnabledChannels();
-  return previous;
-}
-
 int SoundGenerator::SetChannelEnabled(int channel, int enabled) {
   if (channel < 0 || channel >= kChannels) return 0;
+  if (clock != nullptr) RunTo(*clock);
   const int previous = channelEnabled[channel];
   channelEnabled[channel] = enabled;
-  if (voicesReady) {
-    if (enabled != 0 && soundOn) {
-      StartChannel(channel);
-    } else {
-      StopChannel(channel);
-    }
-  }
+  if (clock != nullptr) UpdateOutputs(*clock);
   return previous;
 }

@@ -1,57 +1,56 @@
+// SPDX-License-Identifier: MIT
 // The console's SN76489A sound generator on output ports 0xE0-0xFF (the port number is not
-// decoded). Three tone channels and one noise channel; the counters run at 3,579,545 / 16.
+// decoded), clocked with the CPU (3,579,545 Hz on the NTSC console). Three tone channels and
+// one noise channel; every counter steps once per 16 clock cycles, as the chip's divider
+// does.
 //
-// Sound is not synthesised sample by sample: each tone channel has a looping square-wave
-// voice and a steady-level voice (for periods too short to be a tone), the noise channel a
-// periodic and a white noise voice built from the shift register, and register writes
-// only change which voice a channel plays and its volume, playback rate or position.
+// The chip runs in emulated time: a register write takes effect at the cycle of the access
+// (the CPU's counter, which the CPU sets for a port access), and every change of a
+// channel's output goes to the band-limited buffer as a step at the cycle it happens. A
+// tone channel's output flips each time its counter has counted its period (0 counts as
+// 0x400); a square above half the output rate is heard as its mean (half its level), as
+// the output stage averages it. The noise channel shifts its register (see NoiseRegister)
+// every 512, 1024 or 2048 cycles, or every two periods of tone channel 2 (its own counter);
+// every write to the noise register starts the register afresh. The output is the chip's:
+// a channel is at its level or at 0 (unipolar); the mix takes the DC out.
+//
+// READY: the chip takes 32 clock cycles to take a byte and holds READY low meanwhile, which
+// the console wires to the Z80's WAIT; the machine has the CPU wait kWriteWait cycles in
+// every output to these ports (Z80Cpu::SetOutputWait).
+//
+// The user's channel switches silence a channel's output; they are settings, not state.
+//
+// Threads: the thread that runs the machine (the user interface's switches under its lock).
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "core/bus/port_device.h"
 #include "core/bus/state_stream.h"
-#include "core/sound/audio_output.h"
-#include "core/sound/sound_control.h"
-#include "core/sound/sound_voice.h"
+#include "core/sound/noise_register.h"
 
-class SoundGenerator : public PortDevice, public SoundControl {
+class BandLimitedBuffer;
+
+class SoundGenerator : public PortDevice {
  public:
   static constexpr StateSection kStateSection{"PSG ", "the sound generator's state"};
   static constexpr std::array<PortRange, 1> kPorts = {{{0xE0, 32, PortDirection::Out}}};
   static constexpr int kChannels = 4;  // 0-2 tones, 3 noise
   static constexpr int kNoiseChannel = 3;
   static constexpr int kNoiseRegister = 6;  // as the command bits 4-6 number them
-  static constexpr int kMaxVolumeLevel = 28;
-  static constexpr int kPlayAttempts = 5;
-  static constexpr uint32_t kClock = 3'579'545;
-  static constexpr uint32_t kSamplesPerCycle = 25;  // of the square-wave voice
-  // A noise voice holds each shift as this many samples, so that the mixer's interpolation
-  // only rounds the edges.
-  static constexpr uint32_t kSamplesPerShift = 4;
-  static constexpr int kToneResource = 1500;
-  // Voice volume (hundredths of a dB) for attenuation 0-15; 15 is silence.
-  static constexpr std::array<int32_t, 16> kAttenuationVolume = {
-      0,     -200,  -400,  -600,  -800,  -1000, -1200, -1400,
-      -1600, -1800, -2000, -2200, -2400, -2600, -2800, -10000};
+  // Clock cycles per step of the counters.
+  static constexpr uint32_t kCyclesPerTick = 16;
+  // Clock cycles READY stays low after a write (MAME's sn76496.cpp: a ready timer of
+  // clock / (4 x the divider of 8)).
+  static constexpr uint8_t kWriteWait = 32;
   // Bits of the noise register.
   static constexpr uint8_t kWhiteNoise = 0x04;
-  static constexpr uint8_t kShiftRateBits = 0x03;  // 3 = channel 2's output
-
-  // The sample data a voice is built from: a WAV "fmt " body and the samples it describes.
-  struct VoiceSource {
-    const uint8_t* format = nullptr;
-    uint32_t formatBytes = 0;
-    const uint8_t* data = nullptr;
-    uint32_t bytes = 0;
-  };
+  static constexpr uint8_t kShiftRateBits = 0x03;  // 3 = tone channel 2's rate
+  // A channel's level for attenuation 0-15 (2 dB a step; 15 is silence), in the mix's units.
+  static const std::array<int32_t, 16> kAttenuationLevel;
 
   SoundGenerator();
-  ~SoundGenerator() override;
   SoundGenerator(const SoundGenerator&) = delete;
   SoundGenerator& operator=(const SoundGenerator&) = delete;
 
@@ -59,61 +58,30 @@ class SoundGenerator : public PortDevice, public SoundControl {
   int Attach(int port) override;
   uint8_t ReadPort(int port) override;
   void WritePort(int port, uint8_t value) override;
+  // Registers back to silence (attenuation 15, periods 0, noise 0); the counters run on.
   void Reset() override;
 
-  // SoundControl
-  int IsSoundAvailable() override;
-  int SetSoundOn(int on) override;
-  int SetVolumeLevel(int level) override;
-  int SetChannelEnabled(int channel, int enabled) override;
+  // The CPU's cycle counter (the time of an access) and where the output's steps go; before
+  // the first access. Neither is owned.
+  void Connect(const uint32_t* cycleCounter, BandLimitedBuffer* output);
+  // Runs the counters up to `cycle`, the output's steps with them.
+  void RunTo(uint32_t cycle);
+  // The counter stands at `cycle` now (after it jumped: a reset, a state loaded); run up to
+  // the jump before.
+  void Rebase(uint32_t cycle) { lastCycle = cycle; }
+  // Steps for whatever the output should be now and is not (the switches after a load).
+  void Refresh() {
+    if (clock != nullptr) UpdateOutputs(*clock);
+  }
+  // Tone periods whose square is above half the output rate sound as their mean from now on:
+  // up to `period`.
+  void SetSteadyPeriod(uint16_t period);
 
-  // The output `Open` will use; set before the machine is initialised. Not owned: it must
-  // outlive the generator's use of it. Without one the generator runs silently.
-  void SetAudioOutput(AudioOutput* output) { audioOutput = output; }
-  AudioOutput* GetAudioOutput() const { return audioOutput; }
-
-  // Opens the output and builds the eight voices, once. 0 only when the output opened but
-  // the voices could not be built; a missing or unopenable output is silence, not failure.
-  int Open();
-
-  // Tone voice rate for a period (0 counts as 1024), or 0 when the tone is too high for the
-  // output and sounds as its steady level instead.
-  static uint32_t ToneRate(uint32_t period);
-  // Noise voice rate for a noise-register value, with channel 2 at `period2`.
-  static uint32_t NoiseRate(uint8_t noise, uint32_t period2);
-
-  void ApplyAttenuation(int channel, int attenuation);
-  // Plays the tone channel's square wave at the period's rate, or its level voice.
-  void ApplyPeriod(int channel, uint32_t period);
-  void StartChannel(int channel);
-  void StopChannel(int channel);
-  void StopAllChannels();
-  void StartEnabledChannels();
-  // Plays the channel's voice, restoring and refilling it when its memory was lost; 0 when
-  // playing, otherwise a failure code.
-  int32_t PlayVoice(int channel, int attempts);
-
-  int CreateVoices();
-  std::unique_ptr<SoundVoice> CreateVoiceFrom(AudioOutput& output, const VoiceSource& source);
-  int ReloadVoice(SoundVoice& voice, const VoiceSource& source);
-  static int FillVoice(SoundVoice* voice, const uint8_t* data, uint32_t count);
-  // The square wave (from its WAV image), the noise voices and the level voice.
-  static bool ToneSource(VoiceSource* source);
-  static VoiceSource NoiseSource(bool white);
-  static VoiceSource LevelSource();
-  // Null outputs are not requested. `formatSize` (optional) receives the format body's size.
-  static bool FindWaveResource(int number, const uint8_t** format, const uint8_t** data,
-                               uint32_t* size, uint32_t* formatSize = nullptr);
-  // Finds the "fmt " and "data" chunk bodies of a RIFF/WAVE image of `length` bytes;
-  // fails rather than read past the end.
-  static bool ParseWave(const uint8_t* image, size_t length, const uint8_t** format,
-                        const uint8_t** data, uint32_t* size, uint32_t* formatSize = nullptr);
-
-  // State, for the host and for tests.
-  int IsSoundOn() const { return soundOn ? 1 : 0; }
-  int GetVolumeLevel() const { return volumeLevel; }
+  // Channels 0-2 are the tones, 3 the noise; a switched-off channel is silent. Returns the
+  // previous value, 0 for a channel outside 0-3.
+  int SetChannelEnabled(int channel, int enabled);
   int IsChannelEnabled(int channel) const;
-  int IsSetupDone() const { return setupDone ? 1 : 0; }
+
   // The register data bytes (bit 7 clear) go to: 0, 2, 4 tone periods, 1, 3, 5, 7
   // attenuations, 6 noise.
   int GetLatchedRegister() const { return latchedRegister; }
@@ -122,47 +90,56 @@ class SoundGenerator : public PortDevice, public SoundControl {
     return channel >= 0 && channel < 3 ? period[channel] : 0;
   }
   uint8_t GetNoise() const { return noise; }
+  uint32_t GetNoiseBits() const { return noiseBits.Bits(); }
   uint8_t GetAttachedPort() const { return attachedPort; }
-  // The voice channel 0-3 plays, or null.
-  SoundVoice* GetChannelVoice(int channel) const;
-  // 0 periodic, 1 white.
-  SoundVoice* GetNoiseVoice(int index) const { return noiseVoices[index & 1].get(); }
+  // What the channels put out now, in the mix's units.
+  int64_t GetOutput() const;
 
-  // The chip's part of the machine state (sound_state.cpp).
+  // The chip's part of the machine state (sound_state.cpp). A state of the earlier layout
+  // (the registers with the voices' places) loads its registers, the counters starting
+  // afresh.
   void SaveState(StateWriter& out) const;
-  bool LoadState(StateReader& in);
+  bool LoadState(StateReader& in, bool earlierLayout = false);
 
  private:
+  struct Tone {
+    uint16_t count = 1;  // steps until the output flips
+    uint8_t high = 0;
+  };
+
   void WriteNoise(uint8_t value);
-  // The noise voice the register calls for, at its rate and from the start.
-  SoundVoice* RestartNoise();
-  // The tone voice at the period's rate, or the level voice.
-  SoundVoice* TuneTone(int channel, uint32_t period);
-  // Points the channel at `voice`: the old one stops, the new one plays if the channel does.
-  void UseVoice(int channel, SoundVoice* voice);
-  // Points every channel at the voice its registers call for, with its rate, playing none.
-  void PointVoices();
-  bool IsChannelPlaying(int channel) const { return soundOn && channelEnabled[channel] != 0; }
-  bool SourceOf(const SoundVoice* voice, VoiceSource* source) const;
-  std::vector<SoundVoice*> AllVoices() const;
-  void ReleaseVoices();
+  // The noise's steps per shift.
+  uint32_t NoisePeriod() const;
+  // Counts `steps` counter steps on; emits nothing.
+  void StepQuietly(uint32_t steps);
+  // Each channel's output now, sent as the steps from what it was.
+  void UpdateOutputs(uint32_t cycle);
+  int32_t ChannelLevel(int channel) const;
+  uint16_t EffectivePeriod(int channel) const {
+    return period[channel] == 0 ? 0x400 : period[channel];
+  }
+  bool IsSteady(int channel) const { return EffectivePeriod(channel) <= steadyPeriod; }
+  // Whether the channel's flips or shifts change what it puts out.
+  bool IsHeard(int channel) const;
 
   uint8_t attachedPort = 0;
-  bool voicesReady = false;
-  bool soundOn = false;
   int latchedRegister = 0;
   std::array<uint8_t, kChannels> attenuation{};
   std::array<uint16_t, 3> period{};
   std::array<int, kChannels> channelEnabled{1, 1, 1, 1};
   uint8_t noise = 0;
-  int volumeLevel = 0;
-  std::array<std::unique_ptr<SoundVoice>, 3> toneVoices;
-  std::array<std::unique_ptr<SoundVoice>, 3> levelVoices;
-  std::array<std::unique_ptr<SoundVoice>, 2> noiseVoices;
-  std::array<SoundVoice*, kChannels> channelVoice{};
 
-  // Part of the voices' side.
-  AudioOutput* audioOutput = nullptr;
-  AudioOutput* outputDevice = nullptr;  // the output once opened
-  bool setupDone = false;
+  // The counters.
+  std::array<Tone, 3> tones{};
+  uint32_t noiseCount = 1;
+  NoiseRegister noiseBits{false};
+  // The cycle run up to, and how far past the last step it is.
+  uint32_t lastCycle = 0;
+  uint32_t tickPhase = 0;
+  uint16_t steadyPeriod = 0;
+
+  // What each channel has put out (the steps sent so far).
+  std::array<int32_t, kChannels> sent{};
+  const uint32_t* clock = nullptr;
+  BandLimitedBuffer* out = nullptr;
 };

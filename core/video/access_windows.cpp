@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/video/access_windows.h"
 
 #include <array>

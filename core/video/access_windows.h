@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the chip lets the CPU at VRAM during a picture line: the access windows between its
 // own fetches, and the time it takes to serve an access.
 //

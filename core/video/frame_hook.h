@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Called by the scheduler at every NMI-period boundary.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/video/mode_renderers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer family: for each depth, one renderer per screen mode, all instances of the
 // same table walks over a pixel writer (pixel_writers.h). A renderer draws a band of the
 // frame's rows from the chip's state as it is, so that the chip can draw each band of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a colour index becomes host pixel bytes at each depth: the one thing in which the
 // renderers of a family differ. A writer is built once per frame; it resolves the 16
 // colours (with colour 0 standing for the backdrop) up front, so the pixel loops only

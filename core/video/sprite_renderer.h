@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sprite drawing, the last step of the Graphics1, Graphics2 and Multicolor renderers, and
 // the sprite geometry it shares with the status check (sprite_status.cpp).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sprite status of a band of picture lines, worked out from the attributes and patterns
 // as they are when the beam has passed the band, independent of what was drawn: the
 // fifth-sprite flag and number, and the collision flag. Both follow the chip's four sprites

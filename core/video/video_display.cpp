@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/video/video_display.h"
 
 namespace {

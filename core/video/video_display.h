@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host-facing side of the video processor: the frame it draws, the chip's 16 colours,
 // the description of a host pixel format, and the three operations the host display uses.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The raster: where the beam is at a CPU cycle, the frame flag, the lines drawn as the beam
 // passes them, the VRAM access windows, and the hand-off of finished frames.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/video/video_processor.h"
 
 #include "core/video/mode_renderers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TMS9918A video display processor (the TMS9929A on the PAL console) with its 16 KB of VRAM.
 //
 // Ports (through the machine's port map, 0xA0-0xBF): an even port is the data port (VRAM),

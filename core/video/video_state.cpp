@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video processor's part of the machine state: VRAM, the registers, the status byte,
 // the port state (address, read-ahead latch, control-byte pairing) and the interrupt
 // output. What follows from the registers (table addresses, colours) is derived again on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chip's raster against the CPU's clock, and the two consoles' figures.
 //
 // A line is 342 of the chip's pixel clocks, which run at 1.5 times the CPU's clock (both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CPU's side of the device bus: memory image, port maps and device table.
 #include <algorithm>
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction, register reset, the entries to the execution loop (z80_run.cpp), interrupt
 // acceptance and the port tap.
 #include "core/z80/z80_cpu.h"

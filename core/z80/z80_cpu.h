@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Z80 CPU at the console's 3,579,545 Hz (3,546,895 Hz on the PAL console).
 //
 // Memory: the CPU sees 64 pages of 1 KB, each mapped for reading and for writing to a block
@@ -22,7 +23,8 @@
 // Deliberately not emulated: flag bits 5 and 3 (never computed, only cleared or kept),
 // MEMPTR, the EI delay, R's per-fetch counting (R counts once per pass, in eight bits), the
 // undocumented index-half and duplicate forms (these are invalid sequences that go to the
-// trap callback), bus contention and any wait state other than the M1 one.
+// trap callback), bus contention and any wait state other than the M1 one and those a
+// device holds an output for (SetOutputWait).
 #pragma once
 
 #include <array>
@@ -166,6 +168,17 @@ class Z80Cpu {
   // One wait state per opcode fetch (the console's timing); off after construction.
   void SetM1WaitStates(bool on) { m1WaitStates = on; }
   bool GetM1WaitStates() const { return m1WaitStates; }
+  // An output to one of `ports` holds the CPU as a device's READY does: its I/O cycle
+  // goes on `cycles` T-states after the access (the I/O cycle's own wait state among
+  // them), so the instruction takes that many less one longer. 0 for none, the default.
+  template <typename Ranges>
+  void SetOutputWait(const Ranges& ranges, uint8_t cycles) {
+    for (const PortRange& range : ranges) {
+      for (int port = range.first; port < range.first + range.count && port < kPortCount; ++port) {
+        outputWait[port] = cycles > 1 ? static_cast<uint8_t>(cycles - 1) : 0;
+      }
+    }
+  }
   // Safe from any thread.
   void RaiseNmi() { nmiPending.fetch_or(kNmiRaised, std::memory_order_relaxed); }
   int SetTrapCallback(TrapCallback callback, void* context);
@@ -339,6 +352,8 @@ class Z80Cpu {
   std::array<PortDevice*, kDeviceTableSize + 1> devices;
   std::unique_ptr<PortTap> portTap;
   PortDevice* tapDevice = nullptr;
+  // Wait states an output to each port adds beyond the I/O cycle's own.
+  std::array<uint8_t, kPortCount> outputWait{};
   // The counter value at the execution loop's next check point, which its budget counts down
   // to; a field rather than a local, so that it takes no host register from the loop.
   int64_t checkLimit = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flag computations shared by every instruction group. Bits 5 and 3 of F are never
 // produced here: callers that write the whole of F get them as 0, callers that keep part of
 // F merge with their own mask.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the execution loop (z80_run.cpp): the shapes the five opcode tables are
 // written in, one macro per operand shape (LD_r_n, ADD_HL_rr, BIT_b_XYd, ...).
 //
@@ -95,7 +96,8 @@
     if (InterruptWaiting()) CHECK_NOW(); \
   } while (0)
 // A call out of the loop (the Loop* functions) with the registers in their fields around
-// it: the result's low 16 bits are the value read, the bits above kCheckNow or 0.
+// it: the result's low 16 bits are the value read, the bits above the cycles it took (a
+// device's wait states) plus kCheckNow or 0.
 #define CALL_OUT(call)                                            \
   ({                                                              \
     SPILL_REGISTERS();                                            \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The execution loop: one function with the registers in locals and the five opcode tables
 // as its instructions (z80_ops.h has the shapes they are written in).
 //
@@ -141,9 +142,10 @@ uint64_t Z80Cpu::LoopFetchOpcode(uint16_t address) {
 uint64_t Z80Cpu::LoopInput(uint8_t port) {
   return InputPort(port) | CheckAfterCall();
 }
+// A device's wait states are charged as the call's cycles, in the budget's units.
 uint64_t Z80Cpu::LoopOutput(uint8_t port, uint8_t value) {
   OutputPort(port, value);
-  return CheckAfterCall();
+  return CheckAfterCall() + static_cast<uint64_t>(CYCLES(outputWait[port]));
 }
 
 void Z80Cpu::Run(int64_t limit) {

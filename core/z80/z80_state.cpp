@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CPU's part of the machine state: every register, the interrupt state and the cycle
 // counter. The memory and the port map belong to the machine.
 #include "core/bus/state_stream.h"

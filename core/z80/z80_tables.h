@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // T-state tables, one per dispatch stage. Each stage adds its own entry after its
 // instruction has run; prefix entries are 0 so that a prefixed instruction costs the entry
 // of its last stage. Conditional instructions hold the not-taken count and add the rest when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's frame: start-up, the message loop and shutdown, with the one MainWindow.
 //
 // Threads: user-interface thread only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu, the accelerators, the command handlers, the window modes and presentation.
 #include <QApplication>
 #include <QMenu>
@@ -252,6 +253,7 @@ void MainWindow::OnPause() {
     machine.EnableSound(1);
   }
   UnlockEmulation();
+  UpdateMute();
 }
 
 void MainWindow::OnSoundOff() {
@@ -275,7 +277,11 @@ void MainWindow::RunWithEmulationHeld(const std::function<void()>& dialog) {
   ++modalDepth;
   LockEmulation();
   machine.EnableSound(0);
+  emulationHeld = true;
+  UpdateMute();
   dialog();
+  emulationHeld = false;
+  UpdateMute();
   if (Paused.load() == 0 && SoundEnabled != 0) machine.EnableSound(1);
   UnlockEmulation();
   FinishModal();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/emulation_thread.h"
 
 #include <pthread.h>

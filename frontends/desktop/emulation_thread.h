@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program's emulation thread: runs the session it is given in slices, on a
 // worker thread of its own or (MultiThreaded 0) from idle passes of the main loop, paces
 // the slices to real time, keeps EmulationLock, and hands the invalid-instruction box

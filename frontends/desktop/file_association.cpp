@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/file_association.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ".rom" file association, the freedesktop way: a shared-mime-info type for
 // ColecoVision cartridges, a desktop entry that opens one with the program, the two icons
 // in the user's icon theme, and the entry made the type's default application. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the freedesktop files of an install (the MIME type, the desktop entry, the two
 // icons) into a share/ tree, with the definitions, names and places the program's own
 // first-run association uses: the tree is laid out as that association lays out

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program: zantorwin [CARTRIDGE]
 #include <QApplication>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction, the window handlers and the keyboard feed.
 #include "frontends/desktop/main_window.h"
 
@@ -37,7 +38,6 @@ MainWindow::MainWindow()
   ResetKeyMap(1, input.keyMaps[1]);
   showPropertiesSheet = [](MainWindow& window, int page) { ShowPropertiesSheet(window, page); };
   askCartridgePath = &AskCartridgePath;
-  session.UseAudioOutput(&audio);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
 }

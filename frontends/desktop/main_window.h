@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: owns the emulation session, the emulation thread that runs it, every
 // setting, the host input and the display, and handles the menu commands and window modes.
 //
@@ -149,8 +150,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   // The six accelerators and the slots' F-keys; false when they could not be made.
   bool BuildShortcuts();
 
-  // Hands VolumeLevel (doubled: the generator counts 0-28) and SoundChannelEnable to the
-  // sound generator.
+  // Hands VolumeLevel (doubled: the machine counts 0-28), SoundChannelEnable and
+  // ModuleSoundEnable to the machine's sound.
   void ApplySoundLevels();
 
   // Settings.
@@ -190,7 +191,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   uint64_t FramesRun() const { return framesRun.load(); }
   TimeControls& Time() { return timeControls; }
   // The sound silenced now: the window inactive, fast-forwarding or rewinding.
-  bool SoundMuted() { return audio.GetMixer().IsMuted(); }
+  bool SoundMuted() { return audio.IsMuted(); }
+  SdlAudioOutput& Audio() { return audio; }
   // The loaded cartridge's digest, which names its slots' directory; false without one.
   bool CartridgeDigestOf(CartridgeDigest* digest) const;
   bool WorkerStarted() const { return emulation.WorkerStarted(); }
@@ -214,6 +216,7 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   std::atomic<int32_t> VideoRefreshRate{1};
   uint32_t SoundEnabled = 1;
   uint8_t SoundChannelEnable = 15;
+  uint8_t ModuleSoundEnable = 3;  // bit 0 the module chip's tones, bit 1 its noise
   uint32_t VolumeLevel = 0;
   uint32_t SpriteLimit = 0;  // the video processor's, applied by LoadSettings and Apply
   uint32_t SuperGameModule = 1;
@@ -261,7 +264,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
 
   // Renders and shows the picture now, whatever VideoRefreshRate counts.
   void PresentNow();
-  // The mixer is silent while the window is inactive, fast-forwarding or rewinding.
+  // The output is silent while the window is inactive, fast-forwarding or rewinding,
+  // paused or held by a dialog.
   void UpdateMute();
   // The fast-forward key acts under the speed control the machine runs, Fixed, only.
   void OfferFastForward();
@@ -275,6 +279,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   EmulationSession session{&images, &HostTimerServices::Instance()};
   ConsoleMachine& machine = session.Machine();
   SdlAudioOutput audio;
+  // A slice's samples on their way to the output (the thread in Run only).
+  std::vector<int16_t> sliceSamples;
   KeyboardState keyboard;
   SdlJoysticks joysticks;
   HostInput input{&keyboard, &joysticks};
@@ -289,6 +295,8 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   std::vector<std::pair<int, QAction*>> actions;
   std::vector<QShortcut*> shortcuts;
   int modalDepth = 0;
+  // A dialog holds the emulation (RunWithEmulationHeld): the output is muted meanwhile.
+  bool emulationHeld = false;
   bool closeRequested = false;
   bool destroyed = false;
   bool created = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's side of the emulation: start-up and shutdown, the frame and trap callbacks,
 // and what a pass of the emulation thread does with the window's state.
 #include <chrono>
@@ -21,6 +22,8 @@ constexpr size_t kCartridgeTextCapacity = 128;
 bool MainWindow::StartEmulation() {
   LoadSettings();
   if (display.CreateDisplay(false, BitsPerPixel.load()) != kDisplayOk) return false;
+  // Without a device the machine makes no samples, and the sound is not available.
+  if (audio.Open()) session.UseEmulatedTimeAudio(audio.GetSampleRate());
   if (!session.Initialize(MachineOptions())) return false;
   OfferFastForward();
   session.SetFrameCallback(&MainWindow::OnFrame, this);
@@ -129,6 +132,9 @@ EmulationThread::Client::Slice MainWindow::PrepareSlice() {
 
 void MainWindow::AfterSlice() {
   timeControls.AfterSlice(machine, framesRun.load());
+  sliceSamples.clear();
+  session.TakeAudio(sliceSamples);
+  audio.Queue(sliceSamples.data(), sliceSamples.size());
 }
 
 int MainWindow::ShowTrapBox(const std::string& text) {
@@ -152,6 +158,8 @@ void MainWindow::ApplySoundLevels() {
   for (int channel = 0; channel < SoundGenerator::kChannels; ++channel) {
     sound.SetChannelEnabled(channel, (SoundChannelEnable >> channel) & 1);
   }
+  sound.SetChannelEnabled(SoundControl::kModuleTones, ModuleSoundEnable & 1);
+  sound.SetChannelEnabled(SoundControl::kModuleNoise, (ModuleSoundEnable >> 1) & 1);
 }
 
 void MainWindow::OnFrame(void* context) {

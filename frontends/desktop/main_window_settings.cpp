@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MainWindow's side of the settings: its fields to and from the stored values. The key
 // maps and joystick sources are the host input's own, so a stored remap acts at once.
 #include "frontends/desktop/main_window.h"
@@ -17,6 +18,7 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.NMIControlType = window.NMIControlType;
   stored.SoundEnabled = window.SoundEnabled;
   stored.SoundChannelEnable = window.SoundChannelEnable;
+  stored.ModuleSoundEnable = window.ModuleSoundEnable;
   stored.VolumeLevel = window.VolumeLevel;
   stored.PrimaryKeyMap = window.Input().keyMaps[0];
   stored.SecondaryKeyMap = window.Input().keyMaps[1];
@@ -47,6 +49,7 @@ int MainWindow::LoadSettings() {
   NMIControlType = stored.NMIControlType;
   SoundEnabled = stored.SoundEnabled;
   SoundChannelEnable = stored.SoundChannelEnable;
+  ModuleSoundEnable = stored.ModuleSoundEnable;
   VolumeLevel = stored.VolumeLevel;
   input.keyMaps[0] = stored.PrimaryKeyMap;
   input.keyMaps[1] = stored.SecondaryKeyMap;

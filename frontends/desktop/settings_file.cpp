@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/settings_file.h"
 
 #include <fcntl.h>
@@ -138,6 +139,8 @@ const StoredValue kValues[] = {
     TextValue<&StoredSettings::LastCartridgeDirectory>(StringTable::kValueLastCartridgeDirectory),
     IntegerValue<&StoredSettings::VramTiming>(StringTable::kValueVramTiming, "REG_DWORD"),
     IntegerValue<&StoredSettings::Region>(StringTable::kValueRegion, "REG_DWORD"),
+    IntegerValue<&StoredSettings::ModuleSoundEnable>(StringTable::kValueModuleSoundEnable,
+                                                     "REG_BINARY"),
 };
 
 std::string KeyPath() {
@@ -330,6 +333,7 @@ void ClampLoadedSettings(StoredSettings& s) {
   flag(s.VramTiming);
   flag(s.Region);
   s.SoundChannelEnable &= 0x0F;
+  s.ModuleSoundEnable &= 0x03;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
 
   const KeyMap* defaultMaps[] = {&defaults.PrimaryKeyMap, &defaults.SecondaryKeyMap};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
 // SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming and Region, kept in a text file
 // of our own under the user's configuration directory. One value a line, in stored order, with
@@ -47,8 +48,9 @@ struct StoredSettings {
   // Where the Open dialog starts: the directory of the cartridge loaded last, absolute; empty
   // before the first.
   std::string LastCartridgeDirectory;
-  uint32_t VramTiming = 1;  // VRAM accesses through the video chip's access windows
-  uint32_t Region = 0;      // 0 the NTSC console, 1 the PAL one, from the next reset
+  uint32_t VramTiming = 1;        // VRAM accesses through the video chip's access windows
+  uint32_t Region = 0;            // 0 the NTSC console, 1 the PAL one, from the next reset
+  uint8_t ModuleSoundEnable = 3;  // the module chip's switches: 1 its tones, 2 its noise
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
@@ -72,7 +74,8 @@ std::string SettingsFileText(const StoredSettings& settings);
 
 // Brings every loaded value into the range its users rely on. Clamped: NMIFrequency to
 // 10-80, VideoRefreshRate to 1-12, VolumeLevel to 0-14, each side of CustomSize to
-// 64-8192, the five flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits.
+// 64-8192, the five flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits,
+// ModuleSoundEnable to its low two.
 // Replaced by the default: DisplayMode outside 0-3, NMIControlType outside 0-2, a joystick
 // device outside -1..15, and each key-map entry whose device is outside -1..15, whose
 // button is outside -1..31 or whose key code is outside 0-255 (the controller's default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/slot_menu_style.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The style of the Load state menu: the application's, with icons large enough to show
 // each slot's picture (the frame's shape, kIconSize wide) beside its item.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save state and Load state: the slot commands, their menu items, and the window's side of
 // fast-forward and rewind (the held keys, the muting, the steps back).
 #include <QAction>
@@ -103,8 +104,8 @@ void MainWindow::PresentNow() {
 }
 
 void MainWindow::UpdateMute() {
-  audio.GetMixer().SetMuted(AppActive.load() == 0 || timeControls.FastForwarding() ||
-                            timeControls.RewindHeld());
+  audio.SetMuted(AppActive.load() == 0 || timeControls.FastForwarding() ||
+                 timeControls.RewindHeld() || Paused.load() != 0 || emulationHeld);
 }
 
 bool MainWindow::OnTimeKey(uint32_t xkbCode, bool pressed) {

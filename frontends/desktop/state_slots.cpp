@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/state_slots.h"
 
 #include <QBuffer>

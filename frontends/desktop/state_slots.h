@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program's save-state slots: ten per cartridge, in
 // $XDG_DATA_HOME/zantorwin/states/<cartridge sha256>/slot-N.state (N = 1-10), each with the
 // picture of its moment beside it as slot-N.png (half size). Files are written atomically

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fast-forward and rewind in the desktop program: which of the two keys are held, the
 // rewind ring with a state every kCaptureFrames frames of the last kRewindSeconds, and the
 // limit on the frames shown while fast-forwarding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/headless/frame_capture.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the video processor's current frame at a host depth and turns it into RGB, as a
 // screenshot of what a display of that depth would show.
 #pragma once

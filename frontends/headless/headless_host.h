@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: MIT
 // What the headless runner puts where the desktop program has its window, sound device
-// and keyboard: an offline mixer, a key-state table fed from the script, PNG and WAV files,
+// and keyboard: the recorded sound, a key-state table fed from the script, PNG and WAV files,
 // and a listener on the port the open boot ROM reports its missing entries on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/headless/headless_runner.h"
 
 #include <fcntl.h>

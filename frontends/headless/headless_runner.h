@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the console without a window or a sound device, as the emulation thread does with
 // the CPU speed unlocked in Fixed mode (slices of 23,866 cycles, input polled before each
 // slice), but without pacing. Takes screenshots and compares them with golden pictures,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless runner's controller script: one event a line,
 //   FRAME CONTROLLER INPUT down|up
 // with '#' starting a comment. FRAME counts completed NMI periods. The inputs are named as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zantorwin-headless: runs a cartridge without a window or a sound device.
 #include <cstdint>
 #include <exception>

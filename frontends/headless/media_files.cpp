@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/headless/media_files.h"
 
 #include <png.h>

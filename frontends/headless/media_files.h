@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's screenshots and golden pictures (PNG) and audio recordings (WAV), with
 // libpng and libsndfile.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/headless/trace_writer.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's --trace: one line for every instruction that runs, before it runs.
 //
 //   CYCLE       PC    BYTES        INSTRUCTION       AF   BC   DE   HL   IX   IY   SP   FLAGS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/libretro/core_options.h"
 
 #include <cstring>
@@ -16,7 +17,7 @@ struct PadButton {
 };
 // Keypad 1-8 on the eight buttons a pad has besides B and A, "*" and "#" on Select and
 // Start, in the order another ColecoVision core documents, so that a player's hands need
-// not learn a second layout; 9 and 0 are left to the keyboard and the options.
+// not learn a second layout; 9 and 0 go on the right stick (kStickDirections).
 constexpr std::array<PadButton, kKeypadPadButtons> kPadButtons = {{
     {RETRO_DEVICE_ID_JOYPAD_X, "zantorwin_pad_x", "X", "1"},
     {RETRO_DEVICE_ID_JOYPAD_Y, "zantorwin_pad_y", "Y", "2"},
@@ -28,6 +29,20 @@ constexpr std::array<PadButton, kKeypadPadButtons> kPadButtons = {{
     {RETRO_DEVICE_ID_JOYPAD_L3, "zantorwin_pad_l3", "L3", "8"},
     {RETRO_DEVICE_ID_JOYPAD_SELECT, "zantorwin_pad_select", "Select", "*"},
     {RETRO_DEVICE_ID_JOYPAD_START, "zantorwin_pad_start", "Start", "#"},
+}};
+
+// The right stick pushed left is 9 and pushed right 0, as the two keys sit on the keypad's
+// row and a keyboard's; up and down are free for whatever a game wants.
+struct StickDirection {
+  const char* key;
+  const char* name;
+  const char* defaultKey;
+};
+constexpr std::array<StickDirection, kKeypadStickDirections> kStickDirections = {{
+    {"zantorwin_pad_rs_left", "Right Stick Left", "9"},
+    {"zantorwin_pad_rs_right", "Right Stick Right", "0"},
+    {"zantorwin_pad_rs_up", "Right Stick Up", "none"},
+    {"zantorwin_pad_rs_down", "Right Stick Down", "none"},
 }};
 
 struct KeypadChoice {
@@ -130,6 +145,12 @@ const std::vector<OptionSpec>& Specs() {
                       "The keypad key this RetroPad button presses, on both controllers.", "input",
                       keys, button.defaultKey});
     }
+    for (const StickDirection& direction : kStickDirections) {
+      list.push_back({direction.key, std::string("RetroPad ") + direction.name, direction.name,
+                      "The keypad key the right stick pushed this way presses, on both "
+                      "controllers.",
+                      "input", keys, direction.defaultKey});
+    }
     return list;
   }();
   return specs;
@@ -180,6 +201,9 @@ CoreOptions FromValues(const std::vector<const char*>& values) {
       for (int b = 0; b < kKeypadPadButtons; ++b) {
         if (is(key, kPadButtons[b].key)) options.padKeys[b] = KeypadKey(value);
       }
+      for (int d = 0; d < kKeypadStickDirections; ++d) {
+        if (is(key, kStickDirections[d].key)) options.stickKeys[d] = KeypadKey(value);
+      }
     }
   }
   return options;
@@ -215,7 +239,7 @@ void RegisterCoreOptions(retro_environment_t environment) {
     static retro_core_option_v2_category categories[] = {
         {"system", "System", "The console's hardware."},
         {"video", "Video", "The picture."},
-        {"input", "Input", "The keypad keys on the RetroPad's buttons."},
+        {"input", "Input", "The keypad keys on the RetroPad's buttons and right stick."},
         {nullptr, nullptr, nullptr},
     };
     static std::vector<retro_core_option_v2_definition> definitions;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's options as the front end shows them, and their values as the core uses them.
 #pragma once
 
@@ -13,6 +14,9 @@
 // the two fire buttons, in the order of their options.
 constexpr int kKeypadPadButtons = 10;
 extern const std::array<unsigned, kKeypadPadButtons> kKeypadPadButtonIds;
+// With them the right stick's four directions press keypad keys too (12 keys, 10 buttons):
+// left, right, up, down, in the order of their options.
+constexpr int kKeypadStickDirections = 4;
 
 struct CoreOptions {
   bool superGameModule = true;
@@ -26,6 +30,8 @@ struct CoreOptions {
   // The keypad key (a ControllerInput bit: Keypad(0-9), kStar, kHash; 0 for none) each of
   // kKeypadPadButtonIds presses.
   std::array<uint32_t, kKeypadPadButtons> padKeys{};
+  // The same for the right stick's directions.
+  std::array<uint32_t, kKeypadStickDirections> stickKeys{};
 
   friend bool operator==(const CoreOptions&, const CoreOptions&) = default;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libretro entry points: the front end's callbacks kept, and every call passed to the
 // one RetroCore that lives from retro_load_game to retro_unload_game.
 #include <cstring>
@@ -58,7 +59,7 @@ RETRO_API void retro_get_system_info(retro_system_info* info) {
   std::memset(info, 0, sizeof(*info));
   info->library_name = "ZantorWin";
   info->library_version = kProgramVersion;
-  info->valid_extensions = "rom|col|bin";
+  info->valid_extensions = "rom|col|cv|bin";
   info->need_fullpath = false;
   info->block_extract = false;
 }
@@ -80,15 +81,11 @@ RETRO_API void retro_run() {
 }
 
 RETRO_API size_t retro_serialize_size() {
-  return core ? core->SaveState().size() : 0;
+  return core ? core->GetStateSize() : 0;
 }
 
 RETRO_API bool retro_serialize(void* data, size_t size) {
-  if (!core || data == nullptr) return false;
-  const std::vector<uint8_t> blob = core->SaveState();
-  if (blob.empty() || blob.size() > size) return false;
-  std::memcpy(data, blob.data(), blob.size());
-  return true;
+  return core && core->SaveState(static_cast<uint8_t*>(data), size);
 }
 
 RETRO_API bool retro_unserialize(const void* data, size_t size) {
@@ -96,10 +93,13 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
   return core->LoadState(static_cast<const uint8_t*>(data), size);
 }
 
-// Cheats reach the RAM through the memory map; the core reads no codes of its own.
-RETRO_API void retro_cheat_reset() {}
+RETRO_API void retro_cheat_reset() {
+  if (core) core->ResetCheats();
+}
 
-RETRO_API void retro_cheat_set(unsigned, bool, const char*) {}
+RETRO_API void retro_cheat_set(unsigned index, bool enabled, const char* code) {
+  if (core) core->SetCheat(index, enabled, code);
+}
 
 RETRO_API bool retro_load_game(const retro_game_info* game) {
   core.reset();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The project's open boot ROM (resources/bios), built into the core at build time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/libretro/pad_input.h"
 
 #include <array>
@@ -24,7 +25,7 @@ constexpr std::array<KeyboardKey, 12> kKeyboardKeys = {{
     {{RETROK_8, RETROK_KP8}, ControllerInput::Keypad(8)},
     {{RETROK_9, RETROK_KP9}, ControllerInput::Keypad(9)},
     {{RETROK_MINUS, RETROK_KP_MULTIPLY}, ControllerInput::kStar},
-    {{RETROK_EQUALS, RETROK_KP_MINUS}, ControllerInput::kHash},
+    {{RETROK_EQUALS, RETROK_KP_PERIOD}, ControllerInput::kHash},
 }};
 
 uint32_t Directions(bool up, bool down, bool left, bool right) {
@@ -58,14 +59,18 @@ bool Before(uint32_t key, uint32_t chosen) {
   return chosen == 0 || KeyRank(key) < KeyRank(chosen);
 }
 
-void PollController(retro_input_state_t inputState, const CoreOptions& options,
+void PollController(retro_input_state_t inputState, bool bitmasks, const CoreOptions& options,
                     ControllerPorts& ports, unsigned port) {
-  const auto pad = [&](unsigned id) { return inputState(port, RETRO_DEVICE_JOYPAD, 0, id) != 0; };
-  const auto stick = [&](unsigned axis) {
-    return inputState(port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, axis);
+  const auto buttons = static_cast<uint16_t>(
+      bitmasks ? inputState(port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_MASK) : 0);
+  const auto pad = [&](unsigned id) {
+    return bitmasks ? (buttons >> id & 1) != 0 : inputState(port, RETRO_DEVICE_JOYPAD, 0, id) != 0;
   };
-  const int16_t x = stick(RETRO_DEVICE_ID_ANALOG_X);
-  const int16_t y = stick(RETRO_DEVICE_ID_ANALOG_Y);
+  const auto stick = [&](unsigned index, unsigned axis) {
+    return inputState(port, RETRO_DEVICE_ANALOG, index, axis);
+  };
+  const int16_t x = stick(RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X);
+  const int16_t y = stick(RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_Y);
   const bool up = pad(RETRO_DEVICE_ID_JOYPAD_UP) || y <= -kStickThreshold;
   const bool down = pad(RETRO_DEVICE_ID_JOYPAD_DOWN) || y >= kStickThreshold;
   const bool left = pad(RETRO_DEVICE_ID_JOYPAD_LEFT) || x <= -kStickThreshold;
@@ -83,6 +88,15 @@ void PollController(retro_input_state_t inputState, const CoreOptions& options,
       const uint32_t key = options.padKeys[b];
       if (key != 0 && pad(kKeypadPadButtonIds[b]) && Before(key, button)) button = key;
     }
+    const int16_t rx = stick(RETRO_DEVICE_INDEX_ANALOG_RIGHT, RETRO_DEVICE_ID_ANALOG_X);
+    const int16_t ry = stick(RETRO_DEVICE_INDEX_ANALOG_RIGHT, RETRO_DEVICE_ID_ANALOG_Y);
+    const std::array<bool, kKeypadStickDirections> pushed = {
+        rx <= -kStickThreshold, rx >= kStickThreshold, ry <= -kStickThreshold,
+        ry >= kStickThreshold};
+    for (int d = 0; d < kKeypadStickDirections; ++d) {
+      const uint32_t key = options.stickKeys[d];
+      if (key != 0 && pushed[d] && Before(key, button)) button = key;
+    }
     for (const KeyboardKey& key : kKeyboardKeys) {
       if (Before(key.input, button) &&
           inputState(0, RETRO_DEVICE_KEYBOARD, 0, key.key[port]) != 0) {
@@ -96,15 +110,17 @@ void PollController(retro_input_state_t inputState, const CoreOptions& options,
 
 }  // namespace
 
-void PollControllers(retro_input_state_t inputState, const CoreOptions& options,
+void PollControllers(retro_input_state_t inputState, bool bitmasks, const CoreOptions& options,
                      ControllerPorts& ports) {
   if (inputState == nullptr) return;
-  PollController(inputState, options, ports, 0);
-  PollController(inputState, options, ports, 1);
+  PollController(inputState, bitmasks, options, ports, 0);
+  PollController(inputState, bitmasks, options, ports, 1);
 }
 
 const retro_input_descriptor* InputDescriptors(const CoreOptions& options) {
   static std::vector<retro_input_descriptor> descriptors;
+  // "Keypad 9 / Keypad 0": what an axis's two directions press, per port and axis.
+  static std::array<std::string, 4> stickTexts;
   descriptors.clear();
   for (unsigned port = 0; port < 2; ++port) {
     const auto add = [&](unsigned device, unsigned index, unsigned id, const char* text) {
@@ -124,6 +140,15 @@ const retro_input_descriptor* InputDescriptors(const CoreOptions& options) {
         "Joystick X");
     add(RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_Y,
         "Joystick Y");
+    for (unsigned axis = 0; axis < 2; ++axis) {
+      const uint32_t minus = options.stickKeys[2 * axis];
+      const uint32_t plus = options.stickKeys[2 * axis + 1];
+      if (minus == 0 && plus == 0) continue;
+      std::string& text = stickTexts[2 * port + axis];
+      text = std::string(KeypadKeyName(minus)) + " / " + KeypadKeyName(plus);
+      add(RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_RIGHT,
+          axis == 0 ? RETRO_DEVICE_ID_ANALOG_X : RETRO_DEVICE_ID_ANALOG_Y, text.c_str());
+    }
   }
   descriptors.push_back({0, 0, 0, 0, nullptr});
   return descriptors.data();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/libretro/palettes.h"
 
 #include "core/video/video_display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours the core turns the video processor's colour indices into: the program's own
 // table (the PAL console's chip's own on that console), or one computed from the chip's
 // documented signal levels.

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/libretro/retro_core.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 #include "core/video/video_display.h"
 #include "frontends/libretro/open_boot_rom.h"
@@ -73,23 +75,39 @@ bool RetroCore::Load(const retro_game_info& game) {
   ApplyOptions(ReadCoreOptions(frontEnd.environment), true);
   // The module option takes effect at a reset.
   session.Reset();
+  stateSize = session.GetStateSizeBound();
   DescribeMemory();
   bool achievements = true;
   frontEnd.environment(RETRO_ENVIRONMENT_SET_SUPPORT_ACHIEVEMENTS, &achievements);
+  // Null asks whether the front end answers RETRO_DEVICE_ID_JOYPAD_MASK.
+  bitmasks = frontEnd.environment(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS, nullptr);
   return true;
 }
 
-// The console's RAM for achievements and cheats: its 1 KB at 0x6000, which answers every
-// address of 0x6000-0x7FFF (bits 10-12 are not decoded).
+// Every RAM for achievements and cheats, where rcheevos' ColecoVision map looks for it: the
+// console's 1 KB at 0x6000 (answering all of 0x6000-0x7FFF: bits 10-12 are not decoded),
+// and the module's RAM, which covers the boot ROM and the console's RAM when switched in, at
+// addresses of their own past the CPU's 64 KB: its lower 8 KB at 0x10000, its upper 24 KB at
+// 0x12000 (in two pieces: a front end computes a descriptor's decoding from a power of two).
 void RetroCore::DescribeMemory() {
-  retro_memory_descriptor descriptor{};
-  descriptor.flags = RETRO_MEMDESC_SYSTEM_RAM;
-  descriptor.ptr = machine.GetMemoryMap().GetRam();
-  descriptor.start = 0x6000;
-  descriptor.len = ConsoleMemory::kRamSize;
-  descriptor.select = 0xE000;
-  descriptor.disconnect = 0x1C00;
-  retro_memory_map map{&descriptor, 1};
+  ConsoleMemory& memory = machine.GetMemoryMap();
+  const auto ram = [](uint8_t* ptr, size_t start, size_t len, size_t select) {
+    retro_memory_descriptor descriptor{};
+    descriptor.flags = RETRO_MEMDESC_SYSTEM_RAM;
+    descriptor.ptr = ptr;
+    descriptor.start = start;
+    descriptor.len = len;
+    descriptor.select = select;
+    return descriptor;
+  };
+  retro_memory_descriptor descriptors[] = {
+      ram(memory.GetRam(), 0x6000, ConsoleMemory::kRamSize, 0x1E000),
+      ram(memory.GetModuleLowerRam(), 0x10000, ConsoleMemory::kModuleLowerSize, 0x1E000),
+      ram(memory.GetModuleUpperRam(), 0x12000, 0x2000, 0x1E000),
+      ram(memory.GetModuleUpperRam() + 0x2000, 0x14000, 0x4000, 0x1C000),
+  };
+  descriptors[0].disconnect = 0x1C00;
+  retro_memory_map map{descriptors, static_cast<unsigned>(std::size(descriptors))};
   frontEnd.environment(RETRO_ENVIRONMENT_SET_MEMORY_MAPS, &map);
 }
 
@@ -104,6 +122,8 @@ void RetroCore::LoadBootRom() {
       search.places.push_back(std::string(directory) + "/" + name);
     }
   }
+  // A shorter file would run padded with 0xFF: the console's ROM is 8 KB.
+  search.exactLength = ConsoleMachine::kMaxBiosLength;
   search.builtIn = kOpenBootRom;
   search.builtInLength = kOpenBootRomLength;
   const BootRomResult result = session.LoadBootRom(search);
@@ -120,7 +140,8 @@ void RetroCore::LoadBootRom() {
 
 void RetroCore::ApplyOptions(const CoreOptions& wanted, bool atLoad) {
   const bool geometryChanged = wanted.border != options.border;
-  const bool padChanged = wanted.padKeys != options.padKeys;
+  const bool padChanged =
+      wanted.padKeys != options.padKeys || wanted.stickKeys != options.stickKeys;
   options = wanted;
   SessionOptions machineOptions = session.GetOptions();
   machineOptions.spriteLimit = options.spriteLimit;
@@ -165,7 +186,8 @@ void RetroCore::Run() {
     ApplyOptions(ReadCoreOptions(frontEnd.environment), false);
   }
   if (frontEnd.inputPoll != nullptr) frontEnd.inputPoll();
-  PollControllers(frontEnd.inputState, options, machine.GetControllers());
+  PollControllers(frontEnd.inputState, bitmasks, options, machine.GetControllers());
+  cheats.Apply(machine.GetCpu());
 
   session.RunFrame();
   SendAudio();
@@ -236,8 +258,26 @@ void RetroCore::SendAudio() {
 
 // The session's state image: its sound clock is inside, so that a loaded state hands out
 // the same samples per frame as the run it was taken from.
+bool RetroCore::SaveState(uint8_t* data, size_t size) {
+  // A buffer smaller than the one asked for is left untouched.
+  if (data == nullptr || size < stateSize) return false;
+  const size_t written = session.SaveStateInto({data, size}, 0);
+  if (written == 0) {
+    if (!stateTooLargeReported) {
+      stateTooLargeReported = true;
+      frontEnd.Log(RETRO_LOG_ERROR, "The state does not fit the " + std::to_string(size) +
+                                        " bytes the core asked for; none is saved.");
+    }
+    return false;
+  }
+  std::fill(data + written, data + size, uint8_t{0});
+  return true;
+}
+
 std::vector<uint8_t> RetroCore::SaveState() {
-  return session.SaveState();
+  std::vector<uint8_t> state(stateSize);
+  if (!SaveState(state.data(), state.size())) state.clear();
+  return state;
 }
 
 bool RetroCore::LoadState(const uint8_t* data, size_t size) {
@@ -257,10 +297,20 @@ bool RetroCore::LoadState(const uint8_t* data, size_t size) {
   return false;
 }
 
+void RetroCore::SetCheat(unsigned index, bool enabled, const char* code) {
+  std::string problem;
+  if (cheats.Set(index, enabled, code, problem)) return;
+  frontEnd.Log(RETRO_LOG_WARN, "Cheat " + std::to_string(index) + " (\"" +
+                                   std::string(code != nullptr ? code : "") +
+                                   "\") cannot be used: " + problem + ".");
+}
+
+// Every RAM a program may use in one block, laid out as rcheevos numbers it for a front end
+// without the memory map: the console's 1 KB, then the module's lower and upper RAM.
 void* RetroCore::GetMemoryData(unsigned id) {
   return id == RETRO_MEMORY_SYSTEM_RAM ? machine.GetMemoryMap().GetRam() : nullptr;
 }
 
 size_t RetroCore::GetMemorySize(unsigned id) {
-  return id == RETRO_MEMORY_SYSTEM_RAM ? ConsoleMemory::kRamSize : 0;
+  return id == RETRO_MEMORY_SYSTEM_RAM ? ConsoleMemory::kAllRamSize : 0;
 }

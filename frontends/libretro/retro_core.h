@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The console behind the libretro API: one emulation session, run one NMI period for each
 // frame the front end asks for, its picture drawn at the period's boundary and turned into
 // XRGB8888, and its sound in emulated time at 48 kHz (stereo, both channels alike), as the
-// headless runner records it.
+// headless runner records it. Its states are the session's images, written straight into
+// the front end's buffer (run-ahead and rewind save one every frame), and its RAM cheats
+// are applied before every frame.
 //
 // Threads: the front end calls every libretro entry point from one thread at a time.
 #pragma once
@@ -15,6 +18,7 @@
 
 #include "core/machine/console_machine.h"
 #include "core/session/emulation_session.h"
+#include "frontends/libretro/cheat_list.h"
 #include "frontends/libretro/core_options.h"
 #include "host/files/file_images.h"
 
@@ -51,10 +55,21 @@ class RetroCore {
   static void FillAvInfo(const CoreOptions& options, retro_system_av_info& info);
   const CoreOptions& GetOptions() const { return options; }
 
-  // The session's state image. A state the session refuses leaves the core unchanged, with
-  // the reason in the front end's log.
+  // The size of the front end's state buffer: fixed from the load on, room for every state
+  // the loaded machine makes (the session's bound).
+  size_t GetStateSize() const { return stateSize; }
+  // The session's state image into `data`, nothing allocated, the rest of `size` bytes
+  // zeros (as a load allows); false, `data` untouched, when `size` is below GetStateSize().
+  // The image carries no time of saving: the same machine gives the same bytes, as
+  // netplay's checks expect. A state the session refuses to load leaves the core
+  // unchanged, with the reason in the front end's log.
+  bool SaveState(uint8_t* data, size_t size);
   std::vector<uint8_t> SaveState();
   bool LoadState(const uint8_t* data, size_t size);
+
+  // A cheat from the front end; a malformed one is refused with the reason in the log.
+  void SetCheat(unsigned index, bool enabled, const char* code);
+  void ResetCheats() { cheats.Clear(); }
 
   void* GetMemoryData(unsigned id);
   size_t GetMemorySize(unsigned id);
@@ -80,6 +95,10 @@ class RetroCore {
   std::vector<uint8_t> indices;  // the frame as the video processor's 8-bit colour indices
   std::vector<uint32_t> pixels;
   bool invalidReported = false;
+  bool bitmasks = false;  // the front end answers a pad's buttons in one call
+  size_t stateSize = 0;
+  bool stateTooLargeReported = false;
+  CheatList cheats;
   std::vector<int16_t> mono;
   std::vector<int16_t> stereo;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/files/file_images.h"
 
 #include <sys/stat.h>

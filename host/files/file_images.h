@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's images from the file system: names are paths, read with ReadImageFile.
 //
 // Threads: any; it holds no state.

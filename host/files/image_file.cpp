@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/files/image_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a cartridge, boot ROM or state image from a file without letting the file's kind
 // change what the read does: FIFOs and devices are refused rather than waited on, and a
 // size limit keeps a wrong file from taking all memory.

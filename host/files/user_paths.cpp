@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/files/user_paths.h"
 
 #include <pwd.h>

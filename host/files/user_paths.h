@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the host programs find the user's files: the XDG base directories and the boot ROM.
 // Shared by the desktop program and the headless runner, so both look in the same places.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/input/host_input.h"
 
 namespace {

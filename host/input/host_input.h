@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host input polling: turns the keyboard and up to two host joysticks into what is pressed
 // on the two controllers (a ControllerInput each), once before every emulation slice.
 //

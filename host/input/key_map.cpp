@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/input/key_map.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A controller's key map: which host key or joystick button stands for each of its 18
 // inputs. Stored as 288 bytes, 18 entries of four little-endian signed 32-bit fields
 // (device, button, key code, key data), the layout the settings store byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/input/keyboard_state.h"
 
 const PhysicalKey* KeyboardState::OnKeyEvent(uint32_t xkbCode, bool pressed) {

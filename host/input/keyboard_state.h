@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host keyboard as the poll sees it: for every virtual-key code, whether the key is
 // down now or went down since that code was last queried.
 //

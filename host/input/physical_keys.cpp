@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/input/physical_keys.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The physical keys of a full-size US keyboard, each with the xkb key code the window
 // system reports for it and the Windows virtual-key code, set-1 scan code and extended
 // flag it has there. Key maps store the latter, so one physical key always yields the same

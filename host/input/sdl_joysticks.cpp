@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/input/sdl_joysticks.h"
 
 #include <SDL.h>

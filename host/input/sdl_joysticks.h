@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host joysticks through SDL2's joystick API.
 //
 // Numbering: the joysticks present at start take numbers 0, 1, ... in SDL's enumeration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/state/rewind_ring.h"
 
 #include <algorithm>

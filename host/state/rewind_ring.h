@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The last seconds of play as machine states, for stepping back through them.
 //
 // The newest state is kept whole; each older one as its difference to the next newer

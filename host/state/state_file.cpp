@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/state/state_file.h"
 
 #include <fcntl.h>

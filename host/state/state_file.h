@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save-state files: the state images (core/machine/state_image.h) on the disk.
 //
 // Threads: any; the machine is the caller's to serialise (between slices, under its lock).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/timers/host_timer_services.h"
 
 #include <algorithm>

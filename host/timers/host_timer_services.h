@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TimerServices on std::chrono::steady_clock and a thread per periodic timer, which
 // wakes on absolute deadlines so the period does not drift.
 //

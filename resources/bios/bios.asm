@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Open boot ROM for the console, 8 KB at 0x0000-0x1FFF.
 ;
 ; Start-up (boot.asm): OS RAM cleared, sound chip silenced, display blanked, then the

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Start-up, the title screen and the no-cartridge screen.
 ;
 ; The title screen cannot count NMIs: the NMI vector belongs to the cartridge, and the

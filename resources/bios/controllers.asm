@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Controller group: the raw scan, the spinners, DECODER and the debounced POLLER.
 ;
 ; A controller port reads active low: joystick segment bits 0-3 up, right, down, left

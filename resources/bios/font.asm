@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
     ; 0x1D heart
     defb %00000000
     defb %01101100

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; GAME_OPT
 ; In: nothing. Loads the font (LOAD_ASCII), clears the name table (0x73F6) to spaces
 ; and lists the game choices of the keypad: keys 1-4 one player at skill 1-4, keys 5-8

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; RAM cells of the OS interface, and the few of our own in the OS's part of RAM.
 ;
 ; The interface fixes 0x7020-0x702A (sound) and 0x73B9-0x73FF; the cells marked "ours"

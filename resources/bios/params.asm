@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Parameter-block (P) forms: the caller stores the parameters in the parameter area at
 ; 0x73BA, in the order the register form lists them (bytes as bytes, words low byte
 ; first), and calls the P entry, which loads them into the registers and goes on as

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; RAND_GEN
 ; Out: HL = the next pseudo-random value, also stored as the seed at 0x73C8 (which
 ; programs may set); A = L. A 16-bit xorshift (shifts 7, 9, 8): every nonzero seed runs

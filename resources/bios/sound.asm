@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Sound group: the song player behind SOUND_INIT, PLAY_IT, SOUND_MAN, PLAY_SONGS and
 ; TURN_OFF_SOUND.
 ;

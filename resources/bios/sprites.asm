@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Sprite group: the sprite order table and the sprite name table's copy in VRAM.
 ;
 ; The cartridge header names both tables in RAM: the word at 0x8002 the sprite name

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Entries not provided (the object routines and their pattern transforms): each reports
 ; its slot number k (entry address 0x1F61 + 3 k) on OS_STUB_PORT, which no device of
 ; the console decodes, and returns with every register and flag kept. A test tool can

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Name-table offset of a character cell, at the fixed address 0x08C0.
 ; In: D = row, E = column. Out: DE = row x 32 + column. Keeps HL and BC; changes F.
 name_offset:

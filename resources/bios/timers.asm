@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Timer group: signals that fire after a number of TIME_MGR calls (one per NMI).
 ;
 ; The program gives INIT_TIMER a timer table, 3 bytes a signal, and a data block, 4

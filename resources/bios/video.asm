@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Video group: registers, VRAM transfers, MODE_1, the table addresses and the font.
 ;
 ; Transfers set the VRAM address once and let the video processor's address counter

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Deferred-write group: PUT_VRAM's writes queued while 0x73C6 is nonzero, done by
 ; WRITER (typically from the NMI, when the video processor is between frames).
 ; A queue entry is 7 bytes: table, first item (word), RAM buffer (word), count (word).

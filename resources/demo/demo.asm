@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; Demo cartridge: a title screen in Graphics 1, a ball moved by controller 1's joystick,
 ; the last keypad key shown on screen, a tone on the left fire button (the one read in
 ; joystick mode), noise on the right fire button (read in keypad mode), and "COLLISION"

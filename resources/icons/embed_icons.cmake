@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the icon PNGs as C++ byte arrays: cmake -DOUTPUT=file -DINPUTS="name=png;..." -P
 set(text "// Generated from resources/icons/*.png; do not edit.\n")
 foreach(pair IN LISTS INPUTS)

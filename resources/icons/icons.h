@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's two icons as PNG files: 32 x 32, 16 colours, transparent outside the motif.
 #pragma once
 

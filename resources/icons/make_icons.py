@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the two 32 x 32, 16-colour icons and writes them as 4-bit palette PNGs.
 
 Run from anywhere: python3 make_icons.py [output directory]. The PNGs are committed; run

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; A cartridge that shows one colour a frame: the display blanked (the whole picture, border
 ; and all, in the backdrop colour) and the backdrop stepped through the 16 colours, one step
 ; at each end of frame. Where every frame is shown, all of them appear; where only every

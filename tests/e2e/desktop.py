@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The desktop program as a user meets it: a private X server (Xvfb), the real zantorwin
 process, real key and mouse events (xdotool) and screenshots of the screen (ImageMagick's
 import). Standard library only.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Bad input given to the real program: cartridges that are not, and settings files that are
 garbage, cut off or out of range. Each gets its message or its defaults, the program keeps
 running, and what the user had stored survives the next close."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The desktop program under Xvfb, driven as a user drives it: its picture, the keys of the
 controllers (Tab the left fire button), every frame shown, Pause, full screen, the settings
 across two starts, the Open dialog where the last cartridge came from, the first-run
@@ -222,9 +223,9 @@ def test_closing_writes_the_settings_and_the_next_start_reads_them():
         values = desktop.settings_values(session.settings)
         assert values["DisplayMode"] == desktop.le32(2), values
         assert values["CustomSize"] == desktop.le32(400) + desktop.le32(300 - menu), values
-        # The fifteen, SpriteLimit, SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming
-        # and Region.
-        assert len(values) == 21, values
+        # The fifteen, SpriteLimit, SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming,
+        # Region and ModuleSoundEnable.
+        assert len(values) == 22, values
 
         process = session.start(DEMO)
         window = session.main_window(process)
@@ -281,7 +282,7 @@ def test_without_a_boot_rom_message_29_then_7_and_the_exit_status_is_minus_1():
         # taller box first.
         assert first_size[1] > second_size[1], (first_size, second_size)
         # The settings are still saved (no cartridge loaded: no directory of one).
-        assert len(desktop.settings_values(session.settings)) == 20
+        assert len(desktop.settings_values(session.settings)) == 21
 
 
 def test_a_boot_rom_in_the_users_data_directory_serves_a_program_without_one():

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The install as a user makes it (cmake --install into a prefix of their own, no root),
 the program run from there, the uninstall target, and the Debian package."""
 
@@ -18,6 +19,7 @@ INSTALLED = [
     "lib/zantorwin/zantorwin", "lib/zantorwin/zantorwin-headless",
     "lib/zantorwin/COLECO.ROM", "lib/zantorwin/ZantorWin.txt",
     "share/zantorwin/demo.rom", "share/doc/zantorwin/README.md",
+    "share/doc/zantorwin/copyright",
     "share/applications/zantorwin.desktop", "share/mime/packages/zantorwin.xml",
     "share/icons/hicolor/32x32/apps/zantorwin.png",
     "share/icons/hicolor/32x32/mimetypes/application-x-colecovision-rom.png",
@@ -174,6 +176,11 @@ def test_debian_package_holds_the_install_under_usr_with_its_dependencies():
                 "../lib/zantorwin/zantorwin"
             with open(os.path.join(root, "usr/share/applications/zantorwin.desktop")) as f:
                 assert "Exec=/usr/bin/zantorwin %f\n" in f.read()
+            with open(os.path.join(root, "usr/share/doc/zantorwin/copyright")) as f:
+                copyright = f.read()
+            assert copyright.startswith(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
+            assert "\nFiles: *\n" in copyright and "\nLicense: MIT\n" in copyright
             # The package leaves the caches to dpkg's triggers: none of them is in it.
             assert not any(p.endswith(("mime.cache", "mimeinfo.cache", "icon-theme.cache"))
                            for p in tree(root))

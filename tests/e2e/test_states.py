@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Save states, fast-forward and rewind in the real program under Xvfb, with the keys a user
 presses: Shift+F3 saves slot 3 (its state and picture on disk), F3 loads it back while
 paused and shows the saved picture, each saying so in a note over the picture, as F5 does

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; A Graphics 1 screen on which every pixel is transparent (all patterns and colours 0) over
 ; a dark blue backdrop (R7 = 0x04), the display on: every pixel of the frame must show the
 ; backdrop. It starts at once, its interrupt off (cartridge_start.inc).

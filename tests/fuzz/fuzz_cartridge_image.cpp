@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: a cartridge image as the machine takes it (the board its rules choose, or
 // the refusal's reason), then a slice of its code run from its start address, so that
 // random code and port sequences meet the boards, the chips and the memory map.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: the headless runner's input script. Whatever the text, the parse ends
 // with events the runner can apply (in frame order, controllers 0 and 1, each with its line)
 // or with an error that names the line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: a PNG as the runner reads a golden picture: its header's size decides
 // first (only a picture of at most the frame's pixels is decoded), then libpng decodes it
 // to 8-bit RGB. A decoded picture has exactly its size's bytes; a refusal says why.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: a state as the libretro core takes it from a front end (retro_unserialize:
 // the session's image, or an earlier version's with its sound clock behind it), as given
 // and with its header made consistent again, into the core running the demo cartridge. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: the desktop program's settings file as it reads one at start-up (through
 // a file, as the program does), then the clamp. Every value must end in the range its users
 // rely on, and what is written of it must read back the same.

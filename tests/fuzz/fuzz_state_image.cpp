@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer entry: a state image as the desktop program and the runner load it (the image
 // checks, then the machine's sections) into a machine running the demo cartridge, as given
 // and with its header made consistent again. A refusal must leave the machine as it was; a

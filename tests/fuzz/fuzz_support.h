@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: the files of the build they run on (the open boot ROM, the
 // demo cartridge) and the state images' checksum made right again, so that mutated
 // payloads reach the sections' own checks rather than stopping at the checksum.

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzz targets' seed corpora into OUTPUT/<target>/, made afresh from what the
 // build and the shared test data hold: cartridges, states the machine and the libretro core
 // save of the demo cartridge (and as earlier versions wrote them), settings files, input
-// scripts, the tests' golden pictures and the sound generator's wave.
+// scripts, the tests' golden pictures.
 //
 //   zw_fuzz_seeds OUTPUT
 #include <cstdarg>
@@ -14,7 +15,6 @@
 
 #include "core/machine/console_machine.h"
 #include "core/machine/state_image.h"
-#include "core/sound/wav/wav_images.h"
 #include "frontends/desktop/settings_file.h"
 #include "frontends/headless/input_script.h"
 #include "frontends/libretro/retro_core.h"
@@ -169,13 +169,6 @@ void Pictures() {
   }
 }
 
-void Waves() {
-  size_t length = 0;
-  const uint8_t* wave = FindWavImage(1500, &length);
-  if (wave == nullptr) std::abort();
-  Seed("parse_wave", "tone.wav", wave, length);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,6 +184,5 @@ int main(int argc, char** argv) {
   SettingsFiles();
   InputScripts();
   Pictures();
-  Waves();
   return 0;
 }

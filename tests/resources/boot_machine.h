@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A ConsoleMachine running the built boot ROM, with the sound chip's port writes recorded
 // and small helpers to build test cartridges and read the screen.
 #pragma once

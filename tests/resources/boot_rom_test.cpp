@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The open boot ROM running on the machine: start-up by header kind, the screens it shows,
 // the interrupt vectors and the OS entry points.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo cartridge on the open boot ROM: its screen, the ball on the joystick, the
 // keypad key, the two fire sounds and the collision text. Addresses are the ones its
 // source documents.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole screens compared with golden PNGs in tests/resources/golden, each checked by eye
 // once. To write them anew after a deliberate change, run the test binary with
 // ZW_REBASELINE=1 in the environment, then look at every PNG that changed before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bank-switched (MegaCart) and Super Game Module programs of the shared test data,
 // whole, through the headless runner on the open boot ROM: each shows what MAME shows for
 // it (the README beside the images), with and without the module. Screens are compared
@@ -123,7 +124,8 @@ TEST(SharedProgramSound, BankedMusicPlays) {
       energy += double(*it) * *it;
       if (it != first && ((*(it - 1) < 0) != (*it < 0))) ++crossings;
     }
-    if (std::sqrt(energy / kQuarter) > 1000) ++sounding;
+    // A channel at attenuation 0 swings 2,600 steps: a note at a game's level is far over 150.
+    if (std::sqrt(energy / kQuarter) > 150) ++sounding;
     pitches.insert(crossings / 50);
   }
   EXPECT_GE(sounding, 48);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OS routines of the open boot ROM, each group through small Z80 programs of our own:
 // registers in, then the VRAM, RAM, ports and registers they leave.
 #include <gtest/gtest.h>

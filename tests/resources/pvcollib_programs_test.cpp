@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pvcollib example programs of the shared test data on the open boot ROM: they call
 // the OS routines for video, controllers, random numbers and sound. Screens are compared
 // with golden PNGs (see golden_screen.h).

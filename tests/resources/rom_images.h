@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the boot ROM and demo cartridge images that the build assembles into ZW_BIN_DIR.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed addresses of the assembled boot ROM and demo cartridge, checked in the bytes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console with a boot ROM of one repeated byte, for driving its memory map and the
 // cartridge boards through the CPU's own accesses.
 #pragma once

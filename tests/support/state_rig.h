@@ -1,6 +1,7 @@
-// A console as the headless runner runs it, with its own mixer, for the save-state tests:
-// slices of the runner's length, the controllers driven by a pattern of the frame number,
-// and running hashes of every frame's pixels and of the mixed sound.
+// SPDX-License-Identifier: MIT
+// A console as the headless runner runs it, for the save-state tests: slices of the
+// runner's length, the controllers driven by a pattern of the frame number, and running
+// hashes of every frame's pixels and of the machine's sound.
 #pragma once
 
 #include <array>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "core/machine/console_machine.h"
-#include "core/sound/mixer.h"
 #include "host/files/image_file.h"
 
 class StateRig {
@@ -20,7 +20,7 @@ class StateRig {
 
   // With the open boot ROM of the build and `cartridge` (a path); Ok() tells.
   explicit StateRig(const std::string& cartridge, bool withAudio = true, bool module = true) {
-    if (withAudio) machine.GetSoundGenerator().SetAudioOutput(&mixer);
+    if (withAudio) machine.GetSoundMix().SetOutputRate(kAudioRate);
     machine.SetSuperGameModule(module);
     ok = machine.Initialize() == 1 &&
          machine.LoadBios(ReadImageFile(std::string(ZW_BIN_DIR) + "/COLECO.ROM",
@@ -29,37 +29,32 @@ class StateRig {
     machine.SetSpeedControl(NmiControlType::Fixed, ConsoleMachine::kDefaultNmiFrequency);
     machine.SetFrameCallback(&StateRig::OnFrame, this);
     if (withAudio) machine.EnableSound(1);
-    // 12 dB down, so that the module's chip (far louder than the console's) seldom clips and
-    // its differences stay audible.
-    machine.GetSoundControl().SetVolumeLevel(12);
   }
   bool Ok() const { return ok; }
 
-  // Runs slices until `count` more frames are complete. The audio clock and both hashes
-  // count from the last ResetHashes, so that two rigs compare from the same point.
+  // Runs slices until `count` more frames are complete. Both hashes count from the last
+  // ResetHashes, so that two rigs compare from the same point.
   void RunFrames(uint32_t count) {
     const uint32_t target = frames + count;
     while (frames < target) {
       Drive();
-      const uint32_t before = machine.GetCpu().GetCycleCounter();
-      cycles += machine.Run(kSliceCycles) - before;
-      const uint64_t due = cycles * kAudioRate / ConsoleMachine::kCpuClock;
-      if (due > samples) {
-        std::vector<int16_t> chunk(static_cast<size_t>(due - samples));
-        mixer.Render(chunk.data(), chunk.size());
-        for (const int16_t sample : chunk) audioHash = Mix(audioHash, uint16_t(sample), 2);
-        samples = due;
-      }
+      machine.Run(kSliceCycles);
+      std::vector<int16_t> chunk;
+      samples += machine.GetSoundMix().TakeSamples(chunk);
+      for (const int16_t sample : chunk) audioHash = Mix(audioHash, uint16_t(sample), 2);
     }
   }
-  // The mixer's next `count` samples, outside the frames' accounting.
-  std::vector<int16_t> Render(size_t count) {
-    std::vector<int16_t> out(count);
-    mixer.Render(out.data(), count);
+  // The sound of the next `cycles`, outside the frames' accounting.
+  std::vector<int16_t> Render(uint32_t cycles) {
+    machine.Run(cycles);
+    std::vector<int16_t> out;
+    machine.GetSoundMix().TakeSamples(out);
     return out;
   }
   void ResetHashes() {
-    cycles = samples = 0;
+    std::vector<int16_t> dropped;
+    machine.GetSoundMix().TakeSamples(dropped);
+    samples = 0;
     frameHash = audioHash = kFnvBasis;
   }
 
@@ -97,7 +92,5 @@ class StateRig {
     }
   }
 
-  Mixer mixer{static_cast<int>(kAudioRate)};
   bool ok = false;
-  uint64_t cycles = 0;
 };

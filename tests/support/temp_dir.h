@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests' one temporary-directory helper: a directory removed with its contents, files
 // written into it, and environment variables set for the length of a test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a piece of a test on a thread of its own and treats one that does not end in time
 // as a deadlock. A hung thread cannot be joined, so the test binary then aborts with the
 // name of what hung; CTest reports the test as failed.

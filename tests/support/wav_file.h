@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the mono 16-bit samples of a WAV file the headless runner recorded; empty when the
 // file cannot be read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A minimal CP/M stand-in for the instruction exercisers (zexdoc.com): the program at
 // 0x0100, BDOS console output at 0x0005, warm boot at 0x0000.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/dialogs/about_box.h"
 
 #include <QGroupBox>

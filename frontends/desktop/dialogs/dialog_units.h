@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units to pixels for the widget's font, the way dialog templates scale: a
 // horizontal unit is a quarter of the font's average character width, a vertical unit an
 // eighth of its height. Layouts given in units then grow with the desktop's font.

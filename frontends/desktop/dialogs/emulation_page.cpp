@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/dialogs/emulation_page.h"
 
 #include <QCheckBox>

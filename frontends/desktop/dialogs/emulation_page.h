@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Emulation" page of the properties sheet: speed-control method, CPU
 // speed lock, NMI frequency, video refresh rate, the invalid-instruction trap, the sprite
 // limit, the Super Game Module and rewinding. Apply writes the MainWindow's fields and sets

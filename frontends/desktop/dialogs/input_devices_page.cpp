@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/dialogs/input_devices_page.h"
 
 #include <QComboBox>

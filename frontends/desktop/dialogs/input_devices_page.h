@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Input Devices" page of the properties sheet: for each controller, what
 // drives its joystick directions (the keyboard or a host joystick) and which key or
 // joystick button stands for each of its inputs. The page edits working copies of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/dialogs/key_trap_window.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key-capture window (window class KeyTrapWindow): a small modal window over its owner
 // that shows "Press desired key..." and stores the first key pressed into a key-map entry,
 // as the physical key table's virtual-key code and key data for the key's xkb code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message-box family: every text a user sees in a box goes through here. Two owners
 // offer it, the Application (before the main window exists, with the desktop as owner) and
 // the MainWindow. Boxes are shown by a MessagePresenter, a QMessageBox in the program and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/dialogs/open_cartridge_dialog.h"
 
 #include <QFile>

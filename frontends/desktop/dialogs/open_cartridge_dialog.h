@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Open cartridge dialog: a file dialog of our own (Qt's, not the desktop's) with the
 // one filter, the title, the default extension and the must-exist rule. It starts in the
 // directory of the cartridge loaded last with no name typed in; after a refused file it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/dialogs/properties_sheet.h"
 
 #include <QDialogButtonBox>

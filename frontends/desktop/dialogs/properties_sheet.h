@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The properties sheet: the pages "Emulation", "Sound" (only with a sound device) and
 // "Input Devices", with OK, Cancel and Apply.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/dialogs/sound_page.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kFirstChannelControl = 1028;
+constexpr int kFirstModuleControl = 1038;
 
 template <typename T>
 T* Named(T* widget, int id) {
@@ -38,11 +40,18 @@ SoundPage::SoundPage(MainWindow& window, QWidget* parent) : QWidget(parent), own
     channels[i] = Named(new QCheckBox(QString::fromUtf8(kChannelTexts[i]), control),
                         kFirstChannelControl + int(i));
   }
+  static constexpr const char* kModuleTexts[] = {"Enable Module &Tones", "Enable Module Nois&e"};
+  for (size_t i = 0; i < module.size(); ++i) {
+    module[i] = Named(new QCheckBox(QString::fromUtf8(kModuleTexts[i]), control),
+                      kFirstModuleControl + int(i));
+  }
   auto* controlLayout = new QVBoxLayout(control);
   controlLayout->addWidget(soundOff);
   controlLayout->addWidget(soundOn);
   controlLayout->addSpacing(6);
   for (QCheckBox* channel : channels) controlLayout->addWidget(channel);
+  controlLayout->addSpacing(6);
+  for (QCheckBox* channel : module) controlLayout->addWidget(channel);
   controlLayout->addStretch(1);
 
   auto* volumeBox = new QGroupBox(QStringLiteral(" &Volume "), this);
@@ -86,6 +95,9 @@ SoundPage::SoundPage(MainWindow& window, QWidget* parent) : QWidget(parent), own
   for (QCheckBox* channel : channels) {
     connect(channel, &QAbstractButton::clicked, this, &SoundPage::changed);
   }
+  for (QCheckBox* channel : module) {
+    connect(channel, &QAbstractButton::clicked, this, &SoundPage::changed);
+  }
   for (QRadioButton* button : {soundOff, soundOn}) {
     connect(button, &QAbstractButton::clicked, this, [this] {
       SetVolumeControlsEnabled(soundOn->isChecked());
@@ -104,12 +116,16 @@ void SoundPage::Initialize() {
   for (size_t i = 0; i < channels.size(); ++i) {
     channels[i]->setChecked((owner.SoundChannelEnable >> i) & 1);
   }
+  for (size_t i = 0; i < module.size(); ++i) {
+    module[i]->setChecked((owner.ModuleSoundEnable >> i) & 1);
+  }
   volume->setValue(static_cast<int>(std::min<uint32_t>(owner.VolumeLevel, kMaxVolumeLevel)));
   wave->setChecked(true);
 }
 
 void SoundPage::SetVolumeControlsEnabled(bool enabled) {
   for (QCheckBox* channel : channels) channel->setEnabled(enabled);
+  for (QCheckBox* channel : module) channel->setEnabled(enabled);
   for (QWidget* control : std::initializer_list<QWidget*>{volume, high, low}) {
     control->setEnabled(enabled);
   }
@@ -118,6 +134,10 @@ void SoundPage::SetVolumeControlsEnabled(bool enabled) {
 void SoundPage::OnDefaults() {
   soundOn->setChecked(true);
   for (QCheckBox* channel : channels) {
+    channel->setEnabled(true);
+    channel->setChecked(true);
+  }
+  for (QCheckBox* channel : module) {
     channel->setEnabled(true);
     channel->setChecked(true);
   }
@@ -135,6 +155,11 @@ bool SoundPage::Apply() {
     const bool on = channels[i]->isChecked();
     owner.SoundChannelEnable = static_cast<uint8_t>(on ? owner.SoundChannelEnable | (1u << i)
                                                        : owner.SoundChannelEnable & ~(1u << i));
+  }
+  for (size_t i = 0; i < module.size(); ++i) {
+    const bool on = module[i]->isChecked();
+    owner.ModuleSoundEnable = static_cast<uint8_t>(on ? owner.ModuleSoundEnable | (1u << i)
+                                                      : owner.ModuleSoundEnable & ~(1u << i));
   }
   owner.ApplySoundLevels();
   return true;

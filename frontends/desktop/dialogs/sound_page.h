@@ -1,8 +1,9 @@
-// The "Sound" page of the properties sheet: sound on or off, the volume and
-// the four channel enables. Apply writes the MainWindow's fields and sets the volume and
-// the channels in the sound generator at once; the on/off choice is applied by the
-// properties command when the sheet closes. Moving the volume slider alone does not mark
-// the page changed.
+// SPDX-License-Identifier: MIT
+// The "Sound" page of the properties sheet: sound on or off, the volume, the console
+// chip's four channel enables and the module chip's tone and noise switches. Apply writes
+// the MainWindow's fields and sets the volume and the channels in the machine at once; the on/off
+// choice is applied by the properties command when the sheet closes. Moving the volume slider alone
+// does not mark the page changed.
 //
 // Threads: user-interface thread, with EmulationLock held by the properties command.
 #pragma once
@@ -42,6 +43,7 @@ class SoundPage : public QWidget {
   QLabel* high;                        // 1057
   QLabel* low;                         // 1058
   std::array<QCheckBox*, 4> channels;  // 1028-1031
+  std::array<QCheckBox*, 2> module;    // 1038-1039: the module chip's tones and noise
   QRadioButton* wave;                  // 1036
   QRadioButton* midi;                  // 1037
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/display/display_widget.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's client area: paints the host display's primary surface, stretched to
 // the whole widget (windowed) or scaled to fit with its aspect kept (full screen), and a
 // short note over it for a while ("State saved to slot 3"). The note is the widget's own,

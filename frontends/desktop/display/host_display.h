@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host display: the surfaces through which the console's picture reaches the window,
 // the 8-bit palette with the console colours at indices 10-25, and the two arrangements.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board's part of the machine state: the 32-bit word inside the memory's section, where
 // old states have it; the MegaCart's selected bank coming back with a state; every bank
 // that is not one of the cartridge's refused, leaving the machine as it was.

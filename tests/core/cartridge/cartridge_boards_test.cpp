@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which board an image gets, or why none: the rules in the table's order, their clauses
 // word for word (the runner and the desktop program print them), the named choice, and the
 // ROM each board keeps (the image, then 0xFF; a MegaCart's padding to a power of two).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small cartridge images for the board tests.
 #pragma once
 

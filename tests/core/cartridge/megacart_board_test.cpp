@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MegaCart through the CPU's own accesses: the fixed last bank, the selects by reads,
 // writes and instructions, the padding banks, bank 0 at load and reset, and a refused image
 // leaving the board as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard board through the CPU's accesses: the image at 0x8000, 0xFF past it up to
 // 0xFFFF, writes ignored, and no selects anywhere.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disassembler's text for each shape of instruction, names from a symbol table in it,
 // instructions cut off by a span's end, and the listing line. Every opcode of every table
 // is checked against z80asm and the CPU in disassembler_tools_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disassembler over every opcode of the five tables, against two judges that are not
 // its own tables: Debian's z80asm, which must assemble each line it writes back into the
 // bytes it read, and this project's CPU, whose PC after one step gives the length.

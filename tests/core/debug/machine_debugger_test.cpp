@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Breakpoints and steps through the session, on a boot ROM of hand-assembled code whose every
 // instruction makes one kind of access (the listing beside kProgram).
 #include "core/debug/machine_debugger.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The symbol table, and each label file format read from a fixture (fixtures/README.md):
 // z80asm's and SDCC's as the tools wrote them in the build, gasm80's and the plain list as
 // checked in; then the refusals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CRC-32: the check value of the CRC catalogue, zlib's CRC of every short length and of large
 // buffers, and incremental updates that must not depend on where the input is split (the
 // eight-byte steps start at any alignment).

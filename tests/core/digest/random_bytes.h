@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reproducible pseudo-random buffers for comparing the digests with the reference libraries.
 #pragma once
 

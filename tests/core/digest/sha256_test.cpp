@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SHA-256: the published known answers, OpenSSL's digest of every short length and of large
 // buffers, and incremental updates that must not depend on where the input is split.
 #include <gtest/gtest.h>

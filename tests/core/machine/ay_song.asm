@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; A cartridge that keeps the Super Game Module's sound chip busy, for the save-state round
 ; trips: every pass of its loop (about 2,700 cycles) gives tone A a new period, tone B
 ; follows it an octave and a bit lower, channel C plays noise with a drifting period, B

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/machine/console_machine.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A TimerServices whose clock and timer the test drives by hand.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's memory map through the CPU's own accesses: RAM mirrors, ignored ROM writes,
 // the empty area and the Super Game Module's RAM. The cartridge boards' own layouts and
 // selects are tested with the boards (tests/core/cartridge).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console whose whole memory map holds NOPs (4 cycles each), so that period boundaries
 // are easy to follow: a boot ROM and a cartridge of zeros (the cartridge's header bytes,
 // LD D,L and XOR D, take 4 cycles too), the empty area reading 0x00 and the RAM zeroed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the desktop program does from inside the machine's callbacks: the trap callback and
 // the frame callback reset the machine, replace the frame callback or stop the timer. Each
 // must work in every speed-control mode, without deadlock.

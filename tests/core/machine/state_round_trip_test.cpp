@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save, run on, load into a second machine, run the same frames: the pictures, the sound
 // and the whole state at the end must be the same, on every shared cartridge, our demo and
 // a cartridge of our own that keeps the module's sound chip busy.
@@ -77,9 +78,9 @@ TEST_P(RoundTrip, LoadedMachineRunsAsTheUninterruptedOne) {
   }
 }
 
-// The desktop program's sound is mixed on a thread of its own: a state may be saved after
-// register writes (and an envelope restart) that were not mixed yet. They come with it.
-TEST(RoundTrip, WritesNotYetMixedComeWithTheState) {
+// A state saved right after register writes (an envelope restart among them), before the
+// cycles after them ran: they come with it.
+TEST(RoundTrip, WritesJustMadeComeWithTheState) {
   StateRig original(ZW_AY_SONG_ROM);
   StateRig loaded(ZW_AY_SONG_ROM);
   ASSERT_TRUE(original.Ok() && loaded.Ok());
@@ -97,7 +98,7 @@ TEST(RoundTrip, WritesNotYetMixedComeWithTheState) {
   const std::vector<uint8_t> saved = original.machine.SaveState();
   std::string problem;
   ASSERT_TRUE(loaded.machine.LoadState(saved.data(), saved.size(), &problem)) << problem;
-  EXPECT_EQ(loaded.Render(4800), original.Render(4800));
+  EXPECT_EQ(loaded.Render(358000), original.Render(358000));
   EXPECT_EQ(loaded.machine.SaveState(), original.machine.SaveState());
 }
 

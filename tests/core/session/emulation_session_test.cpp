@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "core/session/emulation_session.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <map>
 #include <string>
@@ -216,9 +219,13 @@ TEST(Session, EmulatedTimeSoundFollowsTheCyclesRun) {
   // Nothing ran: nothing more is due.
   EXPECT_EQ(session.TakeAudio(samples), 0u);
 
-  // A state carries the sound run but not yet handed out: loaded again, the same samples
-  // follow.
+  // A state holds the sound's place, between two samples and with the steps still ringing
+  // into the next ones: loaded again, the same samples follow, bit for bit.
+  session.Machine().GetCpu().OutputPort(0xE0, 0x81);
+  session.Machine().GetCpu().OutputPort(0xE0, 0x03);
+  session.Machine().GetCpu().OutputPort(0xE0, 0x90);
   session.Run(1000);
+  session.TakeAudio(samples);
   const std::vector<uint8_t> state = session.SaveState();
   std::vector<int16_t> straight;
   session.Run(59666);
@@ -228,9 +235,9 @@ TEST(Session, EmulatedTimeSoundFollowsTheCyclesRun) {
   std::vector<int16_t> again;
   session.Run(59666);
   session.TakeAudio(again);
-  EXPECT_EQ(again.size(), straight.size());
-  // The 13 samples owed before the state, then the period's 800.
-  EXPECT_GE(straight.size(), (1000 + 59666) * uint64_t{48000} / ConsoleMachine::kCpuClock);
+  EXPECT_EQ(again, straight);
+  EXPECT_GE(straight.size(), 799u);
+  EXPECT_TRUE(std::any_of(straight.begin(), straight.end(), [](int16_t v) { return v != 0; }));
 }
 
 TEST(Session, WithoutEmulatedTimeSoundThereIsNone) {

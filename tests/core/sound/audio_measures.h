@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures of rendered mono 16-bit audio for the sound chip's tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs that drive the module's sound chip, through the headless runner and its
 // recording (as `--audio` writes it): our own tone cartridge, and the shared CVBasic game
 // built for the module.
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/sound/ay8910.h"
+#include "core/sound/sound_levels.h"
 #include "frontends/headless/headless_runner.h"
 #include "tests/core/sound/audio_measures.h"
 #include "tests/support/temp_dir.h"
@@ -45,10 +48,12 @@ TEST(AyPrograms, ToneCartridgeIsHeardInTheRecordingOnlyWithTheModule) {
       continue;
     }
     EXPECT_EQ(runner.Machine().GetAy8910().GetRegister(7), 0x3E);
-    // Channel A at period 448, step 12; past the output high-pass's settling.
+    // Channel A at period 448, step 12: a square over the step's level, centred by the
+    // DC blocker; past its settling.
     const double expected = 1'789'772.5 / (16 * 448);
     EXPECT_NEAR(Frequency(samples, kRate, kRate / 2), expected, 0.01 * expected);
-    EXPECT_GT(Rms(samples, kRate / 2), 15000);
+    const double half = Ay8910::kLevelUnits[12] / 2.0 / sound_levels::kUnitsPerSample;
+    EXPECT_NEAR(Rms(samples, kRate / 2), half, 0.03 * half);
   }
 }
 
@@ -74,7 +79,7 @@ TEST(AyPrograms, CvbasicGameSetsTheModulesChipUpOnlyWithTheModule) {
     EXPECT_EQ(machine.GetCpu().InputPort(0x52), module ? 0xB8 : 0xFF) << module;
     if (!module) continue;
     for (int reg = 8; reg <= 10; ++reg) EXPECT_EQ(machine.GetAy8910().GetRegister(reg), 0);
-    EXPECT_GT(Rms(ReadWavSamples(wav), 0), 500);  // the console chip's music
+    EXPECT_GT(Rms(ReadWavSamples(wav), 0), 200);  // the console chip's music
   }
 }
 

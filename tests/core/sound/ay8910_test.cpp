@@ -1,5 +1,6 @@
-// The Super Game Module's AY-3-8910: its ports and registers, and its sound as the mixer
-// renders it at 48 kHz in 10 ms slices (as the headless runner does), measured like an
+// SPDX-License-Identifier: MIT
+// The Super Game Module's AY-3-8910: its ports and registers, and its sound as the mix
+// makes it at 48 kHz in 10 ms slices (as the headless runner does), measured like an
 // instrument would. The expected levels and rates are the chip's (its clock 1,789,772.5 Hz)
 // and MAME's recordings of it.
 #include <gtest/gtest.h>
@@ -12,9 +13,9 @@
 
 #include "core/machine/console_machine.h"
 #include "core/sound/ay8910.h"
-#include "core/sound/mixer.h"
 #include "core/sound/sound_generator.h"
 #include "tests/core/sound/audio_measures.h"
+#include "tests/core/sound/chip_rig.h"
 
 namespace {
 
@@ -47,18 +48,31 @@ double Amplitude(const std::vector<int16_t>& s, double frequency, size_t from = 
   return 2 * std::abs(sum) / weights;
 }
 
+// Cycles a second of a waveform that rises through `threshold` after it was below
+// -`threshold`: the band-limited steps' ringing on a level near zero does not count.
+double CyclesPerSecond(const std::vector<int16_t>& s, size_t from, int threshold) {
+  double first = -1;
+  double last = -1;
+  int cycles = 0;
+  bool below = false;
+  for (size_t i = from; i < s.size(); ++i) {
+    if (s[i] < -threshold) below = true;
+    if (below && s[i] > threshold) {
+      below = false;
+      if (first < 0) first = static_cast<double>(i);
+      last = static_cast<double>(i);
+      ++cycles;
+    }
+  }
+  return cycles < 2 ? 0 : (cycles - 1) * kRate / (last - first);
+}
+
 double Db(double ratio) {
   return 20 * std::log10(ratio);
 }
 
 class AyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ay.Open(&mixer);
-    ASSERT_TRUE(ay.IsOpen());
-    ay.SetSoundOn(true);
-  }
-
   void Set(int reg, uint8_t value) {
     ay.WritePort(Ay8910::kAddressPort, static_cast<uint8_t>(reg));
     ay.WritePort(Ay8910::kWritePort, value);
@@ -72,17 +86,10 @@ class AyTest : public ::testing::Test {
     Set(2 * channel + 1, static_cast<uint8_t>(period >> 8));
   }
 
-  // One 10 ms emulated slice after another, as the headless runner renders.
-  std::vector<int16_t> Render(double seconds) {
-    std::vector<int16_t> out(static_cast<size_t>(seconds * kRate));
-    for (size_t at = 0; at < out.size(); at += kRate / 100) {
-      mixer.Render(out.data() + at, std::min<size_t>(kRate / 100, out.size() - at));
-    }
-    return out;
-  }
+  std::vector<int16_t> Render(double seconds) { return rig.Render(seconds); }
 
-  Mixer mixer{kRate};
-  Ay8910 ay;
+  ChipRig rig;
+  Ay8910& ay = rig.module;
 };
 
 // --- Ports and registers ---
@@ -172,7 +179,6 @@ TEST_F(AyTest, ToneFrequencyIsTheClockOverSixteenTimesThePeriod) {
   };
   for (const Case c : {Case{0, 254}, Case{1, 28}, Case{2, 0x800}, Case{0, 0xFFF}, Case{1, 60}}) {
     ay.Reset();
-    ay.SetVolumeLevel(12);  // one channel at step 15 would go past full scale
     SetTone(c.channel, c.period);
     Set(7, static_cast<uint8_t>(0x3F & ~(1 << c.channel)));
     Set(8 + c.channel, 15);
@@ -181,7 +187,7 @@ TEST_F(AyTest, ToneFrequencyIsTheClockOverSixteenTimesThePeriod) {
     // Skip the high-pass's settling.
     EXPECT_NEAR(Frequency(s, kRate, kRate / 5), expected, 0.01 * expected)
         << "channel " << c.channel << " period " << c.period;
-    EXPECT_GT(Rms(s, kRate / 5), 4000);
+    EXPECT_GT(Rms(s, kRate / 5), 2000);
   }
 }
 
@@ -189,7 +195,6 @@ TEST_F(AyTest, PeriodsAboveHearingGiveAStillLevel) {
   // Periods 0 and 1 flip the output 223,722 times a second, period 4 55,930 times: above
   // half the sample rate a tone is a constant half level, which the output's high-pass
   // turns into silence; nothing may fold back into the audible range.
-  ay.SetVolumeLevel(12);
   for (const int period : {0, 1, 4}) {
     ay.Reset();
     SetTone(0, period);
@@ -211,12 +216,11 @@ TEST_F(AyTest, PeriodsAboveHearingGiveAStillLevel) {
   SetTone(0, 1);
   const double over = jump(0x3E);
   const double off = jump(0x3F);
-  EXPECT_GT(off, 10000);
+  EXPECT_GT(off, 4000);
   EXPECT_NEAR(over / off, 0.5, 0.02);
 }
 
 TEST_F(AyTest, VolumeStepsAreTheChipsLogarithmicLevels) {
-  ay.SetVolumeLevel(12);
   SetTone(0, 200);
   Set(7, 0x3E);
   // MAME's recorded levels of the chip, in dB below step 15.
@@ -240,7 +244,6 @@ TEST_F(AyTest, VolumeStepsAreTheChipsLogarithmicLevels) {
 TEST_F(AyTest, NoiseShiftsAtTheNoisePeriod) {
   Set(7, 0x37);  // noise on channel A only
   Set(8, 15);
-  ay.SetVolumeLevel(12);
   // A shift register stepping at f changes its output f / 2 times a second.
   double previous = 0;
   for (const int period : {31, 16, 8}) {
@@ -253,7 +256,7 @@ TEST_F(AyTest, NoiseShiftsAtTheNoisePeriod) {
     }
     EXPECT_GT(changes, previous);  // shorter periods are brighter
     previous = changes;
-    EXPECT_GT(Rms(s, kRate / 5), 3000);
+    EXPECT_GT(Rms(s, kRate / 5), 1500);
   }
 }
 
@@ -263,7 +266,6 @@ TEST_F(AyTest, NoiseIsTheSeventeenBitShiftRegister) {
   Set(7, 0x37);
   Set(8, 15);
   Set(6, 1);
-  ay.SetVolumeLevel(12);
   const std::vector<int16_t> s = Render(2.6);
   const auto correlation = [&](size_t lag) {
     double xy = 0, xx = 0, yy = 0;
@@ -283,7 +285,6 @@ TEST_F(AyTest, MixerRegisterSwitchesToneAndNoisePerChannel) {
   SetTone(1, kPeriod);
   Set(6, 8);
   Set(9, 15);  // only channel B sounds
-  ay.SetVolumeLevel(12);
   struct Case {
     uint8_t mixer;
     bool tone;
@@ -307,9 +308,9 @@ TEST_F(AyTest, MixerRegisterSwitchesToneAndNoisePerChannel) {
     const double changes = CrossingsPerSecond(s);
     const std::string what = "mixer " + std::to_string(c.mixer);
     if (c.tone) {
-      EXPECT_GT(tone, 2000) << what;
+      EXPECT_GT(tone, 1500) << what;
     } else {
-      EXPECT_LT(tone, 300) << what;
+      EXPECT_LT(tone, 150) << what;
     }
     if (c.noise) {
       EXPECT_GT(changes, 2000) << what;
@@ -356,7 +357,6 @@ TEST_F(AyTest, EnvelopeShapesRunTheirCourse) {
   // A 3,995 Hz tone under an envelope of period 2048: a step every 18.3 ms.
   constexpr int kEnvelopePeriod = 2048;
   const double stepSeconds = 16.0 * kEnvelopePeriod / kClock;
-  ay.SetVolumeLevel(12);
   for (const Shape& shape : kShapes) {
     ay.Reset();
     SetTone(0, 28);
@@ -374,9 +374,9 @@ TEST_F(AyTest, EnvelopeShapesRunTheirCourse) {
       return Amplitude(part, ToneHz(28));
     };
     const double full = level(shape.up ? 15 : 0);
-    ASSERT_GT(full, 5000);
+    ASSERT_GT(full, 2500);
     for (const int step : {1, 7, 14, 17, 23, 30, 33, 39, 46}) {
-      const double expected = Ay8910Synth::kLevels[ExpectedStep(shape, step)];
+      const double expected = Ay8910::kLevels[ExpectedStep(shape, step)];
       // The high-pass still drifts after a climb: a few percent.
       EXPECT_NEAR(level(step) / full, expected, 0.03)
           << "shape " << int{shape.shape} << " step " << step;
@@ -397,14 +397,13 @@ TEST_F(AyTest, EnvelopeAsTheWaveformHasItsPeriod) {
        {Case{0x8, 64, kClock / (256.0 * 64), false}, Case{0xC, 100, kClock / (256.0 * 100), true},
         Case{0xE, 40, kClock / (512.0 * 40), true}}) {
     ay.Reset();
-    ay.SetVolumeLevel(12);
     Set(7, 0x3F);
     Set(8, 0x10);
     Set(11, static_cast<uint8_t>(c.period));
     Set(12, static_cast<uint8_t>(c.period >> 8));
     Set(13, c.shape);
     const std::vector<int16_t> s = Render(1.5);
-    EXPECT_NEAR(Frequency(s, kRate, kRate / 2), c.hz, 0.01 * c.hz) << "shape " << int{c.shape};
+    EXPECT_NEAR(CyclesPerSecond(s, kRate / 2, 500), c.hz, 0.01 * c.hz) << "shape " << int{c.shape};
     if (c.shape == 0xE) continue;
     // A saw climbs or falls step by step and jumps back the whole way once a cycle.
     int jump = 0;
@@ -412,32 +411,26 @@ TEST_F(AyTest, EnvelopeAsTheWaveformHasItsPeriod) {
       if (std::abs(s[i] - s[i - 1]) > std::abs(jump)) jump = s[i] - s[i - 1];
     }
     EXPECT_EQ(jump < 0, c.rising) << "shape " << int{c.shape};
-    EXPECT_GT(std::abs(jump), 10000) << "shape " << int{c.shape};
+    EXPECT_GT(std::abs(jump), 3500) << "shape " << int{c.shape};
   }
 }
 
 TEST_F(AyTest, ModuleToneIsTwiceTheConsoleTone) {
   // MAME gives the module's channel at step 15 twice the swing of the console's tone
   // channel at attenuation 0.
-  SoundGenerator generator;
-  generator.SetAudioOutput(&mixer);
-  ASSERT_EQ(generator.Open(), 1);
-  generator.SetSoundOn(1);
-  generator.SetVolumeLevel(12);
-  ay.SetVolumeLevel(12);
-  for (const uint8_t b : {0x8E, 0x0F, 0x90}) generator.WritePort(0xE0, b);  // A440-ish
-  SetTone(0, 160);                                                          // 699 Hz
+  rig.Psg({0x8E, 0x0F, 0x90});  // period 254: 440.4 Hz
+  SetTone(0, 160);              // 699 Hz
   Set(7, 0x3E);
   Set(8, 15);
   const std::vector<int16_t> s = Render(1.0);
-  const double console = Amplitude(s, 440.0 * 11000.0 / 11025.0, kRate / 5);
+  const double console = Amplitude(s, ChipRig::kClock / (32.0 * 254), kRate / 5);
   const double module = Amplitude(s, ToneHz(160), kRate / 5);
   EXPECT_NEAR(module / console, 2.0, 0.04);
 }
 
-TEST_F(AyTest, SoundSwitchMasterLevelAndMuteReachTheChip) {
+TEST(AyMachine, SoundSwitchMasterLevelAndSwitchesReachTheChip) {
   ConsoleMachine machine;
-  machine.GetSoundGenerator().SetAudioOutput(&mixer);
+  machine.GetSoundMix().SetOutputRate(kRate);
   ASSERT_EQ(machine.Initialize(), 1);
   Ay8910& chip = machine.GetAy8910();
   Z80Cpu& cpu = machine.GetCpu();
@@ -445,26 +438,43 @@ TEST_F(AyTest, SoundSwitchMasterLevelAndMuteReachTheChip) {
     cpu.OutputPort(0x50, static_cast<uint8_t>(reg));
     cpu.OutputPort(0x51, static_cast<uint8_t>(value));
   }
-  EXPECT_TRUE(chip.IsOpen());
-  for (int16_t v : Render(0.2)) ASSERT_EQ(v, 0);  // sound starts off, as the console's
+  const auto render = [&](double seconds) {
+    // The counter runs as the CPU would, with nothing in memory but NOPs... of 0xFF (RST 38):
+    // the sound does not care what runs.
+    for (int slice = 0; slice < seconds * 100; ++slice)
+      machine.Run(ConsoleMachine::kCpuClock / 100);
+    std::vector<int16_t> s;
+    machine.GetSoundMix().TakeSamples(s);
+    return s;
+  };
+  for (int16_t v : render(0.2)) ASSERT_EQ(v, 0);  // sound starts off, as the console's
   machine.EnableSound(1);
-  machine.GetSoundControl().SetVolumeLevel(12);
-  const double level12 = Amplitude(Render(0.5), ToneHz(160), kRate / 10);
-  EXPECT_GT(level12, 5000);
-  machine.GetSoundControl().SetVolumeLevel(18);
-  EXPECT_NEAR(Db(Amplitude(Render(0.5), ToneHz(160), kRate / 10) / level12), -6.0, 0.2);
+  const double level0 = Amplitude(render(0.5), ToneHz(160), kRate / 10);
+  EXPECT_GT(level0, 2500);
+  machine.GetSoundControl().SetVolumeLevel(6);
+  EXPECT_NEAR(Db(Amplitude(render(0.5), ToneHz(160), kRate / 10) / level0), -6.0, 0.2);
+  machine.GetSoundControl().SetVolumeLevel(0);
   machine.EnableSound(0);
-  for (int16_t v : Render(0.2)) ASSERT_EQ(v, 0);
+  for (int16_t v : render(0.2)) ASSERT_EQ(v, 0);
   machine.EnableSound(1);
-  EXPECT_GT(Rms(Render(0.2)), 2000);
-  mixer.SetMuted(true);
-  for (int16_t v : Render(0.2)) ASSERT_EQ(v, 0);
-  mixer.SetMuted(false);
-  EXPECT_GT(Rms(Render(0.2)), 2000);
-  // Unplugged, the chip falls silent (once the high-pass has let go).
+  EXPECT_GT(Rms(render(0.2)), 1500);
+  // The Sound page's switches: the tones, then the noise (which this channel does not take).
+  EXPECT_EQ(machine.GetSoundControl().SetChannelEnabled(SoundControl::kModuleTones, 0), 1);
+  render(0.5);
+  EXPECT_LT(Rms(render(0.2)), 2);
+  EXPECT_EQ(machine.GetSoundControl().SetChannelEnabled(SoundControl::kModuleTones, 1), 0);
+  EXPECT_EQ(machine.GetSoundControl().SetChannelEnabled(SoundControl::kModuleNoise, 0), 1);
+  EXPECT_GT(Rms(render(0.2)), 1500);
+  cpu.OutputPort(0x50, 7);
+  cpu.OutputPort(0x51, 0x36);  // A takes the noise too: silenced with it
+  render(0.5);
+  EXPECT_LT(Rms(render(0.2)), 2);
+  machine.GetSoundControl().SetChannelEnabled(SoundControl::kModuleNoise, 1);
+  EXPECT_GT(Rms(render(0.2)), 500);
+  // Unplugged, the chip falls silent (once the DC blocker has let go).
   chip.SetPresent(false);
-  Render(0.5);
-  for (int16_t v : Render(0.2)) ASSERT_EQ(v, 0);
+  render(0.8);
+  for (int16_t v : render(0.2)) ASSERT_EQ(v, 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; A cartridge that plays the Super Game Module's sound chip: channel A at period 448
 ; (1,789,772.5 / (16 x 448) = 249.7 Hz), step 12, tone only, then nothing else.
 ; It starts at once, its interrupt off (cartridge_start.inc).

@@ -1,168 +1,224 @@
-// The generator driven through its port as a game would, rendered offline by the mixer at
-// 48 kHz in emulated-slice steps, and measured like an instrument would.
+// SPDX-License-Identifier: MIT
+// The console's chip driven through its port as a game would, its sound as the mix makes
+// it at 48 kHz in 10 ms slices, measured like an instrument would: against what a square
+// wave and the chip's noise are, not against our own earlier output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <vector>
 
-#include "core/sound/mixer.h"
-#include "core/sound/noise_register.h"
-#include "core/sound/sound_generator.h"
+#include "core/sound/band_limited_buffer.h"
+#include "core/sound/sound_levels.h"
+#include "tests/core/sound/audio_measures.h"
+#include "tests/core/sound/chip_rig.h"
 #include "tests/core/sound/spectrum.h"
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr double kClock = 3579545.0;
+constexpr int kRate = ChipRig::kRate;
+constexpr double kClock = ChipRig::kClock;
 constexpr size_t kFftFrames = 65536;  // 1.37 s
-// Square-wave voice: 128 +- 115 in 8 bits, 440 cycles per 11025 samples.
-constexpr double kSquareAmplitude = 115.0 / 128.0 * 32767.0;
+// A channel at attenuation 0: from 0 to this, in 16-bit steps; the DC blocker centres it.
+constexpr double kChannelSwing = sound_levels::kConsoleChannelSamples;
 
-class RenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    generator.SetAudioOutput(&mixer);
-    ASSERT_EQ(generator.Open(), 1);
-    ASSERT_EQ(generator.IsSoundAvailable(), 1);
-    generator.SetSoundOn(1);
+double ToneHz(double period) {
+  return kClock / (32.0 * period);
+}
+
+// Amplitude of the sinusoid at `frequency` (a single DFT bin, Hann-windowed so that the
+// neighbouring harmonics and the DC blocker's drift do not leak into it).
+double Amplitude(const std::vector<int16_t>& s, double frequency, size_t from = 0) {
+  std::complex<double> sum = 0;
+  double weights = 0;
+  const double length = static_cast<double>(s.size() - from);
+  for (size_t n = from; n < s.size(); ++n) {
+    const double w =
+        0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(n - from) / length);
+    const double phase = 2 * std::numbers::pi * frequency * static_cast<double>(n) / kRate;
+    sum += w * static_cast<double>(s[n]) * std::polar(1.0, -phase);
+    weights += w;
   }
+  return 2 * std::abs(sum) / weights;
+}
 
-  void Write(const std::vector<uint8_t>& bytes) {
-    for (uint8_t b : bytes) generator.WritePort(0xE0, b);
-  }
+double Db(double ratio) {
+  return 20 * std::log10(ratio);
+}
 
-  // One 10 ms emulated slice after another, as the headless runner renders.
-  std::vector<int16_t> Render(double seconds) {
-    std::vector<int16_t> out(static_cast<size_t>(seconds * kRate));
-    for (size_t at = 0; at < out.size(); at += kRate / 100) {
-      mixer.Render(out.data() + at, std::min<size_t>(kRate / 100, out.size() - at));
-    }
-    return out;
-  }
-
-  static double Rms(const std::vector<int16_t>& s) {
-    double sum = 0;
-    for (int16_t v : s) sum += static_cast<double>(v) * v;
-    return std::sqrt(sum / static_cast<double>(s.size()));
-  }
-
-  static int ZeroCrossings(const std::vector<int16_t>& s) {
-    int crossings = 0;
-    for (size_t i = 1; i < s.size(); ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
-    return crossings;
-  }
-
-  // Amplitude of the sinusoid at `frequency` (a single DFT bin).
-  static double Amplitude(const std::vector<int16_t>& s, double frequency) {
-    std::complex<double> sum = 0;
-    for (size_t n = 0; n < s.size(); ++n) {
-      const double phase = 2 * std::numbers::pi * frequency * static_cast<double>(n) / kRate;
-      sum += static_cast<double>(s[n]) * std::polar(1.0, -phase);
-    }
-    return 2 * std::abs(sum) / static_cast<double>(s.size());
-  }
-
-  Mixer mixer{kRate};  // outlives the generator's voices
-  SoundGenerator generator;
+struct SquareCase {
+  uint16_t period;  // 0 is 0x400
 };
 
-// Period 254 gives a rate of 11000 samples per second; the voice's 440 cycles per 11025
-// samples then sound at 440 * 11000 / 11025 Hz.
-constexpr double kTone254 = 440.0 * 11000.0 / 11025.0;
+class SquareTest : public ::testing::TestWithParam<SquareCase> {};
 
-TEST_F(RenderTest, Period254AtFullVolumeIsA440HzSquare) {
-  Write({0x8E, 0x0F, 0x90});
-  const std::vector<int16_t> s = Render(1.0);
-  EXPECT_NEAR(ZeroCrossings(s), 2 * kTone254, 2);
-  // A square of amplitude A has a fundamental of 4A/pi; linear interpolation costs a
-  // fraction of a percent at this frequency.
-  EXPECT_NEAR(Amplitude(s, kTone254), 4 / std::numbers::pi * kSquareAmplitude,
-              0.015 * 4 / std::numbers::pi * kSquareAmplitude);
-  EXPECT_LT(Amplitude(s, 2 * kTone254), 0.02 * kSquareAmplitude);  // no even harmonic
-  EXPECT_NEAR(*std::max_element(s.begin(), s.end()), kSquareAmplitude, 1);
-  EXPECT_NEAR(*std::min_element(s.begin(), s.end()), -kSquareAmplitude, 1);
+// A square wave has the odd harmonics at 1/n of the fundamental and no even ones (its two
+// halves are equally long). Up to 16 kHz the band-limited output keeps them; the even
+// ones stay below what 16-bit rounding leaves.
+TEST_P(SquareTest, HarmonicsAreASquaresUpTo16KHz) {
+  const uint16_t n = GetParam().period;
+  ChipRig rig;
+  rig.Psg({static_cast<uint8_t>(0x80 | (n & 0x0F)), static_cast<uint8_t>(n >> 4), 0x90});
+  const std::vector<int16_t> s = rig.Render(1.0);
+  const double f = ToneHz(n == 0 ? 0x400 : n);
+  const double fundamental = Amplitude(s, f, kRate / 4);
+  EXPECT_NEAR(fundamental, 4 / std::numbers::pi * kChannelSwing / 2, 0.02 * kChannelSwing);
+  for (int k = 2; k <= 15 && k * f < 16000; ++k) {
+    const double db = Db(Amplitude(s, k * f, kRate / 4) / fundamental);
+    if (k % 2 == 1) {
+      EXPECT_NEAR(db, Db(1.0 / k), 2.0) << "harmonic " << k;
+    } else {
+      EXPECT_LT(db, -50) << "harmonic " << k;
+    }
+  }
 }
 
-TEST_F(RenderTest, OtherChannelsPlayTheirOwnPitch) {
-  Write({0xAF, 0x1F, 0xB0});  // channel 1, period 511: 218 Hz in whole hertz
-  const std::vector<int16_t> s = Render(1.0);
-  const double tone = 218.0 * 25.0 * 440.0 / 11025.0;
-  EXPECT_NEAR(ZeroCrossings(s), 2 * tone, 2);
+INSTANTIATE_TEST_SUITE_P(Periods, SquareTest,
+                         ::testing::Values(SquareCase{0x0FE}, SquareCase{0}, SquareCase{0x3FF},
+                                           SquareCase{0x047}, SquareCase{0x01C}),
+                         [](const auto& info) {
+                           return "Period" + std::to_string(info.param.period);
+                         });
+
+// How a low tone sounds: the spectrum's centroid at period 0 is
+// the square's, not a rounded-off sine's.
+TEST(Render, LowestToneKeepsItsBrightness) {
+  ChipRig rig;
+  rig.Psg({0x80, 0x00, 0x90});
+  const std::vector<int16_t> s = rig.Render(1.6);
+  const Spectrum spectrum(s.data() + kRate / 5, kFftFrames, kRate);
+  // An ideal 109.2 Hz square's odd harmonics at 1/n, up to 5 kHz: about 290 Hz.
+  double weighted = 0;
+  double total = 0;
+  for (int k = 1; k * ToneHz(0x400) < 5000; k += 2) {
+    weighted += k * ToneHz(0x400) / (k * k);
+    total += 1.0 / (k * k);
+  }
+  EXPECT_NEAR(spectrum.Centroid(20, 5000), weighted / total, 0.05 * weighted / total);
 }
 
-TEST_F(RenderTest, SilenceIsDigitalSilence) {
-  for (int16_t v : Render(0.2)) ASSERT_EQ(v, 0);  // after reset every channel is at 15
-  Write({0x8E, 0x0F, 0x90});
-  EXPECT_GT(Rms(Render(0.1)), 1000);
-  Write({0x9F});
-  for (int16_t v : Render(0.2)) ASSERT_EQ(v, 0);
-  Write({0x90});
-  generator.SetSoundOn(0);
-  for (int16_t v : Render(0.2)) ASSERT_EQ(v, 0);
-}
-
-// Tones over the whole period range: the strongest component is the chip's frequency
-// (the voice's whole-hertz rate costs under 1%), up to the highest the 48 kHz output
-// carries; shorter periods are a steady level that follows the volume.
-TEST_F(RenderTest, TonePeriodsFromZeroTo1023) {
-  struct Case {
-    std::vector<uint8_t> bytes;
-    uint32_t period;  // 1024 for 0
-  };
-  const Case tones[] = {{{0x80, 0x00}, 1024},
-                        {{0x8F, 0x3F}, 1023},
-                        {{0x8E, 0x0F}, 254},
-                        {{0x86, 0x00}, 6},
-                        {{0x85, 0x00}, 5}};
-  for (const Case& c : tones) {
-    const double hz = kClock / (32.0 * c.period);
-    SCOPED_TRACE(hz);
-    Write(c.bytes);
-    Write({0x90});
-    const std::vector<int16_t> s = Render(1.5);
+// Tones over the whole period range: the strongest component is the chip's frequency, up
+// to the highest the 48 kHz output carries; shorter periods are a steady half level
+// (which the DC blocker takes out) whose volume writes move the output half as far.
+TEST(Render, TonePeriodsFromZeroTo1023) {
+  for (const uint32_t period : {1024u, 1023u, 254u, 6u, 5u}) {
+    SCOPED_TRACE(period);
+    ChipRig rig;
+    rig.Psg({static_cast<uint8_t>(0x80 | (period & 0x0F)),
+             static_cast<uint8_t>((period >> 4) & 0x3F), 0x90});
+    const std::vector<int16_t> s = rig.Render(1.5);
     const Spectrum spectrum(s.data() + kRate / 10, kFftFrames, kRate);
-    EXPECT_NEAR(spectrum.Peak(20, 24000), hz, 0.01 * hz);
-    Write({0x9F});
+    EXPECT_NEAR(spectrum.Peak(20, 24000), ToneHz(period), 0.002 * ToneHz(period));
   }
   for (const uint8_t n : {1, 2, 3, 4}) {
     SCOPED_TRACE(int(n));
-    Write({0x8E, 0x0F, 0x90});  // a tone first: the level replaces it
-    Render(0.1);
-    Write({static_cast<uint8_t>(0x80 | n), 0x00});
-    std::vector<int16_t> s = Render(0.1);
-    for (int16_t v : s) ASSERT_NEAR(v, kSquareAmplitude, 1);
-    Write({0x92});
-    s = Render(0.1);
-    for (int16_t v : s) ASSERT_NEAR(v, kSquareAmplitude * std::pow(10, -4 / 20.0), 1);
+    ChipRig rig;
+    rig.Psg({static_cast<uint8_t>(0x80 | n), 0x00, 0x9F});
+    rig.Render(0.5);
+    rig.Psg(0x90);
+    // Past the step's ringing, before the DC blocker has taken much back.
+    std::vector<int16_t> s = rig.Render(0.01);
+    EXPECT_NEAR(s[BandLimitedBuffer::kTaps], kChannelSwing / 2, 0.02 * kChannelSwing);
+    s = rig.Render(1.5);
+    EXPECT_LT(Rms(s, s.size() - kRate / 4), 2);  // the DC blocker has let go
   }
 }
 
-TEST_F(RenderTest, PeriodCommandThenAttenuationCommandSilencesChannel0) {
-  Write({0x8E, 0x0F, 0x90});
-  EXPECT_GT(Rms(Render(0.1)), 10000);
-  Write({0x8A, 0x9F});
-  for (int16_t v : Render(0.2)) ASSERT_EQ(v, 0);
-}
-
-TEST_F(RenderTest, AttenuationAndMasterLevelLowerTheLevelInDecibels) {
-  Write({0x8E, 0x0F, 0x90});
-  const double full = Rms(Render(1.0));
-  // Interpolation turns each of the 880 level changes per 11025 source samples into a
-  // one-sample ramp, whose mean square is a third of the plateau's.
-  const double expected = kSquareAmplitude * std::sqrt(1 - 880.0 / 11025.0 * (2.0 / 3.0));
-  EXPECT_NEAR(full, expected, 0.002 * expected);
+TEST(Render, AttenuationAndMasterLevelLowerTheLevelInDecibels) {
+  ChipRig rig;
+  rig.Psg({0x8E, 0x0F, 0x90});
+  const double full = Amplitude(rig.Render(1.0), ToneHz(254), kRate / 4);
   struct Case {
     uint8_t attenuation;
     int level;
   };
-  for (const Case c : {Case{0, 6}, Case{0, 1}, Case{5, 0}, Case{3, 4}, Case{14, 28}}) {
-    generator.SetVolumeLevel(c.level);
-    Write({static_cast<uint8_t>(0x90 | c.attenuation)});
-    const double db = 20 * std::log10(Rms(Render(1.0)) / full);
-    // 0.1 dB allows for 16-bit rounding of the -56 dB square (an amplitude of 47).
+  for (const Case c : {Case{0, 6}, Case{0, 1}, Case{5, 0}, Case{3, 4}, Case{10, 8}}) {
+    rig.mix.SetVolumeLevel(c.level);
+    rig.Psg(static_cast<uint8_t>(0x90 | c.attenuation));
+    const double db = Db(Amplitude(rig.Render(1.0), ToneHz(254), kRate / 4) / full);
     EXPECT_NEAR(db, -(2.0 * c.attenuation + c.level), 0.1) << int(c.attenuation) << " " << c.level;
+  }
+}
+
+TEST(Render, SilenceIsDigitalSilence) {
+  ChipRig rig;
+  for (int16_t v : rig.Render(0.2)) ASSERT_EQ(v, 0);
+  rig.Psg({0x8E, 0x0F, 0x90});
+  rig.mix.SetSoundOn(0);
+  for (int16_t v : rig.Render(0.2)) ASSERT_EQ(v, 0);
+  rig.mix.SetSoundOn(1);
+  EXPECT_GT(Rms(rig.Render(0.2)), 1000);
+  rig.Psg({0x8A, 0x9F});  // a period command, then channel 0's attenuation command
+  rig.Render(1.0);
+  for (int16_t v : rig.Render(0.2)) ASSERT_EQ(v, 0);
+}
+
+// A write takes effect at its cycle: a channel at a steady level switched on and, 100
+// cycles later, off again makes a pulse of 100 cycles' area where the writes were, not at
+// a slice's end.
+TEST(Render, WritesTakeEffectAtTheirCycle) {
+  for (const uint32_t at : {1000u, 1037u, 20000u, 30789u}) {
+    SCOPED_TRACE(at);
+    ChipRig rig;
+    rig.Psg({0x81, 0x00});  // period 1: a steady half level
+    std::vector<int16_t> s = rig.RunCycles(at);
+    rig.Psg(0x90);
+    const std::vector<int16_t> during = rig.RunCycles(100);
+    rig.Psg(0x9F);
+    const std::vector<int16_t> after = rig.RunCycles(ChipRig::kClock / 100 - at - 100);
+    s.insert(s.end(), during.begin(), during.end());
+    s.insert(s.end(), after.begin(), after.end());
+    // The sample index is the pulse's centre, BandLimitedBuffer::kLatency samples on.
+    const double cyclesPerSample = kClock / kRate;
+    const double centre = (at + 50) / cyclesPerSample + BandLimitedBuffer::kLatency;
+    // Over its own few samples only: the DC blocker takes the pulse's area back after it.
+    double area = 0;
+    double moment = 0;
+    for (auto i = static_cast<size_t>(centre) - 12; i < static_cast<size_t>(centre) + 12; ++i) {
+      area += s[i];
+      moment += s[i] * static_cast<double>(i);
+    }
+    EXPECT_NEAR(area, kChannelSwing / 2 * 100 / cyclesPerSample, 0.04 * kChannelSwing);
+    EXPECT_NEAR(moment / area, centre, 0.1);
+  }
+}
+
+// All seven channels at full volume, in phase, at any master level: the mix keeps
+// headroom for their sum, the band-limited steps' ringing and the DC blocker's swing
+// below zero when everything stops at once.
+TEST(Render, SevenChannelsAtFullVolumeReachNoRail) {
+  for (const int level : {0, 1, 6, 28}) {
+    SCOPED_TRACE(level);
+    for (const bool steady : {false, true}) {
+      ChipRig rig;
+      rig.mix.SetVolumeLevel(level);
+      // The same period everywhere (or a steady level), the noise on its own channel.
+      const uint8_t low = steady ? 1 : 0x0E;
+      const uint8_t high = steady ? 0 : 0x0F;
+      rig.Psg({static_cast<uint8_t>(0x80 | low), high, static_cast<uint8_t>(0xA0 | low), high,
+               static_cast<uint8_t>(0xC0 | low), high, 0xE4});
+      for (int ch = 0; ch < 3; ++ch) rig.AyTone(ch, steady ? 1 : 0x1FC);
+      // Tones on and noise off: a tone channel swings its whole level; or neither: the
+      // channel plays its level itself.
+      rig.Ay(7, steady ? 0x3F : 0x38);
+      rig.Render(0.5);
+      // All at once, after a long silence: the highest the DC blocker lets through.
+      rig.Psg({0x90, 0xB0, 0xD0, 0xF0});
+      for (int ch = 0; ch < 3; ++ch) rig.Ay(8 + ch, 15);
+      std::vector<int16_t> s = rig.Render(1.0);
+      rig.Psg({0x9F, 0xBF, 0xDF, 0xFF});
+      for (int ch = 0; ch < 3; ++ch) rig.Ay(8 + ch, 0);
+      const std::vector<int16_t> after = rig.Render(0.5);
+      s.insert(s.end(), after.begin(), after.end());
+      const auto [lowest, highest] = std::minmax_element(s.begin(), s.end());
+      EXPECT_GT(*lowest, -32768 * 0.97);
+      EXPECT_LT(*highest, 32767 * 0.97);
+      if (level == 0 && steady) {
+        EXPECT_GT(*highest, 32767 * 0.5);  // loud, not merely quiet
+      }
+    }
   }
 }
 
@@ -193,16 +249,17 @@ struct NoiseCase {
   double shiftHz;
 };
 
-class NoiseRenderTest : public RenderTest, public ::testing::WithParamInterface<NoiseCase> {};
+class NoiseRenderTest : public ::testing::TestWithParam<NoiseCase> {};
 
 // Periodic noise is a buzz at a fifteenth of the shift rate; both kinds have the chip's
-// spectral shape up to the shift rate.
+// spectral shape up to 20 kHz, the highest shift rates' included.
 TEST_P(NoiseRenderTest, SpectrumFollowsTheShiftRate) {
   const NoiseCase& c = GetParam();
   const bool white = (c.noise & SoundGenerator::kWhiteNoise) != 0;
-  Write({static_cast<uint8_t>(0xC0 | (c.period2 & 0x0F)), static_cast<uint8_t>(c.period2 >> 4),
-         c.noise, 0xF0});
-  const std::vector<int16_t> s = Render(1.5);
+  ChipRig rig;
+  rig.Psg({static_cast<uint8_t>(0xC0 | (c.period2 & 0x0F)), static_cast<uint8_t>(c.period2 >> 4),
+           c.noise, 0xF0});
+  const std::vector<int16_t> s = rig.Render(1.5);
   const Spectrum spectrum(s.data() + kRate / 10, kFftFrames, kRate);
   if (white) {
     EXPECT_LT(spectrum.Peak(20, 24000), c.shiftHz);
@@ -212,16 +269,14 @@ TEST_P(NoiseRenderTest, SpectrumFollowsTheShiftRate) {
     const double peak = spectrum.Peak(20, 24000) / (c.shiftHz / 15);
     EXPECT_NEAR(peak, std::round(peak), 0.02 * std::round(peak));
   }
-  // Up to the shift rate the output shapes the spectrum like the chip's; above it the
-  // mixer's interpolation rounds the edges and takes some of the highest.
   const double top = std::min(c.shiftHz, 20000.0);
   const double ideal = IdealCentroid(white, c.shiftHz, 20, top);
   EXPECT_NEAR(spectrum.Centroid(20, top), ideal, 0.05 * ideal);
   const double full = IdealCentroid(white, c.shiftHz, 20, 20000);
-  EXPECT_GT(spectrum.Centroid(20, 20000), 0.6 * full);
-  EXPECT_LT(spectrum.Centroid(20, 20000), 1.05 * full);
+  EXPECT_NEAR(spectrum.Centroid(20, 20000), full, 0.05 * full);
 }
 
+// Rate 3 shifts every two periods of channel 2, one of its cycles.
 INSTANTIATE_TEST_SUITE_P(Rates, NoiseRenderTest,
                          ::testing::Values(NoiseCase{"PeriodicRate0", 0xE0, 0, kClock / 512},
                                            NoiseCase{"PeriodicRate1", 0xE1, 0, kClock / 1024},
@@ -234,51 +289,33 @@ INSTANTIATE_TEST_SUITE_P(Rates, NoiseRenderTest,
                                            NoiseCase{"WhiteRate3", 0xE7, 8, kClock / (32 * 8)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RenderTest, WhiteNoiseAtRate0IsBrighterThanAtRate2) {
-  double centroid[2];
-  for (const int i : {0, 1}) {
-    Write({static_cast<uint8_t>(i == 0 ? 0xE4 : 0xE6), 0xF0});
-    const std::vector<int16_t> s = Render(1.5);
-    centroid[i] = Spectrum(s.data() + kRate / 10, kFftFrames, kRate).Centroid(20, 20000);
-  }
-  EXPECT_GT(centroid[0], 2 * centroid[1]);
-}
-
 // At shift rate 3 the buzz of periodic noise follows every change of channel 2's period.
-TEST_F(RenderTest, ShiftRate3FollowsChannel2WhileTheNoisePlays) {
-  Write({0xC4, 0x01, 0xE3, 0xF0});  // channel 2 at period 20, silent
+TEST(Render, ShiftRate3FollowsChannel2WhileTheNoisePlays) {
+  ChipRig rig;
+  rig.Psg({0xC4, 0x01, 0xE3, 0xF0});  // channel 2 at period 20, silent
   for (const uint16_t period : {20, 40, 13}) {
-    Write({static_cast<uint8_t>(0xC0 | (period & 0x0F)), static_cast<uint8_t>(period >> 4)});
-    const std::vector<int16_t> s = Render(1.5);
-    const double hz = kClock / (32.0 * period) / 15;
+    rig.Psg({static_cast<uint8_t>(0xC0 | (period & 0x0F)), static_cast<uint8_t>(period >> 4)});
+    const std::vector<int16_t> s = rig.Render(1.5);
+    const double hz = ToneHz(period) / 15;
     const Spectrum spectrum(s.data() + kRate / 10, kFftFrames, kRate);
     EXPECT_NEAR(spectrum.Fundamental(20, 24000), hz, 0.02 * hz) << period;
   }
 }
 
-// The register's bits, one per shift, are what sounds; a noise write starts them over,
-// whether a command or a data byte, and other writes do not.
-TEST_F(RenderTest, NoiseWritesRestartThePattern) {
-  Write({0xE6, 0xF0});  // white noise at clock / 2048: 27.46 frames per shift
-  const std::vector<int16_t> first = Render(0.3);
-  const double framesPerShift = kRate / (SoundGenerator::NoiseRate(6, 0) / 4.0);
-  NoiseRegister bits(true);
-  bits.Shift();
-  bits.Shift();  // the two shifts the register's low bits delay it
-  for (int shift = 0; shift < 300; ++shift) {
-    const auto middle = static_cast<size_t>((shift + 0.5) * framesPerShift);
-    ASSERT_EQ(first[middle] > 0, bits.Output() != 0) << shift;
-    bits.Shift();
-  }
-  Render(0.123);
-  Write({0xE6});
-  EXPECT_EQ(Render(0.3), first);
-  Render(0.05);
-  Write({0x06});  // data byte to the latched noise register
-  EXPECT_EQ(Render(0.3), first);
-  Render(0.05);
-  Write({0xF0});
-  EXPECT_NE(Render(0.3), first);
+// The user's channel switches silence a channel from the moment they change.
+TEST(Render, ChannelSwitchesSilenceTheirChannel) {
+  ChipRig rig;
+  rig.Psg({0x8E, 0x0F, 0x90, 0xE4, 0xF0});
+  rig.Render(0.3);
+  const double both = Rms(rig.Render(0.5));
+  EXPECT_EQ(rig.mix.SetChannelEnabled(3, 0), 1);
+  rig.Render(0.3);
+  const std::vector<int16_t> tone = rig.Render(0.5);
+  EXPECT_LT(Rms(tone), both);
+  EXPECT_GT(Amplitude(tone, ToneHz(254)), 0.95 * 4 / std::numbers::pi * kChannelSwing / 2);
+  rig.mix.SetChannelEnabled(0, 0);
+  rig.Render(1.0);
+  EXPECT_LT(Rms(rig.Render(0.3)), 2);
 }
 
 }  // namespace

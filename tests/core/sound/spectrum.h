@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The power spectrum of a stretch of 16-bit audio (Hann window, FFTW), with its strongest
 // component, fundamental and centroid over a band.
 #pragma once

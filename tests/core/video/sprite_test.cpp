@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sprite drawing (order, clipping, early clock, sizes, magnification, the limit of four a
 // line) and the sprite status (fifth sprite, collision).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ports, registers, status and the end-of-frame interrupt.
 #include <gtest/gtest.h>
 

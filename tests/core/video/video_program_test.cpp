@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small Z80 program of our own in the BIOS slot drives the video processor through the
 // console: it sets up Graphics1 with two overlapping sprites, enables the display and the
 // frame interrupt, and logs every status byte its NMI handler reads.

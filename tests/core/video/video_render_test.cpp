@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four screen modes at the four depths: small VRAM fixtures and the pixels they give.
 #include <gtest/gtest.h>
 

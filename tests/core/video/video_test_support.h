@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives a VideoProcessor through its ports the way a program does, and reads pixels back
 // from a frame buffer at any depth.
 #pragma once

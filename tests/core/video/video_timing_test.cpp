@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The raster: the frame's figures, the frame flag's cycle, changes at a line showing from that
 // line on, the VRAM access windows and what they lose, and the undocumented modes' pictures.
 // The chip runs against a CPU whose counter the test sets, as the CPU sets it for a port

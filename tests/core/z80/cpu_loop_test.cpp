@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The execution loop: reset state, the stopping rule, R, NMI, HALT, maskable interrupts and
 // the invalid-sequence trap.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the CPU tests: a CPU with memory, a scripted port device, a trap recorder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flag helpers against plain reference implementations written from the documented
 // rules (signed arithmetic for overflow, nibble sums for half carry, bit loops for parity).
 #include "core/z80/z80_flags.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HALT over long runs: the loop counts the repeated passes in batches, which must give
 // exactly the cycles and R of executing the HALT pass by pass (the NMI from another thread
 // during a long HALT is in nmi_thread_test).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instructions whose rules are easy to get wrong: cycle additions of taken branches, flags of
 // the special cases, the mended flags (H of 16-bit arithmetic, CCF, LD A,I/R, DI), block
 // instructions, index addressing and address wrap-around.

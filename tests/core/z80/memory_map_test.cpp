@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page map as the execution loop sees it: separate read and write blocks, pages served
 // by the memory handler (bytes and words, a word across a page boundary), and maps changed
 // from inside a port write, a handler access and the trap callback, which hold from the

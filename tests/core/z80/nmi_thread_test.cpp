@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RaiseNmi from another thread while Execute runs, as the timer mode of the scheduler does.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random memory images and random port values, with NMIs and maskable interrupts now and
 // then: whatever the bytes, the loop keeps its rules and nothing faults (this test also
 // runs under AddressSanitizer and UndefinedBehaviorSanitizer).

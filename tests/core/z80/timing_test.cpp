@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's timing: one wait state in every opcode fetch (M1), charged on top of a bare
 // Z80's T-states, and the repeating block instructions as one pass per step, with an NMI
 // taken between two steps.
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/machine/console_machine.h"
+#include "core/sound/sound_generator.h"
 #include "tests/core/z80/cpu_test_support.h"
 
 namespace {
@@ -196,3 +198,57 @@ TEST(PortTiming, AnAccessComesAtItsInstructionsIoCycle) {
 }
 
 }  // namespace
+
+// A device that holds READY low after an output (the console's sound chip, for 32 cycles)
+// keeps the I/O cycle waiting: the output instruction takes that long less the I/O cycle's
+// own wait state more, and only outputs to its ports do.
+TEST(PortTiming, ADeviceHoldingReadyLengthensItsOutputsOnly) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> code;  // at 0x0100
+    uint8_t port;
+    uint32_t console;  // the instruction's T-states without the wait
+  };
+  const Case cases[] = {
+      {"OUT (n),A", {0xD3, 0xFF}, 0xFF, 12}, {"OUT (n),A elsewhere", {0xD3, 0xBE}, 0xBE, 12},
+      {"OUT (C),A", {0xED, 0x79}, 0xE0, 14}, {"OUTI", {0xED, 0xA3}, 0xF1, 18},
+      {"IN A,(n)", {0xDB, 0xFF}, 0xFF, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Z80Cpu cpu;
+    cpu.Initialize();
+    ClockedPorts ports(cpu);
+    cpu.RegisterInputPorts(0, 128, &ports);
+    cpu.RegisterInputPorts(128, 128, &ports);
+    cpu.RegisterOutputPorts(0, 128, &ports);
+    cpu.RegisterOutputPorts(128, 128, &ports);
+    cpu.SetM1WaitStates(true);
+    cpu.SetOutputWait(SoundGenerator::kPorts, SoundGenerator::kWriteWait);
+    for (size_t i = 0; i < c.code.size(); ++i) cpu.WriteMemory(0x0100 + i, c.code[i]);
+    cpu.regs.pc = 0x0100;
+    cpu.regs.bc.w = static_cast<uint16_t>(0x0200 | c.port);
+    cpu.regs.hl.w = 0x9000;
+    const uint32_t start = cpu.GetCycleCounter();
+    cpu.Step();
+    const bool held = c.code[0] != 0xDB && c.port >= 0xE0;
+    EXPECT_EQ(cpu.GetCycleCounter() - start,
+              c.console + (held ? SoundGenerator::kWriteWait - 1 : 0));
+  }
+}
+
+TEST(ConsoleTiming, TheSoundChipsPortsHoldTheCpu) {
+  ConsoleMachine machine;
+  ASSERT_EQ(machine.Initialize(), 1);
+  Z80Cpu& cpu = machine.GetCpu();
+  // OUT (0xFF),A twice, in RAM: the second access 12 + 31 T-states after the first.
+  for (const auto& [address, byte] :
+       {std::pair{0x6000, 0xD3}, {0x6001, 0xFF}, {0x6002, 0xD3}, {0x6003, 0xFF}}) {
+    cpu.WriteMemory(static_cast<uint16_t>(address), static_cast<uint8_t>(byte));
+  }
+  cpu.regs.pc = 0x6000;
+  const uint32_t start = cpu.GetCycleCounter();
+  cpu.Step();
+  cpu.Step();
+  EXPECT_EQ(cpu.GetCycleCounter() - start, 2 * (12 + SoundGenerator::kWriteWait - 1));
+}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // External single-instruction vectors: FUSE (fuse/tests.in + tests.expected) and
 // SingleStepTests v1 (singlestep/v1/*.json), read in place from ZW_TESTDATA_DIR/z80.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The documented-flags exerciser, one ctest case per group so that groups run in parallel.
 // Groups built on forms that are invalid sequences here are taken out of the program's own
 // table; every other group must report OK.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the dialog tests share: a driver that handles modal windows as they open (a modal
 // exec() does not return until its window closes, so the test acts from the event loop
 // the dialog runs), and the program started on the offscreen platform.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EmulationThread with a fake client in the window's place: the worker giving way to the
 // user-interface thread, the invalid-instruction box handed over from the worker and the
 // reset after a Cancel, the stop bounded whatever the user-interface thread holds or shows,

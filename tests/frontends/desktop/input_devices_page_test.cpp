@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Input Devices page and the key-capture window, driven through the Input devices
 // command on the real widgets, with scripted joysticks.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program on the offscreen platform: start-up and its failures, the menu's
 // rules, the commands and window modes, presentation and the worker.
 #include <sys/stat.h>
@@ -254,7 +255,7 @@ TEST_F(ShellTest, MenuTextsTheSixAcceleratorsAndTheSlotKeys) {
 
 TEST_F(ShellTest, PauseAndSoundCommands) {
   MainWindow& window = Start();
-  SoundGenerator& sound = window.Machine().GetSoundGenerator();
+  SoundMix& sound = window.Machine().GetSoundMix();
   ASSERT_EQ(sound.IsSoundOn(), 1);
   window.OnCommand(Command::kPause);
   EXPECT_EQ(window.Paused.load(), 1u);
@@ -281,7 +282,7 @@ TEST_F(ShellTest, PauseAndSoundCommands) {
   window.showPropertiesSheet = [&](MainWindow& w, int page) {
     ++sheets;
     EXPECT_EQ(page, 1);
-    EXPECT_EQ(w.Machine().GetSoundGenerator().IsSoundOn(), 0);
+    EXPECT_EQ(w.Machine().GetSoundMix().IsSoundOn(), 0);
   };
   window.OnCommand(Command::kSoundProperties);
   EXPECT_EQ(sheets, 1);
@@ -524,7 +525,7 @@ TEST_F(ShellTest, ClosingWhileTheSheetIsOpenWaitsForTheSheet) {
 TEST_F(ShellTest, DroppedCartridgeLoadsAndResetsAndABadOneIsRefused) {
   MainWindow& window = Start();
   window.OnActivateApp(true);
-  SoundGenerator& sound = window.Machine().GetSoundGenerator();
+  SoundMix& sound = window.Machine().GetSoundMix();
   ASSERT_EQ(sound.IsSoundOn(), 1);
   const auto drop = [&window](const std::string& path) {
     EXPECT_TRUE(window.OnDropFiles({QUrl::fromLocalFile(QString::fromStdString(path))}));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message-box family: the real box shows its text as it is, never as markup; the
 // caption rule; a number with no text; the owners and their buffers.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Open cartridge command through the real file dialog, and the about box.
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -150,7 +151,7 @@ TEST_F(OpenCartridgeTest, TheDialogIsSetUpAndCancelChangesNothing) {
   MainWindow& window = Start();
   window.OnActivateApp(true);
   ASSERT_TRUE(WaitFor([&] { return window.SlicesRun() > 2; }));
-  SoundGenerator& sound = window.Machine().GetSoundGenerator();
+  SoundMix& sound = window.Machine().GetSoundMix();
   ASSERT_EQ(sound.IsSoundOn(), 1);
   const uint32_t cartridge = window.Machine().GetCartridgeLength();
 
@@ -215,7 +216,7 @@ TEST_F(OpenCartridgeTest, RefusedThenGoodInFullScreenWhilePaused) {
   // A slice the worker decided on before the pause may still run once.
   QTest::qWait(150);
   ASSERT_EQ(window.displayMode.load(), DisplayMode::FullScreen);
-  SoundGenerator& sound = window.Machine().GetSoundGenerator();
+  SoundMix& sound = window.Machine().GetSoundMix();
 
   std::vector<DisplayMode> modes;
   std::string shownAgain;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The properties sheet with its Emulation and Sound pages, driven through the properties
 // commands on the real widgets.
 #include <QCheckBox>
@@ -38,7 +39,8 @@ std::vector<bool> Enabled(QWidget* page, std::initializer_list<int> ids) {
 }
 
 const std::initializer_list<int> kNmiControls = {1038, 1020, 1006, 1046, 1048};
-const std::initializer_list<int> kVolumeControls = {1028, 1029, 1030, 1031, 1056, 1057, 1058};
+const std::initializer_list<int> kVolumeControls = {1028, 1029, 1030, 1031, 1038,
+                                                    1039, 1056, 1057, 1058};
 
 class PropertiesTest : public DialogTest {
  protected:
@@ -114,13 +116,13 @@ TEST_F(PropertiesTest, TheEmulationStandsStillWhileTheSheetIsOpen) {
   window.OnActivateApp(true);
   ASSERT_TRUE(WaitFor([&] { return window.SlicesRun() > 2; }));
   WithSheet(window, Command::kProperties, [&](PropertiesSheet* sheet) {
-    EXPECT_EQ(window.Machine().GetSoundGenerator().IsSoundOn(), 0);
+    EXPECT_EQ(window.Machine().GetSoundMix().IsSoundOn(), 0);
     const uint64_t slices = window.SlicesRun();
     QTest::qWait(100);
     EXPECT_EQ(window.SlicesRun(), slices);
     Click(sheet->CancelButton());
   });
-  EXPECT_EQ(window.Machine().GetSoundGenerator().IsSoundOn(), 1);
+  EXPECT_EQ(window.Machine().GetSoundMix().IsSoundOn(), 1);
   EXPECT_TRUE(WaitFor([&, slices = window.SlicesRun()] { return window.SlicesRun() > slices; }));
 }
 
@@ -339,13 +341,13 @@ TEST_F(PropertiesTest, SoundOffThenDefaults) {
 
     Click(Control<QRadioButton>(page, 1032));
     EXPECT_TRUE(sheet->ApplyButton()->isEnabled());
-    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(7, false));
+    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(9, false));
     Click(Control<QCheckBox>(page, 1031));  // disabled: no effect
     Drag(volume, 9);
 
     Click(Control<QPushButton>(page, 1022));
     EXPECT_TRUE(Control<QRadioButton>(page, 1034)->isChecked());
-    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(7, true));
+    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(9, true));
     for (const int id : {1028, 1029, 1030, 1031}) {
       EXPECT_TRUE(Control<QCheckBox>(page, id)->isChecked()) << id;
     }
@@ -358,7 +360,7 @@ TEST_F(PropertiesTest, SoundOffThenDefaults) {
 
 TEST_F(PropertiesTest, VolumeAndChannelsReachTheGeneratorOnApply) {
   MainWindow& window = Start();
-  SoundGenerator& sound = window.Machine().GetSoundGenerator();
+  SoundMix& sound = window.Machine().GetSoundMix();
   WithSheet(window, Command::kSoundProperties, [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 112);
     auto* volume = Control<QSlider>(page, 1056);
@@ -375,6 +377,13 @@ TEST_F(PropertiesTest, VolumeAndChannelsReachTheGeneratorOnApply) {
     EXPECT_EQ(window.SoundChannelEnable, 7);
     EXPECT_EQ(sound.IsChannelEnabled(3), 0);
     EXPECT_NE(sound.IsChannelEnabled(2), 0);
+    // The module chip's switches: its noise off.
+    EXPECT_TRUE(Control<QCheckBox>(page, 1038)->isChecked());
+    Click(Control<QCheckBox>(page, 1039));
+    Click(sheet->ApplyButton());
+    EXPECT_EQ(window.ModuleSoundEnable, 1);
+    EXPECT_NE(sound.IsChannelEnabled(SoundControl::kModuleTones), 0);
+    EXPECT_EQ(sound.IsChannelEnabled(SoundControl::kModuleNoise), 0);
     Click(sheet->CancelButton());
   });
   EXPECT_EQ(window.VolumeLevel, 14u);
@@ -395,7 +404,7 @@ TEST_F(PropertiesTest, VolumeAndChannelsReachTheGeneratorOnApply) {
 
 TEST_F(PropertiesTest, SoundOnOrOffTakesEffectWhenTheSheetCloses) {
   MainWindow& window = Start();
-  SoundGenerator& sound = window.Machine().GetSoundGenerator();
+  SoundMix& sound = window.Machine().GetSoundMix();
   WithSheet(window, Command::kSoundProperties, [&](PropertiesSheet* sheet) {
     Click(Control<QRadioButton>(Page(sheet, 112), 1032));
     Click(sheet->OkButton());
@@ -404,9 +413,9 @@ TEST_F(PropertiesTest, SoundOnOrOffTakesEffectWhenTheSheetCloses) {
   EXPECT_EQ(sound.IsSoundOn(), 0);
   WithSheet(window, Command::kSoundProperties, [&](PropertiesSheet* sheet) {
     QWidget* page = Page(sheet, 112);
-    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(7, false));
+    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(9, false));
     Click(Control<QRadioButton>(page, 1034));
-    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(7, true));
+    EXPECT_EQ(Enabled(page, kVolumeControls), std::vector<bool>(9, true));
     Click(sheet->ApplyButton());
     EXPECT_EQ(window.SoundEnabled, 1u);
     EXPECT_EQ(sound.IsSoundOn(), 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GoogleTest main for the desktop-program tests: one QApplication on the offscreen
 // platform, whatever display the caller has (a desktop's QT_QPA_PLATFORM included), audio
 // through SDL's dummy driver.

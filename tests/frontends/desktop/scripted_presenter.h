@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message presenter for tests: answers boxes from a script and records what was shown.
 #pragma once
 

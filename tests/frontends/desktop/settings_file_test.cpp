@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/desktop/settings_file.h"
 
 #include <signal.h>
@@ -53,7 +54,8 @@ const std::string kDefaultFile =
     "Rewind REG_DWORD 01000000\n"
     "LastCartridgeDirectory REG_SZ\n"
     "VramTiming REG_DWORD 01000000\n"
-    "Region REG_DWORD 00000000\n";
+    "Region REG_DWORD 00000000\n"
+    "ModuleSoundEnable REG_BINARY 03\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -68,6 +70,7 @@ StoredSettings ChangedSettings() {
   s.NMIControlType = 2;
   s.SoundEnabled = 0;
   s.SoundChannelEnable = 0x05;
+  s.ModuleSoundEnable = 0x02;
   s.VolumeLevel = 14;
   s.PrimaryKeyMap[3] = {1, 7, 0x41, MakeKeyData(0x1E, false)};
   s.PrimaryKeyMap[17] = {-1, 5, 0x44, MakeKeyData(0x20, false)};
@@ -124,7 +127,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 21u);
+  EXPECT_EQ(lines, 22u);
 }
 
 struct ReadCase {
@@ -216,6 +219,7 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.LastCartridgeDirectory.clear();
   expected.VramTiming = 1;
   expected.Region = 0;
+  expected.ModuleSoundEnable = 3;
   EXPECT_EQ(LoadText(cut), expected);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the desktop-program tests share: a QApplication on the offscreen platform (made by
 // the test main), a presenter that answers boxes from a script and records them, and a
 // temporary home for the settings and the file association.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worker beside the user-interface thread, for ThreadSanitizer: start, run, pause,
 // reset, open and close the properties sheet, quit, several times over; the
 // invalid-instruction box asked for on the worker; the window destroyed while the

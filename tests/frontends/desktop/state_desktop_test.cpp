@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save states, fast-forward and rewind in the running program (offscreen): slot 3 saved,
 // played on and loaded while paused; the slot menus' dates; a refused slot; fast-forward's
 // speed, picture rate and the return to real time; rewind stepping back and resuming.
@@ -51,18 +52,6 @@ class StateDesktop : public ProgramTest {
     for (QMenu* menu : window.menuBar()->findChildren<QMenu*>()) window.OnInitMenuPopup(menu);
   }
 };
-
-// A state without the sound generator's section: its voices' play positions move with the
-// audio device's clock, also between two saves with the emulation held.
-std::vector<uint8_t> WithoutSoundVoices(const std::vector<uint8_t>& state) {
-  const std::string_view psg = "PSG ", ay = "AY  ";
-  const auto begin = std::search(state.begin(), state.end(), psg.begin(), psg.end());
-  const auto end = std::search(begin, state.end(), ay.begin(), ay.end());
-  EXPECT_NE(end, state.end()) << "both sections are found";
-  std::vector<uint8_t> rest(state.begin(), begin);
-  rest.insert(rest.end(), end, state.end());
-  return rest;
-}
 
 // The pixels where the frame surface and `picture` differ, outside the box the paused
 // caption is drawn in (its text's bounds, as the display draws it, and a pixel around).
@@ -119,7 +108,8 @@ TEST_F(StateDesktop, SlotThreeSavedThenLoadedWhilePausedShowsTheSavedMoment) {
   EXPECT_EQ(window.Paused.load(), 1u) << "a load while paused stays paused";
   EXPECT_EQ(BallX(window), savedX);
   const std::vector<uint8_t> loaded = State(window);
-  EXPECT_EQ(WithoutSoundVoices(loaded), WithoutSoundVoices(saved));
+  // The sound's place too: it runs in emulated time, not with the audio device.
+  EXPECT_EQ(loaded, saved);
   QTest::qWait(200);
   EXPECT_EQ(State(window), loaded) << "paused: nothing ran after the load";
   EXPECT_EQ(presenter.Texts(), std::vector<std::string>{Text(StringTable::kMsgOfferAssociation)})

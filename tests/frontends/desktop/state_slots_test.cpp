@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program's slots on disk: where they go, their dates, their pictures, and a
 // load that refuses an empty slot.
 #include "frontends/desktop/state_slots.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save states, fast-forward and rewind beside the worker, for ThreadSanitizer: the keys set
 // on the user-interface thread while the worker runs, steps back and keeps states; slots
 // saved and loaded; the rewind switch turned off and on; quit while rewinding.

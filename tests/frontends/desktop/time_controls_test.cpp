@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fast-forward's and rewind's bookkeeping apart from the window: what the ring keeps, the
 // steps back, the switch, and the frames shown while fast-forwarding.
 #include "frontends/desktop/time_controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One version everywhere, the project's: the about box, the headless runner's --version,
 // the libretro core's description and its system info, and what the save states record.
 #include <dlfcn.h>

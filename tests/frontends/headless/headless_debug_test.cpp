@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner's debugging options: the trace, stops at an address, the label files and the
 // checks of memory after the run, each with its status and its place in the report.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad input to the runner: scripts and golden pictures are read as the images are, from
 // regular files of a bounded size, so that a pipe, a device, a file that is not text or a
 // PNG whose header announces gigabytes is refused at once with the reason.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole programs through the headless runner with the open boot ROM: our demo cartridge
 // and the free programs of the shared test data.
 #include <gtest/gtest.h>
@@ -159,11 +160,12 @@ TEST_F(Demo, FireButtonsPlayAToneAndNoise) {
   const std::vector<int16_t> samples = ReadWavSamples(tone);
   ASSERT_GE(samples.size(), 119 * kPerFrame);
   EXPECT_EQ(Rms(samples, 0, 25 * kPerFrame), 0.0);
-  // The tone voice plays 11,025-sample seconds of 440 cycles at the rate the period asks
-  // for: 440 * 11000 / 11025 Hz at period 254.
-  EXPECT_NEAR(Frequency(samples, 40 * kPerFrame, 85 * kPerFrame), 440.0 * 11000 / 11025, 3.0);
-  EXPECT_GT(Rms(samples, 40 * kPerFrame, 85 * kPerFrame), 3000.0);
-  EXPECT_EQ(Rms(samples, 95 * kPerFrame, 119 * kPerFrame), 0.0);
+  // Period 254: the chip's 3,579,545 / (32 x 254) Hz, a square at attenuation 0 (2,600
+  // steps from silence to its peak, centred by the DC blocker).
+  EXPECT_NEAR(Frequency(samples, 40 * kPerFrame, 85 * kPerFrame), 3579545.0 / (32 * 254), 0.5);
+  EXPECT_NEAR(Rms(samples, 40 * kPerFrame, 85 * kPerFrame), 1300.0, 40.0);
+  // Silence again once the DC blocker has let go of the last level.
+  EXPECT_EQ(Rms(samples, 110 * kPerFrame, 119 * kPerFrame), 0.0);
 
   const std::string noise = files.Path("noise.wav");
   ASSERT_EQ(RunCartridge(cartridge, 120, files.Script("30 0 fire-right down\n"), noise).status,
@@ -171,7 +173,7 @@ TEST_F(Demo, FireButtonsPlayAToneAndNoise) {
   const std::vector<int16_t> noisy = ReadWavSamples(noise);
   ASSERT_GE(noisy.size(), 119 * kPerFrame);
   EXPECT_EQ(Rms(noisy, 0, 25 * kPerFrame), 0.0);
-  EXPECT_GT(Rms(noisy, 40 * kPerFrame, 115 * kPerFrame), 3000.0);
+  EXPECT_GT(Rms(noisy, 40 * kPerFrame, 115 * kPerFrame), 1000.0);
   // Noise crosses zero far more often than a 440 Hz tone.
   EXPECT_GT(Frequency(noisy, 40 * kPerFrame, 115 * kPerFrame), 1000.0);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner as users call it (runner_process.h): its options, statuses, reports and
 // outputs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frontends/headless/input_script.h"
 
 #include <gtest/gtest.h>

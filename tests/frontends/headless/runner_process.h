@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runner as users call it, for the tests: a subprocess with arguments (and standard
 // input, and a memory limit), its exit status and output, in a temporary directory of its
 // own; boot ROMs holding a test program; the demo cartridge's arguments.

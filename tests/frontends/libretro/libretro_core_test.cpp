@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The libretro core driven through its API by our own front end (test_front_end.h), the
 // way RetroArch drives it. Pictures are compared with the headless runner's, which runs
 // the same machine on the same open boot ROM: the core must show what the runner shows.
@@ -12,50 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/digest/crc32.h"
 #include "core/machine/state_image.h"
 #include "frontends/headless/headless_runner.h"
-#include "frontends/headless/media_files.h"
+#include "tests/frontends/libretro/libretro_test_support.h"
 #include "tests/frontends/libretro/test_front_end.h"
+#include "tests/support/earlier_states.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-const std::string kRomDir = std::string(ZW_TESTDATA_DIR) + "/roms/";
-const std::string kBootRom = std::string(ZW_BIN_DIR) + "/COLECO.ROM";
-const std::string kExample = kRomDir + "cvbasic_example.rom";
-const std::string kControllerRom = kRomDir + "cvbasic_controller.rom";
-
-// The headless runner's picture at the boundary of period `frames`, with an input script.
-RgbFrame HeadlessFrame(const std::string& rom, uint32_t frames, const std::string& script = "") {
-  TempDir dir("zw-libretro");
-  HeadlessOptions options;
-  options.cartridge = rom;
-  options.bios = kBootRom;
-  options.frames = frames;
-  const std::string png = dir / "frame.png";
-  options.screenshotsAt = {{frames, png}};
-  if (!script.empty()) options.inputFile = dir.Write("input.txt", script);
-  HeadlessRunner runner(options);
-  EXPECT_EQ(runner.Run(), kExitOk) << runner.Error();
-  RgbFrame picture;
-  std::string why;
-  EXPECT_TRUE(ReadPngRgb(png, picture.width, picture.height, picture.rgb, why)) << why;
-  return picture;
-}
-
-size_t DifferingPixels(const Frame& frame, const RgbFrame& expected) {
-  if (static_cast<int>(frame.width) != expected.width ||
-      static_cast<int>(frame.height) != expected.height) {
-    return frame.pixels.size() + 1;
-  }
-  const std::vector<uint8_t> rgb = frame.Rgb();
-  size_t differing = 0;
-  for (size_t i = 0; i < rgb.size(); i += 3) {
-    if (!std::equal(rgb.begin() + i, rgb.begin() + i + 3, expected.rgb.begin() + i)) ++differing;
-  }
-  return differing;
-}
 
 std::set<uint32_t> Colors(const Frame& frame) {
   return {frame.pixels.begin(), frame.pixels.end()};
@@ -71,25 +36,16 @@ Frame CoreFrame(const std::string& rom, int frames,
   return front.frame;
 }
 
-void Put(std::vector<uint8_t>& bytes, size_t at, uint64_t value, int count) {
-  for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// The checksum made right again after an edit, as a forger would: every byte but its own.
-void Reseal(std::vector<uint8_t>& image, size_t end) {
-  Crc32 crc;
-  crc.Update(image.data(), 64);
-  crc.Update(image.data() + 68, end - 68);
-  Put(image, 64, crc.Value(), 4);
-}
-
 // A state of the core as earlier versions wrote it: a format 1 image (no time of saving,
 // the machine's sections alone) with the old sound clock, cycles and samples, behind it.
 std::vector<uint8_t> Format1State(const std::vector<uint8_t>& state, uint64_t cycles,
                                   uint64_t samples) {
   constexpr size_t kSessionPart = 20;
-  std::vector<uint8_t> old = state;
-  old.erase(old.begin() + kStateHeaderSizeV1, old.begin() + kStateHeaderSize + kSessionPart);
+  const std::vector<uint8_t> machine = earlier_states::EarlierSoundLayout(std::vector<uint8_t>(
+      state.begin() + kStateHeaderSize + kSessionPart, state.begin() + ImageEnd(state)));
+  std::vector<uint8_t> old(kStateHeaderSizeV1 + machine.size());
+  std::copy_n(state.begin(), kStateHeaderSizeV1, old.begin());
+  std::copy(machine.begin(), machine.end(), old.begin() + kStateHeaderSizeV1);
   Put(old, 8, 1, 4);
   Put(old, 60, old.size() - kStateHeaderSizeV1, 4);
   Reseal(old, old.size());
@@ -108,7 +64,7 @@ TEST(LibretroCore, DescribesItselfToTheFrontEnd) {
   front.api.getSystemInfo(&system);
   EXPECT_STREQ(system.library_name, "ZantorWin");
   EXPECT_STREQ(system.library_version, ZW_VERSION);
-  EXPECT_STREQ(system.valid_extensions, "rom|col|bin");
+  EXPECT_STREQ(system.valid_extensions, "rom|col|cv|bin");
   EXPECT_FALSE(system.need_fullpath);
 
   ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
@@ -122,8 +78,9 @@ TEST(LibretroCore, DescribesItselfToTheFrontEnd) {
   // The console's frames: 59,736 cycles at 3,579,545 Hz.
   EXPECT_DOUBLE_EQ(av.timing.fps, 3579545.0 / 59736.0);
   EXPECT_EQ(av.timing.sample_rate, 48000.0);
-  // Up, down, left, right, two fire buttons, ten keypad keys, two stick axes; two ports.
-  EXPECT_EQ(front.inputDescriptors, 2u * 18u);
+  // Up, down, left, right, two fire buttons, ten keypad keys, the left stick's two axes and
+  // the right stick's X (9 and 0); two ports.
+  EXPECT_EQ(front.inputDescriptors, 2u * 19u);
 }
 
 // The same options with their defaults, whether the front end takes the categorised
@@ -146,14 +103,16 @@ TEST(LibretroCore, OffersTheSameOptionsBothWays) {
     EXPECT_EQ(a, b) << key;
   }
   const std::map<std::string, std::string> defaults = {
-      {"zantorwin_sgm", "enabled"},   {"zantorwin_sprite_limit", "disabled"},
-      {"zantorwin_palette", "table"}, {"zantorwin_border", "enabled"},
-      {"zantorwin_region", "ntsc"},   {"zantorwin_vram_timing", "enabled"},
-      {"zantorwin_pad_x", "1"},       {"zantorwin_pad_y", "2"},
-      {"zantorwin_pad_r", "3"},       {"zantorwin_pad_l", "4"},
-      {"zantorwin_pad_r2", "5"},      {"zantorwin_pad_l2", "6"},
-      {"zantorwin_pad_r3", "7"},      {"zantorwin_pad_l3", "8"},
-      {"zantorwin_pad_select", "*"},  {"zantorwin_pad_start", "#"},
+      {"zantorwin_sgm", "enabled"},    {"zantorwin_sprite_limit", "disabled"},
+      {"zantorwin_palette", "table"},  {"zantorwin_border", "enabled"},
+      {"zantorwin_region", "ntsc"},    {"zantorwin_vram_timing", "enabled"},
+      {"zantorwin_pad_x", "1"},        {"zantorwin_pad_y", "2"},
+      {"zantorwin_pad_r", "3"},        {"zantorwin_pad_l", "4"},
+      {"zantorwin_pad_r2", "5"},       {"zantorwin_pad_l2", "6"},
+      {"zantorwin_pad_r3", "7"},       {"zantorwin_pad_l3", "8"},
+      {"zantorwin_pad_select", "*"},   {"zantorwin_pad_start", "#"},
+      {"zantorwin_pad_rs_left", "9"},  {"zantorwin_pad_rs_right", "0"},
+      {"zantorwin_pad_rs_up", "none"}, {"zantorwin_pad_rs_down", "none"},
   };
   ASSERT_EQ(v2.size(), defaults.size());
   for (const auto& [key, value] : defaults) EXPECT_EQ(v2[key].first, value) << key;
@@ -378,6 +337,13 @@ TEST(LibretroCore, BootRomFromTheSystemDirectory) {
       {"coleco.rom", open, "Boot ROM: DIR/coleco.rom", true},
       {"COLECO.ROM", halting, "Boot ROM: DIR/COLECO.ROM", false},
       {"COLECO.ROM", {}, "DIR/COLECO.ROM cannot be used: the file is empty; the built-in", true},
+      // Any size but the console's 8 KB: a shorter one would run padded with 0xFF.
+      {"COLECO.ROM", std::vector<uint8_t>(open.begin(), open.begin() + 0x1000),
+       "The boot ROM DIR/COLECO.ROM cannot be used: it is 4096 bytes long, not the 8192 of "
+       "the console's boot ROM; the built-in open boot ROM runs instead.",
+       true},
+      {"coleco.rom", std::vector<uint8_t>(0x4000, 0x76),
+       "DIR/coleco.rom cannot be used: it is 16384 bytes long, more than the 8192", true},
       {"other.rom", halting, "Boot ROM: the built-in open boot ROM", true},
   };
   for (const auto& c : cases) {
@@ -394,28 +360,6 @@ TEST(LibretroCore, BootRomFromTheSystemDirectory) {
     EXPECT_NE(front.log.find(logged), std::string::npos) << front.log;
     EXPECT_EQ(front.frame.pixels == expected.pixels, c.sameAsOpen) << c.name << " " << logged;
   }
-}
-
-TEST(LibretroCore, RamIsMappedForAchievementsAndCheats) {
-  TestFrontEnd front;
-  ASSERT_TRUE(front.LoadFile(kExample)) << front.log;
-  auto* ram = static_cast<uint8_t*>(front.api.getMemoryData(RETRO_MEMORY_SYSTEM_RAM));
-  ASSERT_NE(ram, nullptr);
-  const size_t size = front.api.getMemorySize(RETRO_MEMORY_SYSTEM_RAM);
-  EXPECT_EQ(size, 0x400u);
-  ASSERT_EQ(front.memoryMap.size(), 1u);
-  EXPECT_EQ(front.memoryMap[0].select, 0xE000u);
-  EXPECT_EQ(front.memoryMap[0].disconnect, 0x1C00u);
-  EXPECT_EQ(front.memoryMap[0].ptr, ram);
-  EXPECT_EQ(front.memoryMap[0].start, 0x6000u);
-  EXPECT_EQ(front.memoryMap[0].len, size);
-  EXPECT_NE(front.memoryMap[0].flags & RETRO_MEMDESC_SYSTEM_RAM, 0u);
-  // The program's variables live there: they change as it runs.
-  front.Run(10);
-  const std::vector<uint8_t> early(ram, ram + size);
-  front.Run(50);
-  EXPECT_NE(std::vector<uint8_t>(ram, ram + size), early);
-  EXPECT_EQ(front.api.getMemoryData(RETRO_MEMORY_SAVE_RAM), nullptr);
 }
 
 TEST(LibretroCore, ResetStartsTheCartridgeAgain) {
@@ -515,7 +459,7 @@ TEST(LibretroCore, StatesCannotStallTheSound) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> bytes = state;
     Put(bytes, kPendingAt, c.pending, 8);
-    Reseal(bytes, bytes.size());
+    Reseal(bytes, ImageEnd(bytes));
     front.log.clear();
     EXPECT_FALSE(front.api.unserialize(bytes.data(), bytes.size()));
     EXPECT_NE(front.log.find("The state cannot be loaded: its contents do not fit this machine: "

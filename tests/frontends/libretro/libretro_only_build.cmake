@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The libretro core from a configuration that finds none of the other programs' packages
 # (cmake -DSOURCE_DIR=... -DGENERATOR=... -DMAKE_PROGRAM=... -DC_COMPILER=... -DCXX_COMPILER=...
 # -P libretro_only_build.cmake): it configures, says which programs it leaves out and why,

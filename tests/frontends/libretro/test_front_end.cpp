@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/frontends/libretro/test_front_end.h"
 
 #include <dlfcn.h>
@@ -67,6 +68,8 @@ TestFrontEnd::TestFrontEnd(unsigned optionsVersion) : optionsVersion(optionsVers
   Resolve(module, "retro_unserialize", api.unserialize);
   Resolve(module, "retro_get_memory_data", api.getMemoryData);
   Resolve(module, "retro_get_memory_size", api.getMemorySize);
+  Resolve(module, "retro_cheat_reset", api.cheatReset);
+  Resolve(module, "retro_cheat_set", api.cheatSet);
 
   // The order a front end keeps: the environment first, then the other callbacks, then init.
   api.setEnvironment(&TestFrontEnd::Environment);
@@ -193,6 +196,7 @@ bool TestFrontEnd::OnEnvironment(unsigned command, void* data) {
     case RETRO_ENVIRONMENT_SET_GEOMETRY:
       geometry = *static_cast<const retro_game_geometry*>(data);
       return true;
+    case RETRO_ENVIRONMENT_GET_INPUT_BITMASKS: return bitmasks;
     case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
     case RETRO_ENVIRONMENT_SET_SUPPORT_ACHIEVEMENTS: return true;
     default: return false;
@@ -220,6 +224,16 @@ size_t TestFrontEnd::AudioBatch(const int16_t* data, size_t frames) {
 }
 
 int16_t TestFrontEnd::InputState(unsigned port, unsigned device, unsigned index, unsigned id) {
+  current->queried.insert({device, id});
+  if (device == RETRO_DEVICE_JOYPAD && id == RETRO_DEVICE_ID_JOYPAD_MASK) {
+    if (!current->bitmasks) std::abort();
+    int mask = 0;
+    for (unsigned button = 0; button < 16; ++button) {
+      const auto held = current->inputs.find({port, device, index, button});
+      if (held != current->inputs.end() && held->second != 0) mask |= 1 << button;
+    }
+    return static_cast<int16_t>(mask);
+  }
   const auto found = current->inputs.find({port, device, index, id});
   return found == current->inputs.end() ? 0 : found->second;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small libretro front end of our own for the tests: it dlopens the built core, answers
 // the environment calls the core makes, keeps the last frame and every audio batch, and
 // holds the inputs a test presses. Callbacks carry no context, so one front end at a time.
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +35,8 @@ struct CoreApi {
   bool (*unserialize)(const void*, size_t) = nullptr;
   void* (*getMemoryData)(unsigned) = nullptr;
   size_t (*getMemorySize)(unsigned) = nullptr;
+  void (*cheatReset)() = nullptr;
+  void (*cheatSet)(unsigned, bool, const char*) = nullptr;
 };
 
 struct Frame {
@@ -63,6 +67,9 @@ class TestFrontEnd {
   CoreApi api;
   bool loaded = false;
   std::string systemDirectory;  // empty: GET_SYSTEM_DIRECTORY unanswered
+  bool bitmasks = true;         // GET_INPUT_BITMASKS answered: the pads' JOYPAD_MASK
+  // What the core asked for: (device, id) of every input state query.
+  std::set<std::pair<unsigned, unsigned>> queried;
   std::string log;
   Frame frame;
   int framesShown = 0;

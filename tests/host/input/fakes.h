@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scriptable keyboard and joysticks for the polling tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rewind ring: the difference encoding, newest-first stepping back, its bounds, and
 // the states of a real program over the ring's 20 seconds.
 #include "host/state/rewind_ring.h"

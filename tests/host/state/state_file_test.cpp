@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // State images and files: what a load refuses and why, that a refusal changes nothing, the
 // payload's checks against damage that a checksum would not see, the header's digest and
 // checksum against OpenSSL and zlib (which wrote the states of earlier versions), and the
@@ -11,10 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/state/state_file.h"
+#include "tests/support/earlier_states.h"
 #include "tests/support/state_rig.h"
 #include "tests/support/temp_dir.h"
 
@@ -56,12 +59,13 @@ std::vector<uint8_t> SessionPart(uint32_t rate, uint64_t pending) {
 }
 
 // The image as the format's description has it, the header filled in field by field, with
-// OpenSSL's SHA-256 of the cartridge and zlib's CRC-32: format 2 with a fresh session part
-// and `savedAt`, or format 1 as earlier versions wrote it.
+// OpenSSL's SHA-256 of the cartridge and zlib's CRC-32: the current format or format 2
+// with a fresh session part and `savedAt`, or format 1 as earlier versions wrote it.
 std::vector<uint8_t> ReferenceImage(const ConsoleMachine& machine, uint32_t format,
                                     int64_t savedAt = 0) {
   std::vector<uint8_t> payload = format == 1 ? std::vector<uint8_t>{} : SessionPart(0, 0);
-  const std::vector<uint8_t> machinePart = machine.SaveState();
+  const std::vector<uint8_t> machinePart =
+      format < 3 ? earlier_states::EarlierSoundLayout(machine.SaveState()) : machine.SaveState();
   payload.insert(payload.end(), machinePart.begin(), machinePart.end());
   std::vector<uint8_t> image(format == 1 ? kStateHeaderSizeV1 : kStateHeaderSize, 0);
   const std::string magic = "ZWSTATE\x1A";
@@ -157,7 +161,7 @@ TEST_F(StateFile, RefusalsNameTheReasonAndChangeNothing) {
     const char* reason;
   } cases[] = {
       {"another cartridge", otherImage, "saved with another cartridge"},
-      {"an unknown format version", version, "format 3 (written by ZantorWin 0.1)"},
+      {"an unknown format version", version, "format 4 (written by ZantorWin 0.1)"},
       {"a truncated payload", truncated, "cut short"},
       {"a truncated header", headerOnly, "less than a state's header"},
       {"a flipped payload byte", flipped, "checksum does not match"},
@@ -213,13 +217,13 @@ TEST_F(StateFile, DamagedPayloadsAreRefusedWholeOrLoadedWhole) {
   std::vector<size_t> positions;
   for (size_t at = 0; at + 8 <= payload.size();) {
     const uint32_t length = Read32(&payload[at + 4]);
-    const bool sound = std::memcmp(&payload[at], "PSG ", 4) == 0;
+    const bool output = std::memcmp(&payload[at], "SND ", 4) == 0;
     const size_t tail = length >= 1024 ? length % 1024 : length;
     for (size_t i = at; i < at + 8 + length; ++i) {
       const size_t body = i - at - 8;
-      // A voice's position (13 bytes in, 12 bytes a voice) wraps at the end of its loop,
-      // so the whole frames of it are not compared.
-      if (sound && body >= 13 && (body - 13) % 12 >= 4 && (body - 13) % 12 < 8) continue;
+      // The sound output's clock and rate (its first 8 bytes) are the host's: a state of
+      // another one starts the sound afresh rather than loading whole.
+      if (output && body < 8) continue;
       if (i < at + 12 || i >= at + 8 + length - tail) positions.push_back(i);
     }
     at += 8 + length;
@@ -252,10 +256,9 @@ TEST_F(StateFile, DamagedPayloadsAreRefusedWholeOrLoadedWhole) {
 }
 
 // Counts a state carries go up to what a running machine reaches and no further: the
-// scheduler's period left to the period of the machine's frequency, the module's sound
-// counters to their longest periods.
+// scheduler's period left to the period of the machine's frequency, the sound chips'
+// counters to their longest periods, the sound's place within a sample to the clock.
 TEST_F(StateFile, CountsStopWhereARunningMachineStops) {
-  constexpr uint64_t kTick = uint64_t{1} << 20;  // the sound chip's counters' fixed point
   const struct {
     const char* name;
     const char* tag;
@@ -264,10 +267,15 @@ TEST_F(StateFile, CountsStopWhereARunningMachineStops) {
     uint64_t last;  // the largest value a running machine holds
   } counts[] = {
       {"the period left", "SCHD", 0, 4, ConsoleMachine::kDefaultPeriodCycles},
-      {"tone A's counter", "AY  ", 21, 8, 4095 * kTick - 1},
-      {"tone C's counter", "AY  ", 37, 8, 4095 * kTick - 1},
-      {"the noise counter", "AY  ", 46, 8, 62 * kTick - 1},
-      {"the envelope counter", "AY  ", 58, 8, 131070 * kTick - 1},
+      {"tone 0's count", "PSG ", 12, 2, 0x400},
+      {"the noise's count", "PSG ", 21, 2, 2 * 0x400},
+      {"the place between two steps", "PSG ", 27, 1, SoundGenerator::kCyclesPerTick - 1},
+      {"tone A's counter", "AY  ", 19, 2, 0xFFE},
+      {"tone C's counter", "AY  ", 23, 2, 0xFFE},
+      {"the noise counter", "AY  ", 26, 2, 61},
+      {"the envelope counter", "AY  ", 32, 4, 2 * 0xFFFF - 1},
+      {"the envelope's step", "AY  ", 36, 1, 47},
+      {"the sound's place within a sample", "SND ", 8, 8, ConsoleMachine::kCpuClock - 1},
   };
   const std::vector<uint8_t> payload = source.machine.SaveState();
   for (const auto& c : counts) {
@@ -336,8 +344,20 @@ TEST(StateImage, HeaderIsTheOneTheFormatDescribes) {
     ASSERT_TRUE(source.Ok() && target.Ok());
     source.RunFrames(45);
     const CartridgeDigest digest = DigestOfCartridge(source.machine);
-    const std::vector<uint8_t> reference = ReferenceImage(source.machine, 2, kSavedAt);
+    const std::vector<uint8_t> reference =
+        ReferenceImage(source.machine, kStateFormatVersion, kSavedAt);
     EXPECT_EQ(FirstDifference(SaveStateImage(source.machine, digest, {}, kSavedAt), reference), -1);
+    // The same bytes written into a caller's larger buffer, nothing past them; one byte too
+    // few is refused.
+    EXPECT_EQ(StateImageSize(source.machine), reference.size());
+    EXPECT_EQ(StateImageBound(source.machine), reference.size() + kStateImageGrowth);
+    std::vector<uint8_t> buffer(reference.size() + 100, 0xA5);
+    ASSERT_EQ(SaveStateImage(source.machine, digest, {}, kSavedAt, buffer), reference.size());
+    EXPECT_EQ(FirstDifference({buffer.begin(), buffer.begin() + reference.size()}, reference), -1);
+    EXPECT_EQ(buffer.back(), 0xA5);
+    EXPECT_EQ(SaveStateImage(source.machine, digest, {}, kSavedAt,
+                             std::span(buffer).first(reference.size() - 1)),
+              0u);
 
     CartridgeDigest expected{};
     unsigned int length = 0;
@@ -352,10 +372,11 @@ TEST(StateImage, HeaderIsTheOneTheFormatDescribes) {
     }
     EXPECT_EQ(DigestHex(digest), hex);
 
-    for (const uint32_t format : {1u, 2u}) {
+    for (const uint32_t format : {1u, 2u, 3u}) {
       SCOPED_TRACE(format);
-      const std::vector<uint8_t> image =
-          format == 1 ? ReferenceImage(source.machine, 1) : reference;
+      const std::vector<uint8_t> image = format == kStateFormatVersion
+                                             ? reference
+                                             : ReferenceImage(source.machine, format, kSavedAt);
       StateHeader header;
       std::string problem;
       ASSERT_TRUE(ReadStateHeader(image.data(), image.size(), header, &problem)) << problem;
@@ -363,16 +384,32 @@ TEST(StateImage, HeaderIsTheOneTheFormatDescribes) {
       EXPECT_EQ(header.imageSize, image.size());
       EXPECT_EQ(header.cartridge, expected);
       EXPECT_EQ(header.emulator, EmulatorVersion());
-      EXPECT_EQ(header.hasSavedAt, format == 2);
-      EXPECT_EQ(header.savedAt, format == 2 ? kSavedAt : 0);
+      EXPECT_EQ(header.hasSavedAt, format >= 2);
+      EXPECT_EQ(header.savedAt, format >= 2 ? kSavedAt : 0);
 
       target.machine.Reset();
       SessionStatePart session{48000, 12345};
       ASSERT_TRUE(
           LoadStateImage(target.machine, digest, image.data(), image.size(), &problem, &session))
           << problem;
-      EXPECT_EQ(target.machine.SaveState(), source.machine.SaveState());
       EXPECT_EQ(session, SessionStatePart{}) << "a fresh sound clock";
+      if (format == kStateFormatVersion) {
+        EXPECT_EQ(target.machine.SaveState(), source.machine.SaveState());
+        continue;
+      }
+      // An earlier format's sound starts afresh from its registers.
+      EXPECT_EQ(earlier_states::WithoutSound(target.machine.SaveState()),
+                earlier_states::WithoutSound(source.machine.SaveState()));
+      for (int channel = 0; channel < 4; ++channel) {
+        EXPECT_EQ(target.machine.GetSoundGenerator().GetAttenuation(channel),
+                  source.machine.GetSoundGenerator().GetAttenuation(channel));
+        EXPECT_EQ(target.machine.GetSoundGenerator().GetPeriod(channel),
+                  source.machine.GetSoundGenerator().GetPeriod(channel));
+      }
+      for (int reg = 0; reg < 16; ++reg) {
+        EXPECT_EQ(target.machine.GetAy8910().GetRegister(reg),
+                  source.machine.GetAy8910().GetRegister(reg));
+      }
     }
   }
 }
@@ -476,6 +513,7 @@ TEST(StateImage, LargestMachineFitsTheFixedSize) {
   EXPECT_LE(SaveStateImage(rig.machine).size(), kMaxStateImageSize);
   ConsoleMachine bare;
   EXPECT_TRUE(SaveStateImage(bare).empty());
+  EXPECT_EQ(StateImageBound(bare), 0u);
   std::string problem;
   EXPECT_FALSE(SaveStateFile(bare, "/nonexistent/x", &problem));
   EXPECT_EQ(problem, "the machine is not set up");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timer mode with the host's real timer thread beside an emulation thread: the period
 // boundaries (end of frame and the frame callback reading the video state) must not race
 // with a program that writes the video processor all the time. Run under ThreadSanitizer.

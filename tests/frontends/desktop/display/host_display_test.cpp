@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host display without a window system: the surfaces of the windowed and full-screen
 // arrangements at the screen's depths, the layout the renderer is given, the palette, the
 // doubled full-screen frame and the failures' messages.

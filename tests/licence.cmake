@@ -1,0 +1,33 @@
+# SPDX-License-Identifier: MIT
+cmake_minimum_required(VERSION 3.25)
+# Every source file of the project names its licence in its first lines
+# (cmake -DSOURCE_DIR=... -P licence.cmake); a shebang may come first. The tests'
+# fixtures are tool chains' output, kept as those tools write them.
+set(tag "SPDX-License-Identifier: MIT")
+set(patterns "")
+foreach(folder core resources host frontends tools tests bench packaging)
+  foreach(ext h cpp inc cmake py asm in)
+    list(APPEND patterns ${SOURCE_DIR}/${folder}/*.${ext})
+  endforeach()
+  list(APPEND patterns ${SOURCE_DIR}/${folder}/CMakeLists.txt ${SOURCE_DIR}/${folder}/Makefile)
+endforeach()
+file(GLOB_RECURSE files LIST_DIRECTORIES false ${patterns})
+file(GLOB scripts LIST_DIRECTORIES false ${SOURCE_DIR}/scripts/*)
+list(APPEND files ${scripts} ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/.ci/run)
+
+set(missing "")
+foreach(file IN LISTS files)
+  if(file MATCHES "/fixtures/")
+    continue()
+  endif()
+  file(STRINGS ${file} head LIMIT_COUNT 2)
+  string(FIND "${head}" "${tag}" at)
+  if(at EQUAL -1)
+    file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+    list(APPEND missing ${name})
+  endif()
+endforeach()
+if(missing)
+  list(JOIN missing "\n  " shown)
+  message(FATAL_ERROR "without \"${tag}\" in a comment in their first lines:\n  ${shown}")
+endif()
