@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "frontends/desktop/debugger/debugger_window.h"
 #include "frontends/desktop/dialogs/about_box.h"
 #include "frontends/desktop/display/display_widget.h"
 #include "frontends/desktop/main_window.h"
@@ -72,6 +73,9 @@ constexpr MenuItem kMenu[] = {
     {nullptr, 0},
     {"&Properties...\tAlt+P", Command::kProperties},
     {nullptr, kPopupEnd},
+    {"&Tools", 0},
+    {"&Debugger...", Command::kDebugger},
+    {nullptr, kPopupEnd},
     {"&Help", 0},
     {"&About...", Command::kAbout},
     {nullptr, kPopupEnd},
@@ -100,6 +104,8 @@ constexpr Qt::Key kSlotKeys[StateSlots::kSlots] = {Qt::Key_F1, Qt::Key_F2, Qt::K
 }  // namespace
 
 void MainWindow::BuildMenu() {
+  // The debugger's stops come from the thread in Run.
+  connect(this, &MainWindow::DebugStopPosted, this, &MainWindow::OnDebugStop, Qt::QueuedConnection);
   QMenuBar* bar = menuBar();
   std::vector<QMenu*> open;
   for (const MenuItem& item : kMenu) {
@@ -224,6 +230,7 @@ int MainWindow::OnCommand(int command) {
     case Command::kSoundOn: OnSoundOn(); break;
     case Command::kSoundProperties: OnProperties(1); break;
     case Command::kInputDevices: OnProperties(2); break;
+    case Command::kDebugger: OnDebugger(); break;
     default:
       if (IsSlotCommand(command, Command::kSaveState))
         OnSaveState(command - Command::kSaveState + 1);
@@ -232,6 +239,16 @@ int MainWindow::OnCommand(int command) {
       break;
   }
   return 0;
+}
+
+void MainWindow::OnDebugger() {
+  if (!debuggerWindow) debuggerWindow = std::make_unique<DebuggerWindow>(*this);
+  debuggerWindow->ShowAtStop();
+}
+
+void MainWindow::OnDebugStop() {
+  if (!DebuggerStopped()) return;
+  OnDebugger();
 }
 
 void MainWindow::OnExit() {
