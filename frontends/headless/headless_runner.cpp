@@ -474,7 +474,10 @@ int HeadlessRunner::Run() {
                      Hex4(report.firstVramLostPc) + " to VRAM address " +
                      Hex4(report.firstVramLostAddress) + " (--fail-on vram-timing)");
   }
-  if (stoppedAtBreak) {
+  if (stoppedAtBreak && session.Debugger().GetStop().reason != StopReason::Breakpoint) {
+    failed(kExitBreak);
+    errors.push_back("stopped: " + session.Debugger().DescribeStop());
+  } else if (stoppedAtBreak) {
     failed(kExitBreak);
     errors.push_back("stopped at the --break address " + Hex4(report.stopPc) +
                      (report.stopSymbol.empty() ? "" : " (" + report.stopSymbol + ")") + " after " +

@@ -137,6 +137,8 @@ class HeadlessRunner {
   // The errors, one a line.
   std::string Error() const;
   ConsoleMachine& Machine() { return session.Machine(); }
+  // Before Run, for breakpoints of kinds the options do not give (the benchmarks').
+  EmulationSession& Session() { return session; }
 
  private:
   struct Host;
