@@ -310,8 +310,11 @@ void DebuggerWindow::SaveLayout() const {
                       static_cast<size_t>(bytes.size()), &problem);
 }
 
+// The game does not stay stopped behind a closed window: it goes on, and the breakpoints
+// stay (a stop opens the window again).
 void DebuggerWindow::closeEvent(QCloseEvent* event) {
   SaveLayout();
+  if (Stopped()) Continue();
   QMainWindow::closeEvent(event);
 }
 

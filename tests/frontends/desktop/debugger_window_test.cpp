@@ -121,6 +121,12 @@ TEST_F(DebuggerWindowTest, AClickedBreakpointStopsThereThenAStepAndTheRegisters)
   debugger.StepInto();
   ASSERT_TRUE(StopsAt(window, debugger, 0x8126));
   EXPECT_EQ(debugger.Snapshot().regs.af.b.h, 0x43);  // INC A
+
+  // Closed while stopped, the window lets the game go on.
+  debugger.close();
+  EXPECT_FALSE(window.DebuggerStopped());
+  const uint64_t slices = window.SlicesRun();
+  EXPECT_TRUE(WaitFor([&] { return window.SlicesRun() > slices + 2; }));
 }
 
 // The runner's picture after forty frames and the name-table viewer's of the same still
