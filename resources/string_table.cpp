@@ -111,6 +111,17 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {137, "VramTiming"},
     {138, "Region"},
     {139, "ModuleSoundEnable"},
+    {140, "ColecoVision ROM file or zip archive (*.ROM *.ZIP)"},
+    {141, "Choose a Cartridge"},
+    {142, "%s holds several cartridge images. Which one should run?"},
+    {143, "Screenshot saved: %s"},
+    {144, "The screenshot could not be saved in %s."},
+    {145, "Display"},
+    {146, "ScreenshotBorder"},
+    {147, "Scaling"},
+    {148, "PixelAspect"},
+    {149, "SmoothScaling"},
+    {150, "CrtEffect"},
 };
 
 }  // namespace

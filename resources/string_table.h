@@ -89,6 +89,17 @@ inline constexpr int kValueLastCartridgeDirectory = 136;
 inline constexpr int kValueVramTiming = 137;
 inline constexpr int kValueRegion = 138;
 inline constexpr int kValueModuleSoundEnable = 139;
+inline constexpr int kOpenFilterWithArchives = 140;  // "ColecoVision ROM file or zip ..."
+inline constexpr int kArchiveChooserTitle = 141;     // "Choose a Cartridge"
+inline constexpr int kArchiveChooserPrompt = 142;    // "%s holds several cartridge images. ..."
+inline constexpr int kNoteScreenshotSaved = 143;     // "Screenshot saved: %s"
+inline constexpr int kMsgScreenshotNotSaved = 144;   // "The screenshot could not be saved ..."
+inline constexpr int kPageDisplay = 145;             // "Display"
+inline constexpr int kValueScreenshotBorder = 146;
+inline constexpr int kValueScaling = 147;
+inline constexpr int kValuePixelAspect = 148;
+inline constexpr int kValueSmoothScaling = 149;
+inline constexpr int kValueCrtEffect = 150;
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

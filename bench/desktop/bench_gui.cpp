@@ -3,9 +3,10 @@
 // with every frame presented and the rewind ring kept: whole-process CPU use, frames shown and
 // slices run per second, quietly and while every other core runs a busy loop (a user compiling
 // while playing); and the longest wait of the user-interface thread for EmulationLock over 100
-// Resets; and over a minute at real speed, the sound queued for the device on average and the
-// times the device found the queue empty. Where the time of the loaded run went, thread by
-// thread, goes to standard error.
+// Resets; over a minute at real speed, the sound queued for the device on average and the
+// times the device found the queue empty; then at Double size, the picture in whole multiples
+// without the CRT look and with it (scanlines and the shadow mask, drawn by the CPU). Where
+// the time of the loaded run went, thread by thread, goes to standard error.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -167,6 +168,18 @@ int main(int argc, char** argv) {
     longest = std::max<uint64_t>(longest, uint64_t(waited));
     QTest::qWait(7);
   }
+  // The picture at Double size, whole multiples, then with the scanlines and the shadow
+  // mask (the CPU's overlay: the offscreen platform composes no OpenGL).
+  window.OnCommand(Command::kDoubleSize);
+  window.Scaling = 2;
+  window.ApplyDisplayOptions();
+  QTest::qWait(500);
+  const Run doubled = Measure(window, 10'000);
+  window.CrtEffect = 2;
+  window.ApplyDisplayOptions();
+  QTest::qWait(500);
+  const Run crt = Measure(window, 10'000);
+
   window.close();
   Application::Shutdown();
   std::filesystem::remove_all(home);
@@ -181,5 +194,8 @@ int main(int argc, char** argv) {
   std::printf("gui-lock-wait-ms %.2f ms\n", double(longest) / 1000.0);
   std::printf("audio-queue-ms %.1f ms\n", queuedMs);
   std::printf("audio-underruns-60s %llu underruns\n", static_cast<unsigned long long>(underruns));
+  std::printf("gui-cpu-percent-double %.2f %%\n", doubled.cpuPercent);
+  std::printf("gui-cpu-percent-crt %.2f %%\n", crt.cpuPercent);
+  std::printf("gui-frames-per-second-crt %.1f fps\n", crt.framesPerSecond);
   return 0;
 }

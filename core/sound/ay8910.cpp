@@ -20,6 +20,19 @@ namespace {
 constexpr uint8_t kNoiseCounter = 1 << 3;
 constexpr uint8_t kEnvelopeCounter = 1 << 4;
 
+// The 17-bit noise register `shifts` shifts on: each shift takes bit 0 XOR bit 3 in at bit
+// 16. The next 14 of those bits are all in the register already, so it moves 14 shifts at
+// a time (at the shortest period it shifts some 1,900 times a frame, heard or not).
+uint32_t ShiftNoise(uint32_t bits, uint32_t shifts) {
+  constexpr uint32_t kAtOnce = 14;
+  for (; shifts >= kAtOnce; shifts -= kAtOnce) {
+    const uint32_t feedback = (bits ^ bits >> 3) & ((1u << kAtOnce) - 1);
+    bits = bits >> kAtOnce | feedback << (17 - kAtOnce);
+  }
+  for (; shifts > 0; --shifts) bits = bits >> 1 | ((bits ^ bits >> 3) & 1) << 16;
+  return bits;
+}
+
 }  // namespace
 
 Ay8910::Ay8910() = default;
@@ -27,7 +40,7 @@ Ay8910::Ay8910() = default;
 void Ay8910::Connect(const uint32_t* cycleCounter, BandLimitedBuffer* output) {
   clock = cycleCounter;
   out = output;
-  if (clock != nullptr) lastCycle = *clock;
+  if (clock != nullptr) ticks.lastCycle = *clock;
 }
 
 uint8_t Ay8910::ReadPort(int port) {
@@ -182,12 +195,9 @@ void Ay8910::StepQuietly(uint32_t steps, uint8_t heard) {
   }
   {
     const uint32_t period = NoisePeriod();
-    uint32_t elapsed = noiseElapsed + steps;
-    for (; elapsed >= period; elapsed -= period) {
-      const uint32_t feedback = (noiseShift ^ noiseShift >> 3) & 1;
-      noiseShift = noiseShift >> 1 | feedback << 16;
-    }
-    noiseElapsed = static_cast<uint16_t>(elapsed);
+    const uint32_t elapsed = noiseElapsed + steps;
+    noiseShift = ShiftNoise(noiseShift, elapsed / period);
+    noiseElapsed = static_cast<uint16_t>(elapsed % period);
   }
   if (!envelopeHolding) {
     const uint32_t period = EnvelopePeriod();
@@ -206,8 +216,7 @@ void Ay8910::CatchUpPeriods() {
   }
   if (noiseElapsed >= NoisePeriod()) {
     noiseElapsed = 0;
-    const uint32_t feedback = (noiseShift ^ noiseShift >> 3) & 1;
-    noiseShift = noiseShift >> 1 | feedback << 16;
+    noiseShift = ShiftNoise(noiseShift, 1);
   }
   if (!envelopeHolding && envelopeElapsed >= EnvelopePeriod()) {
     envelopeElapsed = 0;
@@ -216,15 +225,9 @@ void Ay8910::CatchUpPeriods() {
 }
 
 void Ay8910::RunTo(uint32_t now) {
-  const uint32_t elapsed = now - lastCycle;
-  if (static_cast<int32_t>(elapsed) <= 0) {
-    lastCycle = now;
-    return;
-  }
-  const uint32_t firstStep = lastCycle + (kCyclesPerTick - tickPhase);
-  const uint32_t steps = (tickPhase + elapsed) / kCyclesPerTick;
-  tickPhase = (tickPhase + elapsed) % kCyclesPerTick;
-  lastCycle = now;
+  const std::optional<ChipTicks::Run> run = ticks.RunTo(now);
+  if (!run) return;
+  const auto [firstStep, steps] = *run;
   // Without an output nothing is heard: the counters only count, and the output is brought
   // up to date at the end.
   const bool sounding = out != nullptr && out->GetRate() != 0;

@@ -35,6 +35,7 @@
 
 #include "core/bus/port_device.h"
 #include "core/bus/state_stream.h"
+#include "core/sound/chip_ticks.h"
 
 class BandLimitedBuffer;
 
@@ -50,7 +51,7 @@ class Ay8910 : public PortDevice {
                                                             0x1F, 0xFF, 0x1F, 0x1F, 0x1F, 0xFF,
                                                             0xFF, 0x0F, 0xFF, 0xFF};
   // CPU cycles per counter step: the chip's clock is the CPU's / 2, its divider 8.
-  static constexpr uint32_t kCyclesPerTick = 16;
+  static constexpr uint32_t kCyclesPerTick = ChipTicks::kCyclesPerTick;
   // Output of one channel per volume step, relative to step 15: the chip's logarithmic
   // steps as MAME's model of the chip plays them (measured from its recordings).
   static constexpr std::array<double, 16> kLevels = {
@@ -74,7 +75,7 @@ class Ay8910 : public PortDevice {
   // As SoundGenerator's.
   void Connect(const uint32_t* cycleCounter, BandLimitedBuffer* output);
   void RunTo(uint32_t cycle);
-  void Rebase(uint32_t cycle) { lastCycle = cycle; }
+  void Rebase(uint32_t cycle) { ticks.lastCycle = cycle; }
   void Refresh();
   void SetSteadyPeriod(uint16_t period);
 
@@ -137,8 +138,7 @@ class Ay8910 : public PortDevice {
   uint32_t envelopeElapsed = 0;
   uint8_t envelopePosition = 16;  // steps since the restart; 16+ after the first cycle
   bool envelopeHolding = true;
-  uint32_t lastCycle = 0;
-  uint32_t tickPhase = 0;
+  ChipTicks ticks;
   uint16_t steadyPeriod = 0;
 
   std::array<int32_t, 3> sent{};

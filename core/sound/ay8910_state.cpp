@@ -21,7 +21,7 @@ void Ay8910::SaveState(StateWriter& state) const {
   state.U32(envelopeElapsed);
   state.U8(envelopePosition);
   state.U8(envelopeHolding ? 1 : 0);
-  state.U8(static_cast<uint8_t>(tickPhase));
+  state.U8(static_cast<uint8_t>(ticks.phase));
   state.End();
 }
 
@@ -87,8 +87,8 @@ bool Ay8910::LoadState(StateReader& in, bool earlierLayout) {
   envelopeElapsed = envelopeAt;
   envelopePosition = position;
   envelopeHolding = holding != 0;
-  tickPhase = phase;
-  if (clock != nullptr) lastCycle = *clock;
+  ticks.phase = phase;
+  if (clock != nullptr) ticks.lastCycle = *clock;
   // What the channels put out, with nothing sent as a step (the output's section takes it
   // as its steps' total).
   for (int ch = 0; ch < 3; ++ch) sent[ch] = ChannelLevel(ch);

@@ -26,7 +26,7 @@ SoundGenerator::SoundGenerator() {
 void SoundGenerator::Connect(const uint32_t* cycleCounter, BandLimitedBuffer* output) {
   clock = cycleCounter;
   out = output;
-  if (clock != nullptr) lastCycle = *clock;
+  if (clock != nullptr) ticks.lastCycle = *clock;
 }
 
 int SoundGenerator::Attach(int port) {
@@ -114,17 +114,9 @@ bool SoundGenerator::IsHeard(int channel) const {
 }
 
 void SoundGenerator::RunTo(uint32_t now) {
-  const uint32_t elapsed = now - lastCycle;
-  if (static_cast<int32_t>(elapsed) <= 0) {
-    // A counter that went back without a Rebase: take it from here.
-    lastCycle = now;
-    return;
-  }
-  // Step k (from 1) of this run comes at firstStep + (k - 1) x kCyclesPerTick.
-  const uint32_t firstStep = lastCycle + (kCyclesPerTick - tickPhase);
-  const uint32_t steps = (tickPhase + elapsed) / kCyclesPerTick;
-  tickPhase = (tickPhase + elapsed) % kCyclesPerTick;
-  lastCycle = now;
+  const std::optional<ChipTicks::Run> run = ticks.RunTo(now);
+  if (!run) return;
+  const auto [firstStep, steps] = *run;
   // Without an output nothing is heard: the counters only count, and the output is brought
   // up to date at the end.
   const bool sounding = out != nullptr && out->GetRate() != 0;

@@ -28,6 +28,7 @@
 
 #include "core/bus/port_device.h"
 #include "core/bus/state_stream.h"
+#include "core/sound/chip_ticks.h"
 #include "core/sound/noise_register.h"
 
 class BandLimitedBuffer;
@@ -40,7 +41,7 @@ class SoundGenerator : public PortDevice {
   static constexpr int kNoiseChannel = 3;
   static constexpr int kNoiseRegister = 6;  // as the command bits 4-6 number them
   // Clock cycles per step of the counters.
-  static constexpr uint32_t kCyclesPerTick = 16;
+  static constexpr uint32_t kCyclesPerTick = ChipTicks::kCyclesPerTick;
   // Clock cycles READY stays low after a write (MAME's sn76496.cpp: a ready timer of
   // clock / (4 x the divider of 8)).
   static constexpr uint8_t kWriteWait = 32;
@@ -68,7 +69,7 @@ class SoundGenerator : public PortDevice {
   void RunTo(uint32_t cycle);
   // The counter stands at `cycle` now (after it jumped: a reset, a state loaded); run up to
   // the jump before.
-  void Rebase(uint32_t cycle) { lastCycle = cycle; }
+  void Rebase(uint32_t cycle) { ticks.lastCycle = cycle; }
   // Steps for whatever the output should be now and is not (the switches after a load).
   void Refresh() {
     if (clock != nullptr) UpdateOutputs(*clock);
@@ -133,9 +134,7 @@ class SoundGenerator : public PortDevice {
   std::array<Tone, 3> tones{};
   uint32_t noiseCount = 1;
   NoiseRegister noiseBits{false};
-  // The cycle run up to, and how far past the last step it is.
-  uint32_t lastCycle = 0;
-  uint32_t tickPhase = 0;
+  ChipTicks ticks;
   uint16_t steadyPeriod = 0;
 
   // What each channel has put out (the steps sent so far).

@@ -28,7 +28,7 @@ void SoundGenerator::SaveState(StateWriter& state) const {
   }
   state.U16(static_cast<uint16_t>(noiseCount));
   state.U32(noiseBits.Bits());
-  state.U8(static_cast<uint8_t>(tickPhase));
+  state.U8(static_cast<uint8_t>(ticks.phase));
   state.End();
 }
 
@@ -80,8 +80,8 @@ bool SoundGenerator::LoadState(StateReader& in, bool earlierLayout) {
   tones = counters;
   noiseCount = noiseAt;
   noiseBits.Set((noise & kWhiteNoise) != 0, bits);
-  tickPhase = phase;
-  if (clock != nullptr) lastCycle = *clock;
+  ticks.phase = phase;
+  if (clock != nullptr) ticks.lastCycle = *clock;
   // What the channels put out, with nothing sent as a step (the output's section takes it
   // as its steps' total).
   for (int ch = 0; ch < kChannels; ++ch) sent[ch] = ChannelLevel(ch);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The menu, the accelerators, the command handlers, the window modes and presentation.
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -8,10 +11,14 @@
 
 #include "frontends/desktop/debugger/debugger_window.h"
 #include "frontends/desktop/dialogs/about_box.h"
+#include "frontends/desktop/dialogs/properties_sheet.h"
 #include "frontends/desktop/display/display_widget.h"
 #include "frontends/desktop/main_window.h"
+#include "frontends/desktop/screenshots.h"
 #include "frontends/desktop/slot_menu_style.h"
 #include "frontends/desktop/state_slots.h"
+#include "host/files/image_file.h"
+#include "resources/string_table.h"
 
 namespace {
 
@@ -26,6 +33,8 @@ constexpr int kPopupEnd = -1;
 constexpr MenuItem kMenu[] = {
     {"&File", 0},
     {"&Open cartridge ROM...\tAlt+O", Command::kOpenCartridge},
+    {"Save &screenshot\tF12", Command::kScreenshot},
+    {nullptr, 0},
     {"E&xit\tAlt+X", Command::kExit},
     {nullptr, kPopupEnd},
     {"&Emulation", 0},
@@ -62,6 +71,8 @@ constexpr MenuItem kMenu[] = {
     {"&Double size (2:1)\tAlt+2", Command::kDoubleSize},
     {"&Custom size\tAlt+C", Command::kCustomSize},
     {"&Fullscreen mode\tAlt+Enter", Command::kFullScreen},
+    {nullptr, 0},
+    {"&Properties...", Command::kDisplayProperties},
     {nullptr, kPopupEnd},
     {"&Sound", 0},
     {"&Off", Command::kSoundOff},
@@ -95,11 +106,12 @@ const Accelerator kAccelerators[] = {
     {Qt::ALT | Qt::Key_X, Command::kExit},
 };
 
-// The state slots' keys, beside the table: F1-F10 load slots 1-10, Shift with them saves.
-// No default key map uses a function key.
+// The state slots' keys, beside the table: F1-F10 load slots 1-10, Shift with them saves;
+// F12 saves a screenshot. No default key map uses a function key.
 constexpr Qt::Key kSlotKeys[StateSlots::kSlots] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,
                                                    Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8,
                                                    Qt::Key_F9, Qt::Key_F10};
+constexpr Qt::Key kScreenshotKey = Qt::Key_F12;
 
 }  // namespace
 
@@ -166,7 +178,11 @@ bool MainWindow::BuildShortcuts() {
       shortcuts.push_back(shortcut);
     }
   }
-  return shortcuts.size() == std::size(kAccelerators) + 2 * StateSlots::kSlots;
+  auto* screenshot = new QShortcut(QKeySequence(kScreenshotKey), this);
+  screenshot->setContext(Qt::ApplicationShortcut);
+  connect(screenshot, &QShortcut::activated, this, [this] { OnCommand(Command::kScreenshot); });
+  shortcuts.push_back(screenshot);
+  return shortcuts.size() == std::size(kAccelerators) + 2 * StateSlots::kSlots + 1;
 }
 
 QAction* MainWindow::FindAction(int command) const {
@@ -230,6 +246,8 @@ int MainWindow::OnCommand(int command) {
     case Command::kSoundOn: OnSoundOn(); break;
     case Command::kSoundProperties: OnProperties(1); break;
     case Command::kInputDevices: OnProperties(2); break;
+    case Command::kScreenshot: OnScreenshot(); break;
+    case Command::kDisplayProperties: OnProperties(kDisplayPage); break;
     case Command::kDebugger: OnDebugger(); break;
     default:
       if (IsSlotCommand(command, Command::kSaveState))
@@ -326,6 +344,37 @@ void MainWindow::OnOpenCartridge() {
     }
   });
   if (wasFullScreen) OnFullScreen();
+}
+
+// The picture is taken under EmulationLock, between slices: a whole frame. Saving it waits
+// for nothing the emulation needs.
+void MainWindow::OnScreenshot() {
+  LockEmulation();
+  const QImage picture = Screenshots::Picture(machine.GetVideoProcessor(), ScreenshotBorder != 0);
+  UnlockEmulation();
+  const std::string directory = Screenshots::Directory();
+  std::string problem;
+  const std::string path =
+      Screenshots::Save(picture, directory,
+                        Screenshots::FileName(session.HasCartridge() ? cartridgeName : "",
+                                              QDateTime::currentDateTime()),
+                        &problem);
+  if (!path.empty()) {
+    if (displayWidget != nullptr) {
+      const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+      displayWidget->ShowNote(
+          QString::fromStdString(StringTable::Get(StringTable::kNoteScreenshotSaved))
+              .replace(QStringLiteral("%s"), name));
+    }
+    return;
+  }
+  std::string text = StringTable::Format(StringTable::kMsgScreenshotNotSaved,
+                                         directory.empty() ? std::string("~/Pictures") : directory);
+  text += ' ';
+  text += ProblemSentence(problem);
+  ++modalDepth;
+  messages.ShowError(text);
+  FinishModal();
 }
 
 void MainWindow::OnAbout() {

@@ -214,7 +214,7 @@ std::string DesktopEntryText(const std::string& executablePath) {
          kProgramIconName + "\n" + exec +
          "Terminal=false\n"
          "MimeType=" +
-         kCartridgeMimeType +
+         kCartridgeMimeType + ";" + kZipMimeType +
          ";\n"
          "Categories=Game;Emulator;\n"
          "Actions=Run;\n"

@@ -15,6 +15,9 @@
 class MessageBoxes;
 
 inline constexpr char kCartridgeMimeType[] = "application/x-colecovision-rom";
+// Zip archives, which the program opens too: the entry lists it, so that file managers
+// offer the program in "Open With" for them; it is made the default for cartridges only.
+inline constexpr char kZipMimeType[] = "application/zip";
 inline constexpr char kDesktopEntryId[] = "zantorwin.desktop";
 // Icon theme names: the type's icon is found by its type name with "/" made "-".
 inline constexpr char kProgramIconName[] = "zantorwin";
@@ -25,7 +28,7 @@ inline constexpr char kMimePackageFile[] = "zantorwin.xml";
 // bytes, 0xAA 0x55 or 0x55 0xAA.
 std::string CartridgeMimeXml();
 
-// The desktop entry that opens a cartridge with `executablePath`.
+// The desktop entry that opens a cartridge, or a zip archive, with `executablePath`.
 std::string DesktopEntryText(const std::string& executablePath);
 
 // `argument` as one argument of a desktop entry's Exec key: quoted and escaped when it

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "frontends/desktop/debugger/debugger_window.h"
+#include "frontends/desktop/dialogs/archive_entry_dialog.h"
 #include "frontends/desktop/dialogs/open_cartridge_dialog.h"
 #include "frontends/desktop/dialogs/properties_sheet.h"
 #include "frontends/desktop/display/display_widget.h"
@@ -39,6 +40,10 @@ MainWindow::MainWindow()
   ResetKeyMap(1, input.keyMaps[1]);
   showPropertiesSheet = [](MainWindow& window, int page) { ShowPropertiesSheet(window, page); };
   askCartridgePath = &AskCartridgePath;
+  askArchiveEntry = [](MainWindow& window, const std::string& archive,
+                       const std::vector<std::string>& names) {
+    return AskArchiveEntry(&window, archive, names);
+  };
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);
 }

@@ -6,8 +6,9 @@
 // - User-interface thread: every handler (On...), the commands, the settings, the display
 //   creation and mode switches, the dialogs. It takes EmulationLock (through
 //   LockEmulation, which announces the wait and serves a pending invalid-instruction box)
-//   for Reset, Pause's sound part, the sound commands, saving and loading a slot, the Open
-//   dialog and the properties sheet; DisplayLock for the full-screen switches. It sets the
+//   for Reset, Pause's sound part, the sound commands, saving and loading a slot, taking a
+//   screenshot's picture, the Open dialog (and an archive's chooser) and the properties
+//   sheet; DisplayLock for the full-screen switches. It sets the
 //   fast-forward and rewind keys held (TimeControls' atomics) from the key events.
 // - The emulation thread (EmulationThread: the worker, or the idle passes) calls the pass
 //   operations of EmulationThread::Client under EmulationLock: the input poll, the slice's
@@ -73,7 +74,9 @@ inline constexpr int kSoundOff = 40050;
 inline constexpr int kSoundOn = 40051;
 inline constexpr int kSoundProperties = 40052;
 inline constexpr int kInputDevices = 40060;
-inline constexpr int kDebugger = 40070;
+inline constexpr int kScreenshot = 40070;
+inline constexpr int kDisplayProperties = 40071;
+inline constexpr int kDebugger = 40080;
 // Save state and Load state, slots 1-10: the first slot's number, the others follow.
 inline constexpr int kSaveState = 40100;
 inline constexpr int kLoadState = 40110;
@@ -146,6 +149,9 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   // shows the loaded picture; a refusal says why in a box and changes nothing.
   void OnSaveState(int slot);
   void OnLoadState(int slot);
+  // The picture now as a PNG in the screenshots' directory (screenshots.h), with a note
+  // naming the file; a failure says why in a box.
+  void OnScreenshot();
   // A slot item of the two submenus: its date or "empty", greyed where it cannot act; a
   // Load state item shows the slot's picture as its icon.
   void UpdateStateItem(QAction* item, int command);
@@ -161,6 +167,9 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   // ModuleSoundEnable to the machine's sound.
   void ApplySoundLevels();
 
+  // Scaling, PixelAspect, SmoothScaling and CrtEffect to the display widget.
+  void ApplyDisplayOptions();
+
   // Settings.
   int LoadSettings();
   int SaveSettings();
@@ -170,6 +179,10 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   SheetFunction showPropertiesSheet;
   using OpenFunction = std::function<std::string(MainWindow&, const std::string& previous)>;
   OpenFunction askCartridgePath;
+  // The image to run from an archive that holds several; empty: none.
+  using ArchiveFunction = std::function<std::string(MainWindow&, const std::string& archive,
+                                                    const std::vector<std::string>& names)>;
+  ArchiveFunction askArchiveEntry;
 
   // EmulationLock on the user-interface thread (EmulationThread::LockEmulation).
   void LockEmulation() { emulation.LockEmulation(); }
@@ -238,6 +251,12 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   std::string LastCartridgeDirectory;
   uint32_t VramTiming = 1;  // the video processor's access windows
   uint32_t Region = 0;      // 1: the PAL console, from the next reset
+  // The picture in the window (settings_file.h), applied by ApplyDisplayOptions.
+  uint32_t Scaling = 0;
+  uint32_t PixelAspect = 0;
+  uint32_t SmoothScaling = 0;
+  uint32_t CrtEffect = 0;
+  uint32_t ScreenshotBorder = 1;  // screenshots with the border
   // The first VRAM access lost to the video chip's timing has gone to standard error.
   bool vramLossReported = false;
   uint32_t LockedSliceCycles = 0;
@@ -294,6 +313,9 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   void ShowStateNote(int note, int slot);
 
   FileImages images;
+  // The loaded image's file name without its extension (an archive's: its image's), which
+  // names its screenshots; empty without a cartridge.
+  std::string cartridgeName;
   EmulationSession session{&images, &HostTimerServices::Instance()};
   ConsoleMachine& machine = session.Machine();
   SdlAudioOutput audio;

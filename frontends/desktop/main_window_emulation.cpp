@@ -8,6 +8,7 @@
 
 #include "frontends/desktop/application.h"
 #include "frontends/desktop/main_window.h"
+#include "host/files/cartridge_archive.h"
 #include "host/files/image_file.h"
 #include "resources/string_table.h"
 
@@ -189,24 +190,36 @@ int MainWindow::OnInvalidInstruction(uint32_t address, uint32_t opcode, uint32_t
   return self->emulation.AskTrap(text);
 }
 
-// The bad-cartridge message (kMsgBadCartridge) with the path, then why the machine refused
-// the file.
+// A zip archive with several images asks which one (a cancel loads nothing and says
+// nothing); one it cannot use, or an image the machine refuses, shows the bad-cartridge
+// message (kMsgBadCartridge) with the path, then why.
 bool MainWindow::LoadCartridgeFile(const std::string& path) {
-  if (session.LoadCartridgeFile(path)) {
+  std::string entry;
+  if (IsZipArchivePath(path)) {
+    const ArchiveImages listing = ListArchiveImages(path);
+    if (listing.problem.empty() && listing.names.size() > 1) {
+      if (askArchiveEntry) entry = askArchiveEntry(*this, path, listing.names);
+      if (entry.empty()) return false;
+    }
+  }
+  const ImageData image = ReadCartridgeImage(path, entry, ConsoleMachine::kMaxCartridgeLength);
+  if (image.data && session.LoadCartridgeData(image.data.get(), image.length)) {
     // The ring's states are the old cartridge's (the slots follow the session's digest).
     timeControls.Clear();
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (!error) LastCartridgeDirectory = absolute.lexically_normal().parent_path().string();
+    cartridgeName = std::filesystem::path(entry.empty() ? path : entry).stem().string();
     return true;
   }
+  const std::string& problem = image.data ? machine.GetLoadProblem() : image.problem;
   std::string text = StringTable::Load(StringTable::kMsgBadCartridge, kCartridgeTextCapacity);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
   // What was found, as the runner says it. Appended piece by piece: GCC 12 warns falsely on
   // " " + string at -O3.
-  if (!machine.GetLoadProblem().empty()) {
+  if (!problem.empty()) {
     text += ' ';
-    text += ProblemSentence(machine.GetLoadProblem());
+    text += ProblemSentence(problem);
   }
   messages.ShowError(text);
   return false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The MainWindow's side of the settings: its fields to and from the stored values. The key
 // maps and joystick sources are the host input's own, so a stored remap acts at once.
+#include "frontends/desktop/display/display_widget.h"
 #include "frontends/desktop/main_window.h"
 #include "frontends/desktop/settings_file.h"
 
@@ -30,6 +31,11 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.LastCartridgeDirectory = window.LastCartridgeDirectory;
   stored.VramTiming = window.VramTiming;
   stored.Region = window.Region;
+  stored.Scaling = window.Scaling;
+  stored.PixelAspect = window.PixelAspect;
+  stored.SmoothScaling = window.SmoothScaling;
+  stored.CrtEffect = window.CrtEffect;
+  stored.ScreenshotBorder = window.ScreenshotBorder;
   return stored;
 }
 
@@ -61,6 +67,12 @@ int MainWindow::LoadSettings() {
   LastCartridgeDirectory = stored.LastCartridgeDirectory;
   VramTiming = stored.VramTiming;
   Region = stored.Region;
+  Scaling = stored.Scaling;
+  PixelAspect = stored.PixelAspect;
+  SmoothScaling = stored.SmoothScaling;
+  CrtEffect = stored.CrtEffect;
+  ScreenshotBorder = stored.ScreenshotBorder;
+  ApplyDisplayOptions();
   timeControls.SetEnabled(Rewind != 0);
   timeControls.SetFrameRate(NMIFrequency);
   return 1;
@@ -94,6 +106,17 @@ void MainWindow::ApplyMachineOptions() {
 void MainWindow::OfferFastForward() {
   timeControls.SetFastForwardOffered(session.GetOptions().speedControl == NmiControlType::Fixed);
   UpdateMute();
+}
+
+void MainWindow::ApplyDisplayOptions() {
+  if (displayWidget == nullptr) return;
+  PictureOptions options;
+  // The stored values are brought into range when the settings are read.
+  options.scaling = static_cast<ScalingMode>(Scaling <= 2 ? Scaling : 0);
+  options.consoleAspect = PixelAspect != 0;
+  options.smooth = SmoothScaling != 0;
+  options.effect = static_cast<::CrtEffect>(CrtEffect <= 2 ? CrtEffect : 0);
+  displayWidget->SetPictureOptions(options);
 }
 
 int MainWindow::SaveSettings() {

@@ -141,6 +141,12 @@ const StoredValue kValues[] = {
     IntegerValue<&StoredSettings::Region>(StringTable::kValueRegion, "REG_DWORD"),
     IntegerValue<&StoredSettings::ModuleSoundEnable>(StringTable::kValueModuleSoundEnable,
                                                      "REG_BINARY"),
+    IntegerValue<&StoredSettings::Scaling>(StringTable::kValueScaling, "REG_DWORD"),
+    IntegerValue<&StoredSettings::PixelAspect>(StringTable::kValuePixelAspect, "REG_DWORD"),
+    IntegerValue<&StoredSettings::SmoothScaling>(StringTable::kValueSmoothScaling, "REG_DWORD"),
+    IntegerValue<&StoredSettings::CrtEffect>(StringTable::kValueCrtEffect, "REG_DWORD"),
+    IntegerValue<&StoredSettings::ScreenshotBorder>(StringTable::kValueScreenshotBorder,
+                                                    "REG_DWORD"),
 };
 
 std::string KeyPath() {
@@ -332,6 +338,11 @@ void ClampLoadedSettings(StoredSettings& s) {
   flag(s.Rewind);
   flag(s.VramTiming);
   flag(s.Region);
+  if (s.Scaling > 2) s.Scaling = defaults.Scaling;
+  flag(s.PixelAspect);
+  flag(s.SmoothScaling);
+  if (s.CrtEffect > 2) s.CrtEffect = defaults.CrtEffect;
+  flag(s.ScreenshotBorder);
   s.SoundChannelEnable &= 0x0F;
   s.ModuleSoundEnable &= 0x03;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);

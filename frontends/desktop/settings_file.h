@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
-// SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming and Region, kept in a text file
-// of our own under the user's configuration directory. One value a line, in stored order, with
-// its name, its type and its bytes in hex (little-endian, the stored byte size; a text's bytes
+// SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming, Region and the display's and
+// screenshots' values (Scaling, PixelAspect, SmoothScaling, CrtEffect, ScreenshotBorder), kept in a
+// text file of our own under the user's configuration directory. One value a line, in stored order,
+// with its name, its type and its bytes in hex (little-endian, the stored byte size; a text's bytes
 // as they are, without an ending zero):
 //
 //   [Software\By Kestrane\ZantorWin\97.2.00]
@@ -51,6 +52,15 @@ struct StoredSettings {
   uint32_t VramTiming = 1;        // VRAM accesses through the video chip's access windows
   uint32_t Region = 0;            // 0 the NTSC console, 1 the PAL one, from the next reset
   uint8_t ModuleSoundEnable = 3;  // the module chip's switches: 1 its tones, 2 its noise
+  // The picture in the window (display/picture_scaler.h): 0 stretched over the client area,
+  // 1 the largest size that fits with its aspect kept, 2 the largest whole multiple that
+  // fits; the console's pixels square (0) or 8:7 (1); sharp (0) or smooth (1) scaling; no
+  // effect (0), scanlines (1) or scanlines and a shadow mask (2).
+  uint32_t Scaling = 0;
+  uint32_t PixelAspect = 0;
+  uint32_t SmoothScaling = 0;
+  uint32_t CrtEffect = 0;
+  uint32_t ScreenshotBorder = 1;  // 1: screenshots 272 x 208 with the border, 0: 256 x 192
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
@@ -74,9 +84,10 @@ std::string SettingsFileText(const StoredSettings& settings);
 
 // Brings every loaded value into the range its users rely on. Clamped: NMIFrequency to
 // 10-80, VideoRefreshRate to 1-12, VolumeLevel to 0-14, each side of CustomSize to
-// 64-8192, the five flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits,
+// 64-8192, the flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits,
 // ModuleSoundEnable to its low two.
-// Replaced by the default: DisplayMode outside 0-3, NMIControlType outside 0-2, a joystick
+// Replaced by the default: DisplayMode outside 0-3, NMIControlType, Scaling and CrtEffect
+// outside 0-2, a joystick
 // device outside -1..15, and each key-map entry whose device is outside -1..15, whose
 // button is outside -1..31 or whose key code is outside 0-255 (the controller's default
 // entry). Key data is not checked: any bits are as delivered.

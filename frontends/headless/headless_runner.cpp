@@ -18,6 +18,7 @@
 #include "core/digest/sha256.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/media_files.h"
+#include "host/files/cartridge_archive.h"
 #include "host/files/image_file.h"
 #include "host/files/user_paths.h"
 #include "host/state/state_file.h"
@@ -400,10 +401,19 @@ int HeadlessRunner::Run() {
   session.SetTrapCallback(&HeadlessRunner::OnInvalidInstruction, this);
 
   if (const int status = LoadBootRom(); status != kExitOk) return status;
-  if (!session.LoadCartridgeFile(options.cartridge)) {
-    return Fail(kExitCartridge,
-                StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge) + " " +
-                    ProblemSentence(session.GetLoadProblem()));
+  // A zip archive's image, or the file itself.
+  const ImageData cartridge =
+      ReadCartridgeImage(options.cartridge, options.entry, ConsoleMachine::kMaxCartridgeLength);
+  if (!cartridge.data || !session.LoadCartridgeData(cartridge.data.get(), cartridge.length)) {
+    std::string problem =
+        ProblemSentence(cartridge.data ? session.GetLoadProblem() : cartridge.problem);
+    if (!cartridge.data && options.entry.empty() && IsZipArchivePath(options.cartridge) &&
+        ListArchiveImages(options.cartridge).names.size() > 1) {
+      problem += " Name one with --entry.";
+    }
+    return Fail(
+        kExitCartridge,
+        StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge) + " " + problem);
   }
   if (!LoadStartState()) return kExitState;
   if (!PrepareDebugging()) return kExitUsage;

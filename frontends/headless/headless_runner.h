@@ -40,6 +40,8 @@ enum HeadlessExit : int {
 
 struct HeadlessOptions {
   std::string cartridge;
+  // The image inside a zip archive `cartridge`; empty: the archive's only one.
+  std::string entry;
   std::string bios;  // empty: COLECO.ROM beside the executable
   uint32_t frames = 600;
   uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
@@ -62,7 +64,7 @@ struct HeadlessOptions {
   bool failOnInvalid = false;
   bool failOnOsStub = false;
   bool failOnVramTiming = false;
-  // The report carries the audio's hash: the voices are mixed even without `audio`.
+  // The report carries the audio's hash: the machine makes the samples even without `audio`.
   bool hashAudio = false;
   // Debugging: every instruction to this file; label files for the addresses typed; stop
   // at any of `breaks` (a failure) or at `until` (the run's end); bytes that must be in

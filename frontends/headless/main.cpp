@@ -105,7 +105,12 @@ int main(int argc, char** argv) {
   CLI::App app{"Runs a ColecoVision cartridge headless and reports how it ran.", kName};
   app.set_version_flag("--version", std::string(kName) + " " + ZW_VERSION);
   app.footer(Footer());
-  app.add_option("CARTRIDGE", options.cartridge, "cartridge image (.rom)")->required();
+  app.add_option("CARTRIDGE", options.cartridge,
+                 "cartridge image (.rom), or a zip archive holding one")
+      ->required();
+  app.add_option("--entry", options.entry,
+                 "the cartridge image to run from a zip archive that holds several (its name "
+                 "in the archive)");
   app.add_option(
       "--bios", options.bios,
       "boot ROM; default: COLECO.ROM in ~/.local/share/zantorwin ($XDG_DATA_HOME), else beside "
@@ -139,7 +144,7 @@ int main(int argc, char** argv) {
   app.add_option("--depth", options.depth, "depth used for rendering screenshots")
       ->default_val(32)
       ->check(CLI::IsMember({8, 16, 24, 32}));
-  app.add_option("--audio", options.audio, "WAV (16-bit, 48 kHz, mono) of the mixed voices");
+  app.add_option("--audio", options.audio, "WAV (16-bit, 48 kHz, mono) of the sound");
   app.add_option("--vram", options.vram, "the 16 KB of video memory after the last frame");
   app.add_option("--ram", options.ram,
                  "the 64 KB the CPU sees after the last frame (ROM, RAM, selected banks)");

@@ -21,7 +21,7 @@ void SDLCALL PullFromQueue(void* userdata, Uint8* stream, int bytes) {
 
 SdlAudioOutput::SdlAudioOutput(int rate) : sampleRate(rate) {
   int error = 0;
-  // The fastest of the band-limited converters: the ratio stays within half a percent of 1.
+  // The fastest of the band-limited converters: the ratio stays within kMostRatioChange of 1.
   resampler = src_new(SRC_SINC_FASTEST, 1, &error);
 }
 

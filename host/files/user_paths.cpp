@@ -6,10 +6,15 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string_view>
+
+#include "host/files/image_file.h"
 
 namespace {
 
 constexpr char kBootRomName[] = "COLECO.ROM";
+// The file is a few lines; a larger one is not read.
+constexpr uint32_t kMaxUserDirsBytes = 64u << 10;
 
 std::string HomeDirectory() {
   const char* home = std::getenv("HOME");
@@ -67,4 +72,53 @@ std::vector<std::string> BootRomCandidates(const std::string& executableDirector
   if (!data.empty()) candidates.push_back(data + "/zantorwin/" + kBootRomName);
   candidates.push_back(InDirectory(executableDirectory, kBootRomName));
   return candidates;
+}
+
+std::string UserDirsValue(const std::string& text, const std::string& name,
+                          const std::string& home) {
+  std::string found;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (!line.starts_with(name) || line.substr(name.size()).find("=\"") != 0) continue;
+    line.remove_prefix(name.size() + 2);
+    std::string value;
+    if (line.starts_with("$HOME") && (line.size() == 5 || line[5] == '/' || line[5] == '"')) {
+      if (home.empty()) continue;
+      value = home;
+      line.remove_prefix(5);
+    } else if (!line.starts_with("/")) {
+      continue;  // relative paths are not allowed
+    }
+    bool closed = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"') {
+        closed = true;
+        break;
+      }
+      if (line[i] == '\\' && i + 1 < line.size()) ++i;
+      value += line[i];
+    }
+    // The last assignment wins, as when the shell reads the file.
+    if (closed) found = value;
+  }
+  return found;
+}
+
+std::string XdgPicturesDirectory() {
+  const std::string home = HomeDirectory();
+  const std::string config = XdgConfigHome();
+  if (!config.empty()) {
+    const ImageData file = ReadTextFile(config + "/user-dirs.dirs", kMaxUserDirsBytes);
+    if (file.data) {
+      const std::string text(reinterpret_cast<const char*>(file.data.get()), file.length);
+      std::string value = UserDirsValue(text, "XDG_PICTURES_DIR", home);
+      while (value.size() > 1 && value.back() == '/') value.pop_back();
+      if (!value.empty() && value[0] == '/') return value;
+    }
+  }
+  return home.empty() ? std::string() : home + "/Pictures";
 }

@@ -14,6 +14,15 @@ std::string XdgConfigHome();
 // $XDG_DATA_HOME, or $HOME/.local/share, by the same rule.
 std::string XdgDataHome();
 
+// The user's pictures directory: XDG_PICTURES_DIR from <XdgConfigHome()>/user-dirs.dirs as
+// xdg-user-dirs writes it ("$HOME/..." or an absolute path, in double quotes), else
+// $HOME/Pictures; empty when no home directory can be found.
+std::string XdgPicturesDirectory();
+// The value of `name` in the text of a user-dirs.dirs file, "$HOME" replaced by `home`;
+// empty when it is not there or not in the file's form.
+std::string UserDirsValue(const std::string& text, const std::string& name,
+                          const std::string& home);
+
 // The running program's own file (/proc/self/exe, links resolved); empty when unknown.
 std::string ProcessExecutablePath();
 // Its directory with a trailing "/"; "./" when unknown.

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Writes the fuzz targets' seed corpora into OUTPUT/<target>/, made afresh from what the
-// build and the shared test data hold: cartridges, states the machine and the libretro core
-// save of the demo cartridge (and as earlier versions wrote them), settings files, input
-// scripts, the tests' golden pictures.
+// build and the shared test data hold: cartridges, zip archives of them, states the machine and the
+// libretro core save of the demo cartridge (and as earlier versions wrote them), settings files,
+// input scripts, the tests' golden pictures.
 //
 //   zw_fuzz_seeds OUTPUT
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "frontends/headless/input_script.h"
 #include "frontends/libretro/retro_core.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/zip_file.h"
 
 namespace {
 
@@ -54,6 +56,23 @@ std::vector<uint8_t> Format1(const std::vector<uint8_t>& image) {
   CartridgeDigest cartridge{};
   std::copy_n(old.begin() + 28, cartridge.size(), cartridge.begin());
   return fuzz::Resealed(old.data(), old.size(), cartridge);
+}
+
+// Archives of one image, of two (one stored, one deflated) and of none, written with libzip.
+void Archives() {
+  const std::vector<uint8_t> demo = fuzz::BuildFile("demo.rom");
+  const std::string image(demo.begin(), demo.end());
+  const fs::path scratch = output / "archive.zip";
+  const std::pair<const char*, std::vector<ZipEntry>> archives[] = {
+      {"one.zip", {{"demo.rom", image}}},
+      {"two.zip", {{"a/demo.col", image, false}, {"readme.txt", "words"}, {"demo.bin", image}}},
+      {"none.zip", {{"folder/", ""}, {"readme.txt", "words"}}},
+  };
+  for (const auto& [name, entries] : archives) {
+    if (!WriteZip(scratch.string(), entries)) std::abort();
+    Seed("cartridge_archive", name, FileBytes(scratch));
+  }
+  fs::remove(scratch);
 }
 
 void Cartridges() {
@@ -179,6 +198,7 @@ int main(int argc, char** argv) {
   output = argv[1];
   fs::remove_all(output);
   Cartridges();
+  Archives();
   MachineStates();
   CoreStates();
   SettingsFiles();

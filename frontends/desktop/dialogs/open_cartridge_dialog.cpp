@@ -42,7 +42,9 @@ void PrepareCartridgeDialog(QFileDialog& dialog, const std::string& directory,
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setViewMode(QFileDialog::Detail);
-  dialog.setNameFilter(FilterEntry());
+  // Cartridges and the zip archives they are kept in first, the cartridges alone second.
+  dialog.setNameFilters(
+      {Text(StringTable::kOpenFilterWithArchives, kFilterCapacity), FilterEntry()});
   QString extension = Text(StringTable::kOpenDefaultExtension);
   if (extension.startsWith(QLatin1Char('.'))) extension.remove(0, 1);
   dialog.setDefaultSuffix(extension);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "frontends/desktop/dialogs/dialog_units.h"
+#include "frontends/desktop/dialogs/display_page.h"
 #include "frontends/desktop/dialogs/emulation_page.h"
 #include "frontends/desktop/dialogs/input_devices_page.h"
 #include "frontends/desktop/dialogs/sound_page.h"
@@ -56,14 +57,19 @@ PropertiesSheet::PropertiesSheet(MainWindow& owner, int startPage, JoystickHost&
     AddPage(
         soundPage, StringTable::kPageSound, [this] { soundPage->Initialize(); },
         [this] { return soundPage->Apply(); });
-  } else if (startPage == 2) {
-    startPage = 1;
+  } else if (startPage >= 2) {
+    --startPage;
   }
   inputPage = new InputDevicesPage(owner.Input(), joysticks, owner.Messages());
   connect(inputPage, &InputDevicesPage::changed, this, &PropertiesSheet::MarkChanged);
   AddPage(
       inputPage, StringTable::kPageInputDevices, [this] { inputPage->Initialize(); },
       [this] { return inputPage->ApplyPage() == InputDevicesPage::kApplied; });
+  displayPage = new DisplayPage(owner);
+  connect(displayPage, &DisplayPage::changed, this, &PropertiesSheet::MarkChanged);
+  AddPage(
+      displayPage, StringTable::kPageDisplay, [this] { displayPage->Initialize(); },
+      [this] { return displayPage->Apply(); });
 
   const DialogUnits units(*this);
   tabs->setMinimumSize(units.X(kPageWidth), units.Y(kPageHeight));

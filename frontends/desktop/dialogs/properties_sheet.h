@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The properties sheet: the pages "Emulation", "Sound" (only with a sound device) and
-// "Input Devices", with OK, Cancel and Apply.
+// The properties sheet: the pages "Emulation", "Sound" (only with a sound device), "Input
+// Devices" and "Display", with OK, Cancel and Apply.
 //
 // The tab widget builds every page at once, but a page reads its settings only when it is
 // first shown, and only pages that have been shown apply: in page order, on OK (also while
@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+class DisplayPage;
 class EmulationPage;
 class InputDevicesPage;
 class JoystickHost;
@@ -26,11 +27,15 @@ class QPushButton;
 class QTabWidget;
 class SoundPage;
 
+// The start page that stands for the Display page, wherever it is.
+inline constexpr int kDisplayPage = 3;
+
 class PropertiesSheet : public QDialog {
   Q_OBJECT
 
  public:
-  // `startPage`: 0 Emulation, 1 Sound, 2 Input Devices; 2 becomes 1 without a Sound page.
+  // `startPage`: 0 Emulation, 1 Sound, 2 Input Devices, kDisplayPage Display; without a
+  // Sound page the ones after it come one earlier.
   // The joystick host fills the Input Devices page's device lists.
   PropertiesSheet(MainWindow& owner, int startPage, JoystickHost& joysticks);
 
@@ -41,6 +46,7 @@ class PropertiesSheet : public QDialog {
   EmulationPage* GetEmulationPage() const { return emulationPage; }
   SoundPage* GetSoundPage() const { return soundPage; }  // null without a sound device
   InputDevicesPage* GetInputDevicesPage() const { return inputPage; }
+  DisplayPage* GetDisplayPage() const { return displayPage; }
 
   // Applies the shown pages in order; false when one refused.
   bool ApplyPages();
@@ -68,6 +74,7 @@ class PropertiesSheet : public QDialog {
   EmulationPage* emulationPage = nullptr;
   SoundPage* soundPage = nullptr;
   InputDevicesPage* inputPage = nullptr;
+  DisplayPage* displayPage = nullptr;
 };
 
 // The properties command's sheet, modal over the window; returns when it closes.

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "frontends/desktop/display/gl_picture_view.h"
 #include "frontends/desktop/display/host_display.h"
 
 DisplayWidget::DisplayWidget(HostDisplay& display, std::recursive_mutex& displayLock,
@@ -38,6 +39,7 @@ void DisplayWidget::ShowNote(const QString& text, std::chrono::milliseconds dura
 void DisplayWidget::RepaintNote() {
   ownRepaint = true;
   update();
+  if (DrawsOnGpu()) glView->update();
 }
 
 void DisplayWidget::RequestRepaint() {
@@ -49,27 +51,108 @@ void DisplayWidget::RepaintNow() {
   repaintPending.store(false);
   ownRepaint = true;
   update();
+  if (DrawsOnGpu()) glView->update();
 }
 
-void DisplayWidget::paintEvent(QPaintEvent*) {
+void DisplayWidget::SetPictureOptions(const PictureOptions& options) {
+  if (options == pictureOptions) return;
+  pictureOptions = options;
+  UpdateGlView();
+  RepaintNote();
+}
+
+bool DisplayWidget::DrawsOnGpu() const {
+  return glView != nullptr && !glView->isHidden();
+}
+
+void DisplayWidget::UpdateGlView() {
+  const bool wanted = pictureOptions.effect != CrtEffect::None && GpuEffectAvailable();
+  if (wanted && glView == nullptr) {
+    glView = new GlPictureView(
+        [this](GlPictureView::Frame& frame) {
+          TakePaint();
+          std::lock_guard lock(displayLock);
+          const QImage* surface = display.GetPrimarySurface();
+          if (surface == nullptr) return false;
+          frame.picture = surface->copy(PictureSource(*surface, &frame.lines))
+                              .convertToFormat(QImage::Format_RGB32);
+          frame.target = PictureRect();
+          frame.options = pictureOptions;
+          return true;
+        },
+        [this](QPainter& painter) {
+          if (!note.isEmpty()) PaintNote(painter);
+        },
+        this);
+    glView->setGeometry(rect());
+  }
+  if (glView != nullptr) glView->setVisible(wanted);
+}
+
+QRect DisplayWidget::PictureSource(const QImage& surface, int* lines) const {
+  // Full screen, the frame lies doubled inside the 640 x 480 display: only the frame is
+  // placed, unless the whole display is stretched.
+  QRect source = surface.rect();
+  if (display.IsFullScreenArrangement() && pictureOptions.scaling != ScalingMode::Stretch) {
+    source = QRect(HostDisplay::kFullScreenLeft, HostDisplay::kFullScreenTop, 2 * int(kFrameWidth),
+                   2 * int(kFrameHeight));
+  }
+  // The full-screen display has two rows a line, its margins whole lines.
+  *lines = source.height() >= 2 * int(kFrameHeight) ? source.height() / 2 : source.height();
+  return source;
+}
+
+void DisplayWidget::TakePaint() {
   if (ownRepaint) {
     ownRepaint = false;
   } else if (onExpose) {
     onExpose();
   }
+}
+
+QRect DisplayWidget::PictureRect() const {
+  const bool fullScreen = display.IsFullScreenArrangement();
+  if (pictureOptions.scaling == ScalingMode::Stretch) {
+    if (!fullScreen) return rect();
+    // The 640 x 480 display scaled to the screen with its 4:3 aspect.
+    const QSize fitted = QSize(HostDisplay::kFullScreenWidth, HostDisplay::kFullScreenHeight)
+                             .scaled(size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+  }
+  return PlacePicture(size(), QSize(int(kFrameWidth), int(kFrameHeight)), pictureOptions.scaling,
+                      pictureOptions.consoleAspect);
+}
+
+void DisplayWidget::paintEvent(QPaintEvent*) {
+  if (DrawsOnGpu()) return;  // the view over the widget paints
+  TakePaint();
   QPainter painter(this);
   std::lock_guard lock(displayLock);
   const QImage* surface = display.GetPrimarySurface();
   if (surface == nullptr) {
     painter.fillRect(rect(), Qt::black);
-  } else if (!display.IsFullScreenArrangement()) {
-    painter.drawImage(rect(), *surface);
   } else {
-    // The 640 x 480 display scaled to the screen with its 4:3 aspect, black around it.
-    QSize fitted = surface->size().scaled(size(), Qt::KeepAspectRatio);
-    QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-    painter.fillRect(rect(), Qt::black);
-    painter.drawImage(target, *surface);
+    const QRect target = PictureRect();
+    int lines = 0;
+    const QRect source = PictureSource(*surface, &lines);
+    if (target != rect()) painter.fillRect(rect(), Qt::black);
+    const QImage& overlay = crtOverlay.For(target.size(), lines, pictureOptions.effect);
+    if (overlay.isNull()) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, pictureOptions.smooth);
+      painter.drawImage(target, *surface, source);
+    } else {
+      // Scaled into a buffer of our own, the factors multiplied in, then copied as it is.
+      if (effectBuffer.size() != target.size()) {
+        effectBuffer = QImage(target.size(), QImage::Format_RGB32);
+      }
+      QPainter scaler(&effectBuffer);
+      scaler.setCompositionMode(QPainter::CompositionMode_Source);
+      scaler.setRenderHint(QPainter::SmoothPixmapTransform, pictureOptions.smooth);
+      scaler.drawImage(effectBuffer.rect(), *surface, source);
+      scaler.end();
+      crtOverlay.Apply(effectBuffer);
+      painter.drawImage(target.topLeft(), effectBuffer);
+    }
   }
   if (!note.isEmpty()) PaintNote(painter);
 }
@@ -93,5 +176,6 @@ void DisplayWidget::PaintNote(QPainter& painter) {
 
 void DisplayWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (glView != nullptr) glView->setGeometry(rect());
   if (onResize) onResize(event->size().width(), event->size().height());
 }

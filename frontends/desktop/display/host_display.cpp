@@ -222,8 +222,18 @@ void HostDisplay::PresentWindowed() {
       primarySurface->size() != frameSurface->size()) {
     return;
   }
-  std::memcpy(primarySurface->bits(), frameSurface->constBits(),
-              static_cast<size_t>(frameSurface->sizeInBytes()));
+  if (frameSurface->format() != QImage::Format_RGB32) {
+    std::memcpy(primarySurface->bits(), frameSurface->constBits(),
+                static_cast<size_t>(frameSurface->sizeInBytes()));
+    return;
+  }
+  // The renderer leaves the top byte 0, which Qt's RGB32 holds as 0xFF: the widget's
+  // compositions (the CRT effect's multiply) read it as the picture's opacity.
+  for (int y = 0; y < frameSurface->height(); ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(frameSurface->constScanLine(y));
+    auto* out = reinterpret_cast<uint32_t*>(primarySurface->scanLine(y));
+    for (int x = 0; x < frameSurface->width(); ++x) out[x] = in[x] | 0xFF000000u;
+  }
 }
 
 void HostDisplay::PresentFullScreen() {

@@ -280,6 +280,25 @@ TEST_F(AyTest, NoiseIsTheSeventeenBitShiftRegister) {
   for (const size_t lag : {1000u, 28121u, 32768u, 56000u}) EXPECT_LT(correlation(lag), 0.2) << lag;
 }
 
+// Unheard (here: no output at all), the register still shifts once every noise period, as
+// the chip's does, so that noise taken up later goes on where the chip's would be.
+TEST(AyNoise, UnheardRegisterShiftsAsTheChips) {
+  for (const uint32_t steps : {1u, 2u, 27u, 28u, 29u, 30u, 3733u, 300001u}) {
+    uint32_t now = 0;
+    Ay8910 chip;
+    chip.Connect(&now, nullptr);
+    chip.WritePort(Ay8910::kAddressPort, 6);
+    chip.WritePort(Ay8910::kWritePort, 1);  // a shift every 2 steps
+    now += steps * Ay8910::kCyclesPerTick;
+    chip.RunTo(now);
+    uint32_t expected = 1;
+    for (uint32_t shift = 0; shift < steps / 2; ++shift) {
+      expected = expected >> 1 | ((expected ^ expected >> 3) & 1) << 16;
+    }
+    EXPECT_EQ(chip.GetNoiseShift(), expected) << steps << " steps";
+  }
+}
+
 TEST_F(AyTest, MixerRegisterSwitchesToneAndNoisePerChannel) {
   constexpr int kPeriod = 448;  // 249.7 Hz
   SetTone(1, kPeriod);

@@ -39,7 +39,7 @@ const std::string kDesktopEntry =
     "Icon=zantorwin\n"
     "Exec=\"/opt/Zantor Spiele/bin/zäntorwin\" %f\n"
     "Terminal=false\n"
-    "MimeType=application/x-colecovision-rom;\n"
+    "MimeType=application/x-colecovision-rom;application/zip;\n"
     "Categories=Game;Emulator;\n"
     "Actions=Run;\n"
     "\n"

@@ -229,12 +229,13 @@ TEST_F(ShellTest, MenuTextsTheSixAcceleratorsAndTheSlotKeys) {
   };
   for (const auto& [command, text] : shown) EXPECT_EQ(Item(window, command)->text(), text);
   EXPECT_EQ(Item(window, Command::kSoundOn)->text(), "O&n");
+  EXPECT_EQ(Item(window, Command::kScreenshot)->text(), "Save &screenshot\tF12");
   // The items carry no shortcuts of their own: only the six accelerators reach commands.
   for (QAction* action : window.menuBar()->findChildren<QAction*>()) {
     EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
   }
   // Six accelerators (the host has two Enter keys where the original had one key code),
-  // and the state slots' function keys.
+  // the state slots' function keys and the screenshot's.
   std::vector<std::string> keys;
   for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
     QStringList sequences;
@@ -243,7 +244,7 @@ TEST_F(ShellTest, MenuTextsTheSixAcceleratorsAndTheSlotKeys) {
     EXPECT_EQ(shortcut->context(), Qt::ApplicationShortcut);
   }
   std::vector<std::string> expected = {"Alt+O", "Alt+P", "Alt+R", "Alt+Return, Alt+Enter",
-                                       "Alt+X", "Pause"};
+                                       "Alt+X", "Pause", "F12"};
   for (int slot = 1; slot <= 10; ++slot) {
     expected.push_back("F" + std::to_string(slot));
     expected.push_back("Shift+F" + std::to_string(slot));
@@ -391,7 +392,15 @@ TEST_F(ShellTest, PresentFrameShowsEveryFourthCallAndPaintsCount) {
   MainWindow& window = Start();
   ASSERT_FALSE(window.WorkerStarted());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QTest::qWait(20);  // the first expose's paint is done
+  // The surfaces come with the first expose's events, later on a loaded machine: wait until
+  // a due call presents.
+  const auto presents = [&window] {
+    const uint64_t seen = window.FramesPresented();
+    window.FrameCountdown.store(1);
+    window.PresentFrame();
+    return window.FramesPresented() > seen;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(presents(), 5000);
   window.FrameCountdown.store(4);
   const uint64_t before = window.FramesPresented();
   for (int i = 0; i < 3; ++i) window.PresentFrame();

@@ -147,6 +147,7 @@ TEST_F(OpenCartridgeTest, StartsInTheLastCartridgesDirectoryWithTheDetailsReadab
 
 TEST_F(OpenCartridgeTest, TheDialogIsSetUpAndCancelChangesNothing) {
   WriteFile("game.rom", Cartridge(0x100));
+  WriteFile("games.ZIP", "an archive's name");
   WriteFile("notes.txt", "text");
   MainWindow& window = Start();
   window.OnActivateApp(true);
@@ -161,7 +162,9 @@ TEST_F(OpenCartridgeTest, TheDialogIsSetUpAndCancelChangesNothing) {
                    ASSERT_NE(dialog, nullptr);
                    SaveScreenshot(dialog, "open_cartridge.png");
                    EXPECT_EQ(dialog->windowTitle(), "Open ColecoVision Cartridge ROM");
-                   EXPECT_EQ(dialog->nameFilters(), QStringList{"ColecoVision ROM file (*.ROM)"});
+                   EXPECT_EQ(dialog->nameFilters(),
+                             (QStringList{"ColecoVision ROM file or zip archive (*.ROM *.ZIP)",
+                                          "ColecoVision ROM file (*.ROM)"}));
                    EXPECT_EQ(dialog->defaultSuffix(), "rom");
                    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
                    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
@@ -169,8 +172,9 @@ TEST_F(OpenCartridgeTest, TheDialogIsSetUpAndCancelChangesNothing) {
                    EXPECT_EQ(dialog->parentWidget(), &window);
                    // The pattern matches regardless of case; other files are not listed.
                    dialog->setDirectory(QString::fromStdString(home.path.string()));
-                   const QStringList names = Listed(dialog, 1);
+                   const QStringList names = Listed(dialog, 2);
                    EXPECT_TRUE(names.contains("game.rom")) << names.join(',').toStdString();
+                   EXPECT_TRUE(names.contains("games.ZIP")) << names.join(',').toStdString();
                    EXPECT_FALSE(names.contains("notes.txt"));
                    // The emulation stands still and is silent while the dialog is open.
                    EXPECT_EQ(sound.IsSoundOn(), 0);

@@ -96,19 +96,23 @@ TEST_P(PageList, PagesStartPageAndApplyButton) {
   });
 }
 
-const std::vector<std::string> kThreePages = {"Emulation", "Sound", "Input Devices"};
-const std::vector<std::string> kTwoPages = {"Emulation", "Input Devices"};
+const std::vector<std::string> kAllPages = {"Emulation", "Sound", "Input Devices", "Display"};
+const std::vector<std::string> kNoSoundPage = {"Emulation", "Input Devices", "Display"};
 
 INSTANTIATE_TEST_SUITE_P(
     Sheet, PageList,
     testing::Values(
-        PageListCase{"Properties", "dummy", Command::kProperties, kThreePages, "Emulation"},
-        PageListCase{"SoundProperties", "dummy", Command::kSoundProperties, kThreePages, "Sound"},
-        PageListCase{"InputDevices", "dummy", Command::kInputDevices, kThreePages, "Input Devices"},
-        PageListCase{"NoSoundProperties", "no-such-driver", Command::kProperties, kTwoPages,
+        PageListCase{"Properties", "dummy", Command::kProperties, kAllPages, "Emulation"},
+        PageListCase{"SoundProperties", "dummy", Command::kSoundProperties, kAllPages, "Sound"},
+        PageListCase{"InputDevices", "dummy", Command::kInputDevices, kAllPages, "Input Devices"},
+        PageListCase{"DisplayProperties", "dummy", Command::kDisplayProperties, kAllPages,
+                     "Display"},
+        PageListCase{"NoSoundProperties", "no-such-driver", Command::kProperties, kNoSoundPage,
                      "Emulation"},
-        PageListCase{"NoSoundInputDevices", "no-such-driver", Command::kInputDevices, kTwoPages,
-                     "Input Devices"}),
+        PageListCase{"NoSoundInputDevices", "no-such-driver", Command::kInputDevices, kNoSoundPage,
+                     "Input Devices"},
+        PageListCase{"NoSoundDisplay", "no-such-driver", Command::kDisplayProperties, kNoSoundPage,
+                     "Display"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PropertiesTest, TheEmulationStandsStillWhileTheSheetIsOpen) {

@@ -55,7 +55,12 @@ const std::string kDefaultFile =
     "LastCartridgeDirectory REG_SZ\n"
     "VramTiming REG_DWORD 01000000\n"
     "Region REG_DWORD 00000000\n"
-    "ModuleSoundEnable REG_BINARY 03\n";
+    "ModuleSoundEnable REG_BINARY 03\n"
+    "Scaling REG_DWORD 00000000\n"
+    "PixelAspect REG_DWORD 00000000\n"
+    "SmoothScaling REG_DWORD 00000000\n"
+    "CrtEffect REG_DWORD 00000000\n"
+    "ScreenshotBorder REG_DWORD 01000000\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -86,6 +91,11 @@ StoredSettings ChangedSettings() {
       "e/roms";
   s.VramTiming = 0;
   s.Region = 1;
+  s.Scaling = 2;
+  s.PixelAspect = 1;
+  s.SmoothScaling = 1;
+  s.CrtEffect = 2;
+  s.ScreenshotBorder = 0;
   return s;
 }
 
@@ -127,7 +137,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 22u);
+  EXPECT_EQ(lines, 27u);
 }
 
 struct ReadCase {
@@ -220,6 +230,11 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.VramTiming = 1;
   expected.Region = 0;
   expected.ModuleSoundEnable = 3;
+  expected.Scaling = 0;
+  expected.PixelAspect = 0;
+  expected.SmoothScaling = 0;
+  expected.CrtEffect = 0;
+  expected.ScreenshotBorder = 1;
   EXPECT_EQ(LoadText(cut), expected);
 }
 
@@ -283,6 +298,32 @@ TEST(SettingsFile, OutOfRangeValuesAreClampedOrReplaced) {
       {"DisplayMode 3 stays", [](auto& s) { s.DisplayMode = 3; },
        [](auto& s) { s.DisplayMode = 3; }},
       {"NMIControlType 3", [](auto& s) { s.NMIControlType = 3; }, none},
+      {"Scaling and CrtEffect 3",
+       [](auto& s) {
+         s.Scaling = 3;
+         s.CrtEffect = 0xFFFFFFFFu;
+       },
+       none},
+      {"Scaling and CrtEffect 2 stay",
+       [](auto& s) {
+         s.Scaling = 2;
+         s.CrtEffect = 2;
+       },
+       [](auto& s) {
+         s.Scaling = 2;
+         s.CrtEffect = 2;
+       }},
+      {"display flags nonzero",
+       [](auto& s) {
+         s.PixelAspect = 5;
+         s.SmoothScaling = 0x100;
+         s.ScreenshotBorder = 0;
+       },
+       [](auto& s) {
+         s.PixelAspect = 1;
+         s.SmoothScaling = 1;
+         s.ScreenshotBorder = 0;
+       }},
       {"flags nonzero",
        [](auto& s) {
          s.MultiThreaded = 7;

@@ -60,7 +60,7 @@ void OnFrame(void* context) {
   // What a presentation does on the timer's thread: render the video state the program is
   // writing.
   counter->machine->GetVideoProcessor().Render(counter->frame.data(), 32, kFrameWidth * 4,
-                                             &counter->layout);
+                                               &counter->layout);
   counter->lastCycles = counter->machine->GetCpu().GetCycleCounter();
   counter->frames.fetch_add(1, std::memory_order_relaxed);
 }
