@@ -122,6 +122,14 @@ constexpr std::pair<int, const char*> kStrings[] = {
     {148, "PixelAspect"},
     {149, "SmoothScaling"},
     {150, "CrtEffect"},
+    {151, "Controller1Type"},
+    {152, "Controller2Type"},
+    {153, "SpinnerRate"},
+    {154, "PrimaryExtraKeyMap"},
+    {155, "SecondaryExtraKeyMap"},
+    {156,
+     "The EEPROM kept for this cartridge in %s cannot be used, and stays as it is; the "
+     "cartridge starts with an erased EEPROM, which is not kept."},
 };
 
 }  // namespace

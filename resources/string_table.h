@@ -100,6 +100,12 @@ inline constexpr int kValueScaling = 147;
 inline constexpr int kValuePixelAspect = 148;
 inline constexpr int kValueSmoothScaling = 149;
 inline constexpr int kValueCrtEffect = 150;
+inline constexpr int kValueController1Type = 151;
+inline constexpr int kValueController2Type = 152;
+inline constexpr int kValueSpinnerRate = 153;
+inline constexpr int kValuePrimaryExtraKeyMap = 154;
+inline constexpr int kValueSecondaryExtraKeyMap = 155;
+inline constexpr int kMsgEepromRefused = 156;  // "The EEPROM kept for this cartridge in %s ..."
 
 // The text with the given number; empty when there is none.
 std::string Get(int id);

@@ -159,6 +159,9 @@ class StateReader {
   bool Ok() const { return problem.empty(); }
   bool Applying() const { return applying && Ok(); }
   bool AtEnd() const { return at == size; }
+  // Whether the open section has been read to its last byte (a section that grew keeps
+  // reading its earlier, shorter layout).
+  bool AtSectionEnd() const { return at == limit; }
   // What is wrong, as a clause; empty while Ok.
   const std::string& Problem() const { return problem; }
   bool Fail(const std::string& why) {

@@ -10,7 +10,8 @@
 //
 // Each board is one class in its own file pair, with the statics the table of boards takes
 // it by (see cartridge_boards.h): kName, kMinLength and kMaxLength (the image lengths its
-// rule looks at), Refusal (why an image is not for it) and Make.
+// rule looks at), Refusal (why an image is not for it) and Make, and kByNameOnly for a kind
+// the rules never choose.
 //
 // Threads: as the ConsoleMachine that holds the board; the handlers run on the thread inside
 // Run.
@@ -21,6 +22,7 @@
 #include <string>
 #include <utility>
 
+class SerialEeprom;
 class StateReader;
 class StateWriter;
 
@@ -69,6 +71,18 @@ class CartridgeBoard {
   // Banks, for reports and dumps; 0 for a board without banks.
   virtual uint32_t GetBanks() const { return 0; }
   virtual uint32_t GetSelectedBank() const { return 0; }
+
+  // The EEPROM a board carries for saved games, which the host keeps per cartridge; null
+  // for a board without one.
+  virtual SerialEeprom* GetEeprom() { return nullptr; }
+  virtual const SerialEeprom* GetEeprom() const { return nullptr; }
+  // Puts in the bytes the host kept for the EEPROM (as they are, a MAME nvram file's
+  // layout). False, with `problem` saying why as a clause and nothing changed, when they
+  // cannot be this board's: no EEPROM, or another size than its part holds.
+  virtual bool TakeEepromBytes(const uint8_t*, uint32_t, std::string* problem) {
+    if (problem != nullptr) *problem = "the cartridge's board has no EEPROM";
+    return false;
+  }
 
   // The board's part of the machine state. It sits inside the memory map's section "MEM ",
   // between the module's switches and the RAMs. Every board writes a 32-bit word there

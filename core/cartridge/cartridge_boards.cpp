@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/bus/image_data.h"
+#include "core/cartridge/activision_board.h"
 #include "core/cartridge/megacart_board.h"
 #include "core/cartridge/standard_board.h"
 
@@ -12,7 +13,12 @@ namespace {
 
 template <class Board>
 constexpr CartridgeBoardKind Kind() {
-  return {Board::kName, Board::kMinLength, Board::kMaxLength, &Board::Refusal, &Board::Make};
+  constexpr bool byNameOnly = [] {
+    if constexpr (requires { Board::kByNameOnly; }) return Board::kByNameOnly;
+    return false;
+  }();
+  return {Board::kName,    Board::kMinLength, Board::kMaxLength,
+          &Board::Refusal, &Board::Make,      byNameOnly};
 }
 
 // One line a board. Rules are tried in this order: put a board whose rule is narrower
@@ -20,6 +26,10 @@ constexpr CartridgeBoardKind Kind() {
 constexpr std::array kKinds = {
     Kind<StandardBoard>(),
     Kind<MegaCartBoard>(),
+    Kind<ActivisionKind<EepromChoice::ByHost>>(),
+    Kind<ActivisionKind<EepromChoice::C24C02>>(),
+    Kind<ActivisionKind<EepromChoice::C24C256>>(),
+    Kind<ActivisionKind<EepromChoice::None>>(),
 };
 
 constexpr uint32_t LongestImage() {
@@ -53,7 +63,7 @@ CartridgeBoardChoice MakeCartridgeBoard(const uint8_t* data, uint32_t length) {
   std::string first;
   bool covered = false;
   for (const CartridgeBoardKind& kind : kKinds) {
-    if (!Covers(kind, length)) continue;
+    if (kind.byNameOnly || !Covers(kind, length)) continue;
     std::string problem = kind.refusal(data, length);
     if (problem.empty()) return Build(kind, data, length);
     if (!covered) first = std::move(problem);

@@ -21,6 +21,8 @@ struct CartridgeBoardKind {
   std::string (*refusal)(const uint8_t* data, uint32_t length);
   // The board for an image the rule takes; null without the memory for it.
   std::unique_ptr<CartridgeBoard> (*make)(const uint8_t* data, uint32_t length);
+  // Taken only by name (another EEPROM of a board the rules choose by its default).
+  bool byNameOnly = false;
 };
 
 // The longest image any board takes (the table checks it).
@@ -35,9 +37,9 @@ struct CartridgeBoardChoice {
 // The kinds in the order their rules are tried.
 std::span<const CartridgeBoardKind> CartridgeBoardKinds();
 
-// The board of the first kind, in the table's order, whose rule takes the image. When none
-// does, the clause of the first kind whose lengths the image has; for an image no kind's
-// lengths cover, why (empty, too long).
+// The board of the first kind, in the table's order, whose rule takes the image (kinds
+// taken by name only left out). When none does, the clause of the first kind whose lengths
+// the image has; for an image no kind's lengths cover, why (empty, too long).
 CartridgeBoardChoice MakeCartridgeBoard(const uint8_t* data, uint32_t length);
 // The board named `name` (as GetName gives it), or why it cannot take the image.
 CartridgeBoardChoice MakeCartridgeBoard(const uint8_t* data, uint32_t length,

@@ -5,13 +5,16 @@
 #include <new>
 
 #include "core/bus/state_stream.h"
+#include "core/cartridge/activision_board.h"
 
 std::string MegaCartBoard::Refusal(const uint8_t* data, uint32_t length) {
   const std::string size = std::to_string(length) + " bytes long";
   const std::string standard = std::to_string(kMinLength - 1);
   if (HasHeader(data)) {
     return "it is " + size + " with a cartridge header at its start: an image over " + standard +
-           " bytes must be bank-switched, with its header at the start of its last bank instead";
+           " bytes with its header there is an Activision board's, of at most " +
+           std::to_string(ActivisionBoard::kMaxLength) +
+           " bytes; a MegaCart has its header at the start of its last bank instead";
   }
   if (length % kBankSize != 0) {
     return "it has no cartridge header: it is " + size + ", over " + standard +

@@ -6,15 +6,12 @@
 // every slice; the CPU reads its byte in the mode the last port write selected. A type
 // drives all eight bits of its byte: the hand controller, for one, pulls bits 4 and 5 high
 // and leaves bit 7 undriven (reading 0). Its part of the machine state goes inside the
-// ports' section, after the mode; a type with nothing to keep writes nothing, so that the
-// section is the mode alone.
+// ports' section, after its type's number; a type with nothing to keep writes nothing.
 //
-// A type with a spinner fits as it stands: SetInput brings the pulses since the last input
-// (spinX, spinY), the type keeps those not yet delivered and its place in the pulse sequence
-// as its part of the state, and its joystick-mode byte reports the direction of the last
-// pulse in bits 4 and 5. The maskable interrupt each pulse raises is the one addition: a
-// further virtual with a default of none, which the ports gather for the machine, so that
-// the types without a spinner stay as they are.
+// A type with a spinner holds a Spinner: SetInput hands it the pulses since the last input
+// (spin), Read takes the spinner's lines into bits 4, 5 and 7, SaveState and LoadState keep
+// its part, and GetSpinner gives it to the ports, which let the machine spread and deliver
+// its pulses (each pulls the maskable interrupt).
 //
 // Threads: as ControllerPorts, which calls every operation here.
 #pragma once
@@ -23,6 +20,7 @@
 
 #include "core/controllers/controller_input.h"
 
+class Spinner;
 class StateReader;
 class StateWriter;
 
@@ -44,4 +42,7 @@ class Controller {
   // Applying().
   virtual void SaveState(StateWriter&) const {}
   virtual void LoadState(StateReader&) {}
+
+  // The spinner, for the types that have one.
+  virtual Spinner* GetSpinner() { return nullptr; }
 };

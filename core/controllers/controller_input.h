@@ -33,10 +33,9 @@ struct ControllerInput {
   static constexpr uint32_t Keypad(int digit) { return kKeypad0 << digit; }
 
   uint32_t pressed = 0;
-  // Spinner pulses since the last input, signed by the turn's direction (for the types with
-  // a spinner).
-  int32_t spinX = 0;
-  int32_t spinY = 0;
+  // Pulses of the port's spinner since the last input, positive for a turn forward (right,
+  // or up for the trackball's Y on port 2), for the types with a spinner.
+  int32_t spin = 0;
 
   friend bool operator==(const ControllerInput&, const ControllerInput&) = default;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/controllers/controller_ports.h"
 
+#include "core/controllers/spinner.h"
+
 namespace {
 
 bool ValidPort(int port) {
@@ -39,12 +41,13 @@ void ControllerPorts::Reset() {
 }
 
 bool ControllerPorts::Plug(int port, ControllerType type) {
-  return ValidPort(port) && Plug(port, CreateController(type));
+  return ValidPort(port) && Plug(port, CreateController(type), type);
 }
 
-bool ControllerPorts::Plug(int port, std::unique_ptr<Controller> controller) {
+bool ControllerPorts::Plug(int port, std::unique_ptr<Controller> controller, ControllerType as) {
   if (!ValidPort(port) || controller == nullptr) return false;
   slots[port] = std::move(controller);
+  types[port] = as;
   inputs[port] = {};
   return true;
 }
@@ -53,4 +56,31 @@ void ControllerPorts::SetInput(int port, const ControllerInput& input) {
   if (!ValidPort(port)) return;
   inputs[port] = input;
   slots[port]->SetInput(input);
+}
+
+void ControllerPorts::SchedulePulses(uint32_t now, uint32_t span) {
+  for (const auto& slot : slots) {
+    if (Spinner* spinner = slot->GetSpinner()) spinner->Schedule(now, span);
+  }
+}
+
+bool ControllerPorts::NextPulseEvent(uint32_t now, uint32_t& at) const {
+  bool any = false;
+  for (const auto& slot : slots) {
+    const Spinner* spinner = slot->GetSpinner();
+    uint32_t next = 0;
+    if (spinner == nullptr || !spinner->NextEvent(next)) continue;
+    // The earlier of the two, as distances from now on the wrapping counter.
+    if (!any || static_cast<int32_t>(next - now) < static_cast<int32_t>(at - now)) at = next;
+    any = true;
+  }
+  return any;
+}
+
+bool ControllerPorts::RunPulseEvents(uint32_t now) {
+  bool pulled = false;
+  for (const auto& slot : slots) {
+    if (Spinner* spinner = slot->GetSpinner()) pulled = spinner->RunEvents(now) || pulled;
+  }
+  return pulled;
 }

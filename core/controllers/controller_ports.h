@@ -6,7 +6,10 @@
 // ports, whatever the value. The mode is the ports' own state; each slot holds a Controller
 // (a hand controller in both from the start) that drives its port's byte in that mode. Host
 // input hands each port's controller a ControllerInput between emulation slices through
-// SetInput; the CPU only reads the bytes and selects the mode.
+// SetInput; the CPU only reads the bytes and selects the mode. The spinners' pulses are
+// events of the machine's run: it spreads what host input handed over when a run starts
+// (SchedulePulses), runs to the next event (NextPulseEvent) and applies it there
+// (RunPulseEvents), pulling the maskable interrupt for each pulse.
 //
 // Threads: one owner at a time, as the machine's chips: the thread that may call
 // ConsoleMachine::Run, or host input polling under the same lock.
@@ -40,15 +43,27 @@ class ControllerPorts : public PortDevice {
   void Reset() override;
 
   // Plugs a new controller of `type` into `port` (0 or 1) in place of the one there, with
-  // nothing pressed. False, and nothing changes, for a port or type out of range.
+  // nothing pressed. False, and nothing changes, for a port or type out of range. (The
+  // Roller Controller goes into both ports: see ChooseControllerType.)
   bool Plug(int port, ControllerType type);
-  // The same with a controller made elsewhere; null is refused.
-  bool Plug(int port, std::unique_ptr<Controller> controller);
+  // The same with a controller made elsewhere, its state kept as that of a type `as`; null
+  // is refused.
+  bool Plug(int port, std::unique_ptr<Controller> controller,
+            ControllerType as = ControllerType::Hand);
+  ControllerType GetType(int port) const { return types[port & 1]; }
 
   // Hands `port`'s controller what the host has pressed; ignored for a port out of range.
   void SetInput(int port, const ControllerInput& input);
   // The last input handed to `port` (0 or 1), nothing pressed after a reset or a plug.
   const ControllerInput& GetInput(int port) const { return inputs[port & 1]; }
+
+  // The spinners' pulses (see Spinner): spreads those handed over since the last call over
+  // `span` cycles from `now`; the cycle of the earliest event of either port, false when
+  // there is none; applies every event due at `now`, true when a pulse came, which pulls the
+  // maskable interrupt.
+  void SchedulePulses(uint32_t now, uint32_t span);
+  bool NextPulseEvent(uint32_t now, uint32_t& at) const;
+  bool RunPulseEvents(uint32_t now);
 
   ControllerMode GetMode() const { return mode; }
   uint8_t GetAttachedPort() const { return attachedPort; }
@@ -61,5 +76,6 @@ class ControllerPorts : public PortDevice {
   uint8_t attachedPort = 0;
   ControllerMode mode = ControllerMode::Keypad;
   std::array<std::unique_ptr<Controller>, kPortCount> slots;
+  std::array<ControllerType, kPortCount> types{ControllerType::Hand, ControllerType::Hand};
   std::array<ControllerInput, kPortCount> inputs{};
 };

@@ -3,13 +3,19 @@
 
 #include <array>
 
+#include "core/controllers/driving_controller.h"
 #include "core/controllers/hand_controller.h"
+#include "core/controllers/no_controller.h"
+#include "core/controllers/roller_controller.h"
+#include "core/controllers/super_action_controller.h"
 
 namespace {
 
 struct TypeEntry {
   ControllerType type;
   std::string_view name;
+  std::string_view title;
+  bool spinner;
   std::unique_ptr<Controller> (*create)();
 };
 
@@ -20,7 +26,14 @@ std::unique_ptr<Controller> Create() {
 
 // One line a type, in the order of ControllerType.
 constexpr std::array kTypeEntries = {
-    TypeEntry{ControllerType::Hand, "hand", &Create<HandController>},
+    TypeEntry{ControllerType::Hand, "hand", "Hand controller", false, &Create<HandController>},
+    TypeEntry{ControllerType::SuperAction, "super-action", "Super Action Controller", true,
+              &Create<SuperActionController>},
+    TypeEntry{ControllerType::Roller, "roller", "Roller Controller", true,
+              &Create<RollerController>},
+    TypeEntry{ControllerType::Driving, "driving", "Driving controller", true,
+              &Create<DrivingController>},
+    TypeEntry{ControllerType::None, "none", "None", false, &Create<NoController>},
 };
 
 constexpr std::array<ControllerType, kTypeEntries.size()> kTypes = [] {
@@ -52,6 +65,11 @@ std::string_view ControllerTypeName(ControllerType type) {
   return entry != nullptr ? entry->name : std::string_view{};
 }
 
+std::string_view ControllerTypeTitle(ControllerType type) {
+  const TypeEntry* entry = EntryOf(type);
+  return entry != nullptr ? entry->title : std::string_view{};
+}
+
 std::optional<ControllerType> FindControllerType(std::string_view name) {
   for (const TypeEntry& entry : kTypeEntries) {
     if (entry.name == name) return entry.type;
@@ -62,4 +80,20 @@ std::optional<ControllerType> FindControllerType(std::string_view name) {
 std::unique_ptr<Controller> CreateController(ControllerType type) {
   const TypeEntry* entry = EntryOf(type);
   return entry != nullptr ? entry->create() : nullptr;
+}
+
+bool HasSpinner(ControllerType type) {
+  const TypeEntry* entry = EntryOf(type);
+  return entry != nullptr && entry->spinner;
+}
+
+void ChooseControllerType(std::array<ControllerType, 2>& types, int port, ControllerType type) {
+  if ((port != 0 && port != 1) || EntryOf(type) == nullptr) return;
+  const int other = 1 - port;
+  if (type == ControllerType::Roller) {
+    types[other] = ControllerType::Roller;
+  } else if (types[port] == ControllerType::Roller && types[other] == ControllerType::Roller) {
+    types[other] = ControllerType::Hand;
+  }
+  types[port] = type;
 }

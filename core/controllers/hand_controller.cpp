@@ -22,6 +22,10 @@ constexpr std::array<KeyCode, 12> kKeyCodes = {{{ControllerInput::Keypad(0), 10}
                                                 {ControllerInput::Keypad(9), 11},
                                                 {ControllerInput::kStar, 9},
                                                 {ControllerInput::kHash, 6}}};
+// The Super Action Controller's blue button drives 4 and its purple one 8 (CVBasic's
+// keypad table turns them into keys 12 and 13; MAME's driver gives them the same codes).
+constexpr std::array<KeyCode, 2> kActionCodes = {
+    {{ControllerInput::kBlue, 4}, {ControllerInput::kPurple, 8}}};
 constexpr uint8_t kNoKey = 0x0F;
 
 struct DirectionLine {
@@ -38,7 +42,7 @@ constexpr uint8_t kFireBit = 0x40;
 
 }  // namespace
 
-uint8_t HandController::Read(ControllerMode mode) {
+uint8_t HandController::Lines(uint32_t pressed, ControllerMode mode, bool actionButtons) {
   uint8_t lines = kPulledHigh;
   if (mode == ControllerMode::Joystick) {
     for (const DirectionLine& line : kDirectionLines) {
@@ -49,9 +53,11 @@ uint8_t HandController::Read(ControllerMode mode) {
   }
   uint8_t code = kNoKey;
   for (const KeyCode& key : kKeyCodes) {
-    if ((pressed & key.key) != 0) {
-      code = key.code;
-      break;
+    if ((pressed & key.key) != 0) code &= key.code;
+  }
+  if (actionButtons) {
+    for (const KeyCode& key : kActionCodes) {
+      if ((pressed & key.key) != 0) code &= key.code;
     }
   }
   if ((pressed & ControllerInput::kFireRight) == 0) lines |= kFireBit;

@@ -13,8 +13,9 @@
 //   ports (even and odd ports of 0xA0-0xBF). A stop comes after the instruction.
 // - An invalid instruction: the session's trap callback, which every invalid sequence
 //   reaches anyway; a stop comes after the sequence.
-// In the MegaCart's (and any banked board's) switched window, 0xC000-0xFFFF, an instruction
-// breakpoint may name the bank it holds for (GetSelectedBank); elsewhere the bank is ignored.
+// In a banked board's switched window, 0xC000-0xFFFF (the MegaCart's, the Activision
+// board's), an instruction breakpoint may name the bank it holds for (GetSelectedBank);
+// elsewhere the bank is ignored.
 //
 // A stop leaves the machine between instructions, whole: a state can be saved, the picture
 // holds the lines the beam has drawn. The next run (Resume, which the session's Run calls)

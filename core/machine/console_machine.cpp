@@ -129,16 +129,18 @@ uint32_t ConsoleMachine::LoadBiosData(const uint8_t* data, uint32_t length) {
   return InPlace(biosLength);
 }
 
-uint32_t ConsoleMachine::LoadCartridge(const ImageData& image) {
+uint32_t ConsoleMachine::LoadCartridge(const ImageData& image, std::string_view boardName) {
   if (!image.data) {
     loadProblem = image.problem;
     return 0;
   }
-  return LoadCartridgeData(image.data.get(), image.length);
+  return LoadCartridgeData(image.data.get(), image.length, boardName);
 }
 
-uint32_t ConsoleMachine::LoadCartridgeData(const uint8_t* data, uint32_t length) {
-  CartridgeBoardChoice choice = MakeCartridgeBoard(data, length);
+uint32_t ConsoleMachine::LoadCartridgeData(const uint8_t* data, uint32_t length,
+                                           std::string_view boardName) {
+  CartridgeBoardChoice choice = boardName.empty() ? MakeCartridgeBoard(data, length)
+                                                  : MakeCartridgeBoard(data, length, boardName);
   loadProblem = std::move(choice.problem);
   if (!choice.board) return 0;
   // The old board goes only once the new one is mapped.
@@ -184,6 +186,7 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
     return cpu.GetCycleCounter();
   }
 
+  controllers.SchedulePulses(cpu.GetCycleCounter(), PulseSpan());
   // The boundary is reached once an instruction has ended past its cycle; a run that has
   // used up its cycles leaves a boundary it reached to the next run.
   uint32_t left = n;
@@ -203,8 +206,12 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
       continue;
     }
     // To the boundary (whose cycles count against the run, not the last instruction's
-    // overshoot), or to the run's end.
-    const uint32_t step = std::min<uint32_t>(left, static_cast<uint32_t>(toBoundary));
+    // overshoot), to a spinner's next event, or to the run's end.
+    uint32_t toEvent = static_cast<uint32_t>(toBoundary);
+    if (int32_t toPulse = 0; PulseEventIn(now, toPulse)) {
+      toEvent = std::min<uint32_t>(toEvent, static_cast<uint32_t>(std::max(toPulse, 0)));
+    }
+    const uint32_t step = std::min<uint32_t>(left, toEvent);
     cpu.Execute(step);
     // A counter that went back (a reset from the trap callback) ends the run, and so does
     // a debugger's stop, before the boundary it may have reached.
@@ -215,6 +222,29 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
   }
   soundMix.EndFrame(cpu.GetCycleCounter());
   return cpu.GetCycleCounter();
+}
+
+// Runs the spinners' events due at `now` (a pulse pulls the maskable interrupt), and gives
+// the cycles to the next one; false when none is waiting.
+bool ConsoleMachine::PulseEventIn(uint32_t now, int32_t& cycles) {
+  if (controllers.RunPulseEvents(now)) cpu.interruptRequest = 1;
+  uint32_t at = 0;
+  if (!controllers.NextPulseEvent(now, at)) return false;
+  cycles = static_cast<int32_t>(at - now);
+  return true;
+}
+
+// What the pulses handed over for a run are spread over: the rest of the NMI period, or
+// with less than half of one left, to the end of the next, so that a frame's pulses come
+// within the frame a program counts them in, never bunched at its end.
+uint32_t ConsoleMachine::PulseSpan() const {
+  const NmiControlType now = mode.load(std::memory_order_relaxed);
+  uint32_t period = std::max<uint32_t>(GetCpuClock() / nmiFrequency, 1);
+  if (PeriodIsFrame()) period = video.GetTiming().FrameCycles();
+  if (now == NmiControlType::Dynamic) period = cyclesPerPeriod;
+  if (now == NmiControlType::Timer) return period;
+  const uint32_t left = GetCyclesLeft();
+  return left >= period / 2 ? left : left + period;
 }
 
 uint32_t ConsoleMachine::NextPeriodLength() {
@@ -253,6 +283,7 @@ void ConsoleMachine::RunTimed(uint32_t n) {
       PeriodBoundary(cpu.GetCycleCounter());
     }
   };
+  controllers.SchedulePulses(start, PulseSpan());
   if (limit < start) {
     takeDueBoundary();
     cpu.Execute(n);
@@ -262,8 +293,11 @@ void ConsoleMachine::RunTimed(uint32_t n) {
     takeDueBoundary();
     const uint32_t now = cpu.GetCycleCounter();
     if (!(start <= now && now <= limit)) return;
-    const uint32_t remaining = limit - now;
-    cpu.Execute(remaining > kTimerPieceCycles ? kTimerPieceCycles : remaining);
+    uint32_t piece = std::min(limit - now, kTimerPieceCycles);
+    if (int32_t toPulse = 0; PulseEventIn(now, toPulse) && toPulse > 0) {
+      piece = std::min(piece, static_cast<uint32_t>(toPulse));
+    }
+    cpu.Execute(piece);
     const uint32_t after = cpu.GetCycleCounter();
     if (!(start <= after && after <= limit) || cpu.StopRequested()) return;
   }

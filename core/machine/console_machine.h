@@ -11,7 +11,10 @@
 // mode as measured, in Timer mode as the host's timer ticks, and the chip's frame follows
 // the boundaries. Each boundary falls at its own cycle: the last instruction of a period
 // overshoots it, and the next period is counted from the boundary, not from where that
-// instruction ended.
+// instruction ended. The spinners' pulses are events of the run as well: those host input
+// handed over are spread when a run starts (over the rest of the period, see PulseSpan),
+// and each pulls the CPU's maskable interrupt once an instruction has ended at or past its
+// cycle, whatever the slices.
 //
 // Ports: video processor in/out 0xA0-0xBF; controllers in 0xE0-0xFF, out 0x80-0x9F and
 // 0xC0-0xDF; sound generator out 0xE0-0xFF (its READY holds the CPU on every write); the
@@ -41,6 +44,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bus/image_data.h"
@@ -92,12 +96,13 @@ class ConsoleMachine {
   // then shows from Initialize on).
   // `image` is what the host read (ImageData): the bytes, or why there are none.
   uint32_t LoadBios(const ImageData& image);
-  // The same, on the board the image's rules pick (see cartridge_boards.h); on failure the
-  // machine is unchanged. A MegaCart starts on bank 0.
-  uint32_t LoadCartridge(const ImageData& image);
+  // The same, on the board the image's rules pick (see cartridge_boards.h), or on the one
+  // named `board` when that is not empty; on failure the machine is unchanged. A board with
+  // banks starts on bank 0.
+  uint32_t LoadCartridge(const ImageData& image, std::string_view board = {});
   // The same two from bytes in memory (copied; the caller keeps its buffer).
   uint32_t LoadBiosData(const uint8_t* data, uint32_t length);
-  uint32_t LoadCartridgeData(const uint8_t* data, uint32_t length);
+  uint32_t LoadCartridgeData(const uint8_t* data, uint32_t length, std::string_view board = {});
   // Why the last LoadBios or LoadCartridge refused its file, as a clause ("the file is
   // empty"); empty after a success.
   const std::string& GetLoadProblem() const { return loadProblem; }
@@ -167,6 +172,7 @@ class ConsoleMachine {
   uint32_t GetCartridgeLength() const { return board ? board->GetImageLength() : 0; }
   // The board, or null without a cartridge.
   const CartridgeBoard* GetCartridgeBoard() const { return board.get(); }
+  CartridgeBoard* GetCartridgeBoard() { return board.get(); }
   // As reports name it: "standard", "megacart"; "none" without a cartridge.
   const char* GetCartridgeBoardName() const { return board ? board->GetName() : "none"; }
   // 0 for a board without banks.
@@ -176,6 +182,8 @@ class ConsoleMachine {
   static void OnTimerTick(void* context);
   void PeriodBoundary(uint32_t at);
   void RunTimed(uint32_t cycles);
+  bool PulseEventIn(uint32_t now, int32_t& cycles);
+  uint32_t PulseSpan() const;
   uint32_t NextPeriodLength();
   // Whether the NMI period is the video chip's own frame (Fixed mode at the region's
   // frequency); tells the chip.

@@ -22,6 +22,8 @@ constexpr size_t kDigestAt = 28;
 constexpr size_t kLengthAt = 60;
 constexpr size_t kChecksumAt = 64;
 constexpr size_t kSavedAtAt = 68;
+// The first format whose sound section holds the sound's place in emulated time.
+constexpr uint32_t kEmulatedSoundFormat = 3;
 
 constexpr StateSection kSessionSection{"SESN", "the session's state"};
 constexpr size_t kSessionSectionSize = 8 + 4 + 8;
@@ -70,7 +72,7 @@ std::string Size(size_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-// The session's section at the start of a format 2 payload, checked against what a session
+// The session's section at the start of a payload of format 2 on, checked against what a session
 // of `machine` can reach; `consumed` is its size.
 bool ReadSessionPart(const ConsoleMachine& machine, const uint8_t* payload, size_t length,
                      SessionStatePart& part, size_t& consumed, std::string& problem) {
@@ -255,7 +257,7 @@ bool LoadStateImage(ConsoleMachine& machine, const CartridgeDigest& loaded, cons
     return refuse("its contents do not fit this machine: " + why);
   }
   if (!machine.LoadState(payload + sessionSize, length - sessionSize, &why,
-                         header.version < kStateFormatVersion)) {
+                         header.version < kEmulatedSoundFormat)) {
     return refuse("its contents do not fit this machine: " + why);
   }
   if (session != nullptr) *session = part;

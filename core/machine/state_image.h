@@ -18,6 +18,8 @@
 // and 2 hold the sound chips' registers without their counters (the sound then ran apart
 // from the emulated time): they load with the sound starting afresh. From format 3 the
 // machine's sound section holds the sound's place, and the session's part owes none.
+// Formats 1 to 3 have the controllers' mode alone in their section (hand controllers);
+// format 4 adds each port's controller type and its part (a spinner's pulses).
 //
 // Loading checks, in this order, that there is something, that it is a state, its format
 // version, its length, its checksum, its cartridge, the session's part and the payload's
@@ -35,7 +37,7 @@
 
 class ConsoleMachine;
 
-inline constexpr uint32_t kStateFormatVersion = 3;
+inline constexpr uint32_t kStateFormatVersion = 4;
 inline constexpr size_t kStateHeaderSize = 76;
 inline constexpr size_t kStateHeaderSizeV1 = 68;
 // No image is larger: the fixed size a front end may reserve for one (libretro's

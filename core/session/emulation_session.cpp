@@ -75,20 +75,21 @@ BootRomResult EmulationSession::LoadBootRom(const BootRomSearch& search) {
   return result;
 }
 
-bool EmulationSession::LoadCartridgeFile(const std::string& name) {
+bool EmulationSession::LoadCartridgeFile(const std::string& name, std::string_view board) {
   ImageData image;
   if (images != nullptr) {
     image = images->Read(name, ConsoleMachine::kMaxCartridgeLength);
   } else {
     image.problem = "no images can be read here";
   }
-  if (machine.LoadCartridge(image) == 0) return false;
+  if (machine.LoadCartridge(image, board) == 0) return false;
   cartridgeDigest = DigestOfCartridge(machine);
   return true;
 }
 
-bool EmulationSession::LoadCartridgeData(const uint8_t* data, uint32_t length) {
-  if (machine.LoadCartridgeData(data, length) == 0) return false;
+bool EmulationSession::LoadCartridgeData(const uint8_t* data, uint32_t length,
+                                         std::string_view board) {
+  if (machine.LoadCartridgeData(data, length, board) == 0) return false;
   cartridgeDigest = DigestOfCartridge(machine);
   return true;
 }

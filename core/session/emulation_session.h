@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bus/image_source.h"
@@ -95,9 +96,10 @@ class EmulationSession {
 
   BootRomResult LoadBootRom(const BootRomSearch& search);
   // False, with GetLoadProblem saying why, when the image is refused; the cartridge that ran
-  // before then runs on.
-  bool LoadCartridgeFile(const std::string& name);
-  bool LoadCartridgeData(const uint8_t* data, uint32_t length);
+  // before then runs on. The board is the one the image's rules pick, or the one named
+  // `board` when that is not empty.
+  bool LoadCartridgeFile(const std::string& name, std::string_view board = {});
+  bool LoadCartridgeData(const uint8_t* data, uint32_t length, std::string_view board = {});
   // Why the last load refused its image, as a clause.
   const std::string& GetLoadProblem() const { return machine.GetLoadProblem(); }
   bool HasCartridge() const { return machine.GetCartridgeImage() != nullptr; }

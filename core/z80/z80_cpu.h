@@ -9,9 +9,9 @@
 // Ports: IN and OUT reach PortDevices through two 256-entry port maps into a 512-entry
 // device table; unmapped inputs read 0xFF, unmapped outputs ignore writes. The port number
 // is 8 bits (B is not part of it).
-// Interrupts: the NMI (raised by the video processor once per frame) and, for
-// completeness, the maskable interrupt in modes 0, 1 and 2 (no device of the console
-// raises it); taking either costs no cycles.
+// Interrupts: the NMI (raised by the video processor once per frame) and the maskable
+// interrupt in modes 0, 1 and 2 (requested by the machine for each spinner pulse, and kept
+// until taken); taking either costs no cycles.
 // Timing is whole instructions from the documented T-state tables; a port device sees the
 // cycle counter at the T-state of its access within the instruction (its I/O cycle's). A
 // repeating block instruction runs one step per pass and repeats by executing itself again

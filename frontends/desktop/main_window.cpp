@@ -19,6 +19,7 @@
 #include "frontends/desktop/dialogs/open_cartridge_dialog.h"
 #include "frontends/desktop/dialogs/properties_sheet.h"
 #include "frontends/desktop/display/display_widget.h"
+#include "frontends/desktop/mouse_capture.h"
 #include "host/input/key_map.h"
 #include "resources/string_table.h"
 
@@ -60,6 +61,10 @@ bool MainWindow::Create(const std::string& caption) {
   displayWidget->onExpose = [this] { OnPaint(); };
   displayWidget->onResize = [this](int width, int height) { OnSize(width, height); };
   setCentralWidget(displayWidget);
+  // The mouse turns controller 1's spinner (and the Roller Controller's Y on controller 2).
+  mouseCapture = new MouseCapture(
+      *displayWidget, [this] { return HasSpinner(input.controllerTypes[0]); },
+      [this](int dx, int dy) { input.AddMouseMotion(dx, dy); });
   BuildMenu();
   // The client area is the display widget; the menu bar lies inside the window.
   displayWidget->resize(kNormalWidth, kNormalHeight);
@@ -155,6 +160,7 @@ void MainWindow::OnPaint() {
 void MainWindow::OnActivateApp(bool active) {
   AppActive.store(active ? 1 : 0);
   if (!active) {
+    if (mouseCapture != nullptr) mouseCapture->Release();
     keyboard.ReleaseAll();
     // Their releases go to the other window.
     timeControls.SetFastForwardHeld(false);
@@ -191,6 +197,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool pressed = type != QEvent::KeyRelease;
     if (type != QEvent::KeyRelease || !key->isAutoRepeat()) {
       keyboard.OnKeyEvent(key->nativeScanCode(), pressed);
+      if (pressed && key->nativeScanCode() == MouseCapture::kReleaseKey &&
+          mouseCapture != nullptr) {
+        mouseCapture->Release();
+      }
       // Fast-forward and rewind are held in the main window only; let go anywhere.
       const bool here = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
       if (!pressed || here) OnTimeKey(key->nativeScanCode(), pressed);

@@ -41,6 +41,7 @@
 #include "core/session/emulation_session.h"
 #include "frontends/desktop/dialogs/message_boxes.h"
 #include "frontends/desktop/display/host_display.h"
+#include "frontends/desktop/eeprom_keeper.h"
 #include "frontends/desktop/emulation_thread.h"
 #include "frontends/desktop/time_controls.h"
 #include "host/audio/sdl_audio_output.h"
@@ -52,6 +53,7 @@
 
 class DebuggerWindow;
 class DisplayWidget;
+class MouseCapture;
 class QAction;
 class QMenu;
 class QShortcut;
@@ -200,6 +202,12 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   JoystickHost& Joysticks() { return joysticks; }
   HostDisplay& Display() { return display; }
   DisplayWidget* GetDisplayWidget() { return displayWidget; }
+  MouseCapture* GetMouseCapture() { return mouseCapture; }
+  // Where the cartridge's EEPROM is kept; empty without one.
+  const std::string& EepromPath() const { return eeprom.GetPath(); }
+  // The EEPROM's bytes, when they changed, to its file; not from a box's or dialog's event
+  // loop.
+  void StoreEeprom();
   QSize ClientSize() const;
   bool SoundAvailable();
   // EmulationThread's counters.
@@ -327,6 +335,9 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   MessageBoxes messages;
   HostDisplay display;
   DisplayWidget* displayWidget = nullptr;
+  MouseCapture* mouseCapture = nullptr;
+  EepromKeeper eeprom;
+  bool eepromProblemShown = false;
 
   std::recursive_mutex displayLock;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window's side of the emulation: start-up and shutdown, the frame and trap callbacks,
 // and what a pass of the emulation thread does with the window's state.
+#include <QApplication>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,7 @@ namespace {
 constexpr size_t kPausedTextCapacity = 64;
 constexpr size_t kTrapTextCapacity = 128;
 constexpr size_t kCartridgeTextCapacity = 128;
+constexpr int kEepromStoreMs = 1000;
 
 }  // namespace
 
@@ -73,6 +76,12 @@ bool MainWindow::StartEmulation() {
     return false;
   }
   if (!CartridgePath().empty()) LoadCartridgeFile(CartridgePath());
+  // A changed EEPROM reaches its file within a second or so.
+  auto* eepromTimer = new QTimer(this);
+  connect(eepromTimer, &QTimer::timeout, this, [this] {
+    if (modalDepth == 0 && QApplication::activeModalWidget() == nullptr) StoreEeprom();
+  });
+  eepromTimer->start(kEepromStoreMs);
 
   PausedText = StringTable::Load(StringTable::kPausedText, kPausedTextCapacity);
   LockedSliceCycles = kLockedSliceCycles;
@@ -103,6 +112,7 @@ void MainWindow::ApplyStoredWindowMode() {
 
 bool MainWindow::StopEmulation() {
   emulation.Stop();
+  StoreEeprom();
   // The timer of Timer mode stops with it.
   SessionOptions stopped = MachineOptions();
   stopped.speedControl = NmiControlType::Fixed;
@@ -125,10 +135,11 @@ void MainWindow::RepaintStill() {
 }
 
 EmulationThread::Client::Slice MainWindow::PrepareSlice() {
-  input.PollInput(machine.GetControllers());
   // Fast-forward runs unpaced.
   const bool paced = LockCPUSpeed != 0 && !timeControls.FastForwarding();
-  return {paced, paced ? LockedSliceCycles : FreeSliceCycles};
+  const Slice slice{paced, paced ? LockedSliceCycles : FreeSliceCycles};
+  input.PollInput(machine.GetControllers(), slice.cycles, machine.GetLongestPeriod());
+  return slice;
 }
 
 void MainWindow::AfterSlice() {
@@ -202,10 +213,20 @@ bool MainWindow::LoadCartridgeFile(const std::string& path) {
       if (entry.empty()) return false;
     }
   }
+  // The EEPROM of the cartridge going out, as it stands.
+  StoreEeprom();
   const ImageData image = ReadCartridgeImage(path, entry, ConsoleMachine::kMaxCartridgeLength);
   if (image.data && session.LoadCartridgeData(image.data.get(), image.length)) {
     // The ring's states are the old cartridge's (the slots follow the session's digest).
     timeControls.Clear();
+    std::string refused;
+    if (!eeprom.Attach(machine.GetCartridgeBoard(), session.GetCartridgeDigest(), &refused)) {
+      // Appended piece by piece: GCC 12 warns falsely on " " + string at -O3.
+      std::string text = StringTable::Format(StringTable::kMsgEepromRefused, eeprom.GetFile());
+      text += ' ';
+      text += ProblemSentence(refused);
+      messages.ShowWarning(text);
+    }
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (!error) LastCartridgeDirectory = absolute.lexically_normal().parent_path().string();
@@ -223,4 +244,18 @@ bool MainWindow::LoadCartridgeFile(const std::string& path) {
   }
   messages.ShowError(text);
   return false;
+}
+
+void MainWindow::StoreEeprom() {
+  // Only a cartridge with an EEPROM to keep takes the emulation's lock for it.
+  if (eeprom.GetPath().empty()) return;
+  LockEmulation();
+  eeprom.Collect(machine.GetCartridgeBoard());
+  UnlockEmulation();
+  std::string problem;
+  if (eeprom.Flush(&problem) || eepromProblemShown) return;
+  // Said once; the bytes wait for the next try.
+  eepromProblemShown = true;
+  std::fprintf(stderr, "zantorwin: cannot write the cartridge's EEPROM to %s: %s\n",
+               eeprom.GetPath().c_str(), problem.c_str());
 }

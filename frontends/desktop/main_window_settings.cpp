@@ -36,6 +36,9 @@ StoredSettings FieldsOf(MainWindow& window) {
   stored.SmoothScaling = window.SmoothScaling;
   stored.CrtEffect = window.CrtEffect;
   stored.ScreenshotBorder = window.ScreenshotBorder;
+  stored.Controller1Type = ControllerTypeName(window.Input().controllerTypes[0]);
+  stored.Controller2Type = ControllerTypeName(window.Input().controllerTypes[1]);
+  stored.SpinnerRate = window.Input().spinnerRate;
   return stored;
 }
 
@@ -73,6 +76,11 @@ int MainWindow::LoadSettings() {
   CrtEffect = stored.CrtEffect;
   ScreenshotBorder = stored.ScreenshotBorder;
   ApplyDisplayOptions();
+  // Brought into range above: every name is a type's.
+  input.controllerTypes = {
+      FindControllerType(stored.Controller1Type).value_or(ControllerType::Hand),
+      FindControllerType(stored.Controller2Type).value_or(ControllerType::Hand)};
+  input.spinnerRate = stored.SpinnerRate;
   timeControls.SetEnabled(Rewind != 0);
   timeControls.SetFrameRate(NMIFrequency);
   return 1;

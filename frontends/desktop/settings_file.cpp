@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/controllers/controller_types.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -76,7 +77,22 @@ constexpr StoredValue KeyMapValue(int nameId) {
           [](StoredSettings& s, const Bytes& bytes) {
             KeyMapBytes stored{};
             std::copy_n(bytes.begin(), stored.size(), stored.begin());
-            s.*Member = DecodeKeyMap(stored);
+            DecodeKeyMap(stored, s.*Member);
+          }};
+}
+
+// The same map's extra entries.
+template <auto Member>
+constexpr StoredValue ExtraKeysValue(int nameId) {
+  return {nameId, "REG_BINARY", kExtraKeyMapBytes,
+          [](const StoredSettings& s) {
+            const ExtraKeyMapBytes bytes = EncodeExtraKeys(s.*Member);
+            return Bytes(bytes.begin(), bytes.end());
+          },
+          [](StoredSettings& s, const Bytes& bytes) {
+            ExtraKeyMapBytes stored{};
+            std::copy_n(bytes.begin(), stored.size(), stored.begin());
+            DecodeExtraKeys(stored, s.*Member);
           }};
 }
 
@@ -147,6 +163,11 @@ const StoredValue kValues[] = {
     IntegerValue<&StoredSettings::CrtEffect>(StringTable::kValueCrtEffect, "REG_DWORD"),
     IntegerValue<&StoredSettings::ScreenshotBorder>(StringTable::kValueScreenshotBorder,
                                                     "REG_DWORD"),
+    TextValue<&StoredSettings::Controller1Type>(StringTable::kValueController1Type),
+    TextValue<&StoredSettings::Controller2Type>(StringTable::kValueController2Type),
+    IntegerValue<&StoredSettings::SpinnerRate>(StringTable::kValueSpinnerRate, "REG_DWORD"),
+    ExtraKeysValue<&StoredSettings::PrimaryKeyMap>(StringTable::kValuePrimaryExtraKeyMap),
+    ExtraKeysValue<&StoredSettings::SecondaryKeyMap>(StringTable::kValueSecondaryExtraKeyMap),
 };
 
 std::string KeyPath() {
@@ -346,6 +367,16 @@ void ClampLoadedSettings(StoredSettings& s) {
   s.SoundChannelEnable &= 0x0F;
   s.ModuleSoundEnable &= 0x03;
   s.VolumeLevel = std::min(s.VolumeLevel, 14u);
+  s.SpinnerRate = std::clamp(s.SpinnerRate, HostInput::kMinSpinnerRate, HostInput::kMaxSpinnerRate);
+  std::string* names[2] = {&s.Controller1Type, &s.Controller2Type};
+  std::array<ControllerType, 2> types{};
+  for (int port = 0; port < 2; ++port) {
+    types[port] = FindControllerType(*names[port]).value_or(ControllerType::Hand);
+  }
+  if (types[0] == ControllerType::Roller || types[1] == ControllerType::Roller) {
+    types = {ControllerType::Roller, ControllerType::Roller};
+  }
+  for (int port = 0; port < 2; ++port) *names[port] = std::string(ControllerTypeName(types[port]));
 
   const KeyMap* defaultMaps[] = {&defaults.PrimaryKeyMap, &defaults.SecondaryKeyMap};
   KeyMap* maps[] = {&s.PrimaryKeyMap, &s.SecondaryKeyMap};

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The stored settings: the fifteen values of the settings key, SpriteLimit,
-// SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming, Region and the display's and
-// screenshots' values (Scaling, PixelAspect, SmoothScaling, CrtEffect, ScreenshotBorder), kept in a
-// text file of our own under the user's configuration directory. One value a line, in stored order,
-// with its name, its type and its bytes in hex (little-endian, the stored byte size; a text's bytes
+// SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming, Region, the display's and
+// screenshots' values (Scaling, PixelAspect, SmoothScaling, CrtEffect, ScreenshotBorder),
+// Controller1Type, Controller2Type, SpinnerRate and the two key maps' extra entries, kept in
+// a text file of our own under the user's configuration directory. One value a line, in
+// stored order, with its name, its type and its bytes in hex (little-endian, the stored byte
+// size; a text's bytes
 // as they are, without an ending zero):
 //
 //   [Software\By Kestrane\ZantorWin\97.2.00]
@@ -23,6 +25,7 @@
 #include <string_view>
 
 #include "host/files/user_paths.h"  // XdgConfigHome, XdgDataHome
+#include "host/input/host_input.h"
 #include "host/input/key_map.h"
 
 struct StoredSettings {
@@ -61,6 +64,12 @@ struct StoredSettings {
   uint32_t SmoothScaling = 0;
   uint32_t CrtEffect = 0;
   uint32_t ScreenshotBorder = 1;  // 1: screenshots 272 x 208 with the border, 0: 256 x 192
+  // What is plugged into each port, by the names of controller_types.h ("hand", ...).
+  std::string Controller1Type = "hand";
+  std::string Controller2Type = "hand";
+  uint32_t SpinnerRate = HostInput::kDefaultSpinnerRate;  // pulses a frame of a spinner key held
+  // PrimaryKeyMap and SecondaryKeyMap also hold the extra entries (18-22), stored apart as
+  // PrimaryExtraKeyMap and SecondaryExtraKeyMap.
 
   friend bool operator==(const StoredSettings&, const StoredSettings&) = default;
 };
@@ -84,8 +93,9 @@ std::string SettingsFileText(const StoredSettings& settings);
 
 // Brings every loaded value into the range its users rely on. Clamped: NMIFrequency to
 // 10-80, VideoRefreshRate to 1-12, VolumeLevel to 0-14, each side of CustomSize to
-// 64-8192, the flags to 0/1 (nonzero = 1), SoundChannelEnable to its low four bits,
-// ModuleSoundEnable to its low two.
+// 64-8192, SpinnerRate to 1-30, the flags to 0/1 (nonzero = 1), SoundChannelEnable to its
+// low four bits, ModuleSoundEnable to its low two. A controller type no type has the name of
+// is a hand controller; a Roller Controller in one port puts it into the other too.
 // Replaced by the default: DisplayMode outside 0-3, NMIControlType, Scaling and CrtEffect
 // outside 0-2, a joystick
 // device outside -1..15, and each key-map entry whose device is outside -1..15, whose

@@ -17,11 +17,13 @@ bool WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 // Script inputs are numbered as the key map's entries.
-static_assert(static_cast<int>(ScriptInput::Right) + 1 == kKeyMapEntries);
 static_assert(static_cast<int>(ScriptInput::Keypad0) == kInputKeypad0);
 static_assert(static_cast<int>(ScriptInput::FireLeft) == kInputLeftFire);
 static_assert(static_cast<int>(ScriptInput::FireRight) == kInputRightFire);
 static_assert(static_cast<int>(ScriptInput::Up) == kInputUp);
+static_assert(static_cast<int>(ScriptInput::Right) == kInputRight);
+static_assert(static_cast<int>(ScriptInput::Purple) == kInputPurple);
+static_assert(static_cast<int>(ScriptInput::Pedal) == kInputPedal);
 
 bool HeadlessRunner::Host::ListenForOsStubs(ConsoleMachine& machine) {
   return machine.GetCpu().RegisterPorts(OsStubListener::kPorts, &osStubs) != 0;
@@ -32,6 +34,10 @@ bool HeadlessRunner::Host::ListenForOsStubs(ConsoleMachine& machine) {
 void HeadlessRunner::Host::SetInput(int controller, ScriptInput scriptInput, bool down) {
   const KeyMapEntry& entry = input.keyMaps[controller & 1][static_cast<KeyMapInput>(scriptInput)];
   keyboard.SetMappedKey(entry.keyCode, entry.keyData, down);
+}
+
+void HeadlessRunner::Host::Turn(int controller, int32_t pulses) {
+  input.AddPulses(controller, pulses);
 }
 
 void HeadlessRunner::Host::PollInput(ConsoleMachine& machine) {

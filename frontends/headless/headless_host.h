@@ -40,6 +40,8 @@ struct HeadlessRunner::Host {
   // provide.
   bool ListenForOsStubs(ConsoleMachine& machine);
   void SetInput(int controller, ScriptInput input, bool down);
+  // Pulses of the controller's spinner, handed over at the next poll.
+  void Turn(int controller, int32_t pulses);
   void PollInput(ConsoleMachine& machine);
   bool WriteVram(ConsoleMachine& machine, const std::string& path);
   bool WriteRam(ConsoleMachine& machine, const std::string& path);

@@ -15,12 +15,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/cartridge/serial_eeprom.h"
 #include "core/digest/sha256.h"
 #include "frontends/headless/headless_host.h"
 #include "frontends/headless/media_files.h"
 #include "host/files/cartridge_archive.h"
 #include "host/files/image_file.h"
 #include "host/files/user_paths.h"
+#include "host/state/eeprom_file.h"
 #include "host/state/state_file.h"
 #include "resources/string_table.h"
 
@@ -231,6 +233,18 @@ void HeadlessRunner::Compare(Expected& expected) {
 }
 
 bool HeadlessRunner::CheckOptions() {
+  if (!options.board.empty()) {
+    std::string names;
+    bool known = false;
+    for (const CartridgeBoardKind& kind : CartridgeBoardKinds()) {
+      known = known || options.board == kind.name;
+      names += std::string(names.empty() ? "" : ", ") + kind.name;
+    }
+    if (!known) {
+      errors.push_back("--board " + options.board + ": no such board (" + names + ")");
+      return false;
+    }
+  }
   if (options.nmiFrequency == 0 || options.nmiFrequency > kMaxNmiFrequency) {
     errors.push_back("--nmi-frequency must be 1 to " + std::to_string(kMaxNmiFrequency) + ", not " +
                      std::to_string(options.nmiFrequency));
@@ -356,6 +370,7 @@ void HeadlessRunner::WriteOutputs() {
   if (!options.vram.empty()) written(host->WriteVram(machine, options.vram), options.vram);
   if (!options.ram.empty()) written(host->WriteRam(machine, options.ram), options.ram);
   if (!options.audio.empty()) written(host->WriteAudio(options.audio), options.audio);
+  StoreEeprom();
 }
 
 // COLECO.ROM from the user's data directory or beside the program, or the --bios file.
@@ -404,7 +419,8 @@ int HeadlessRunner::Run() {
   // A zip archive's image, or the file itself.
   const ImageData cartridge =
       ReadCartridgeImage(options.cartridge, options.entry, ConsoleMachine::kMaxCartridgeLength);
-  if (!cartridge.data || !session.LoadCartridgeData(cartridge.data.get(), cartridge.length)) {
+  if (!cartridge.data ||
+      !session.LoadCartridgeData(cartridge.data.get(), cartridge.length, options.board)) {
     std::string problem =
         ProblemSentence(cartridge.data ? session.GetLoadProblem() : cartridge.problem);
     if (!cartridge.data && options.entry.empty() && IsZipArchivePath(options.cartridge) &&
@@ -415,6 +431,10 @@ int HeadlessRunner::Run() {
         kExitCartridge,
         StringTable::Format(StringTable::kMsgBadCartridge, options.cartridge) + " " + problem);
   }
+  // Plugged before a state loads, which keeps each port's part for the type plugged.
+  host->input.controllerTypes = options.controllers;
+  host->input.PlugControllers(machine.GetControllers());
+  if (!LoadEeprom()) return kExitEeprom;
   if (!LoadStartState()) return kExitState;
   if (!PrepareDebugging()) return kExitUsage;
   report.cartridgeBoard = machine.GetCartridgeBoardName();
@@ -520,6 +540,32 @@ bool HeadlessRunner::WantsPicture(uint32_t frame) const {
   return false;
 }
 
+bool HeadlessRunner::LoadEeprom() {
+  if (options.eeprom.empty()) return true;
+  CartridgeBoard& board = *machine.GetCartridgeBoard();
+  if (board.GetEeprom() == nullptr) {
+    errors.push_back("--eeprom " + options.eeprom + ": the cartridge's board (" + board.GetName() +
+                     ") has no EEPROM");
+    return false;
+  }
+  std::string problem;
+  if (LoadEepromFile(board, options.eeprom, &problem) != EepromFileLoad::Refused) return true;
+  errors.push_back("--eeprom " + options.eeprom +
+                   ": it cannot be the cartridge's EEPROM: " + problem);
+  return false;
+}
+
+void HeadlessRunner::StoreEeprom() {
+  const CartridgeBoard* board = machine.GetCartridgeBoard();
+  const SerialEeprom* eeprom = board != nullptr ? board->GetEeprom() : nullptr;
+  if (options.eeprom.empty() || eeprom == nullptr) return;
+  std::string problem;
+  if (!StoreEepromFile(*eeprom, options.eeprom, &problem)) {
+    outputFailed = true;
+    errors.push_back("cannot write the EEPROM " + options.eeprom + ": " + problem);
+  }
+}
+
 bool HeadlessRunner::LoadStartState() {
   pendingSaves = options.saveStates;
   std::stable_sort(pendingSaves.begin(), pendingSaves.end(),
@@ -550,7 +596,15 @@ void HeadlessRunner::SaveDueStates() {
 void HeadlessRunner::ApplyInputEvents() {
   while (nextEvent < script.events.size() && script.events[nextEvent].frame <= report.frames) {
     const InputEvent& event = script.events[nextEvent++];
-    host->SetInput(event.controller, event.input, event.down);
+    switch (event.kind) {
+      case EventKind::Button: host->SetInput(event.controller, event.input, event.down); break;
+      case EventKind::Spin: host->Turn(event.controller, event.pulses[0]); break;
+      case EventKind::Roll:
+        // The trackball is one: its X turns port 1's spinner, its Y port 2's.
+        host->Turn(0, event.pulses[0]);
+        host->Turn(1, event.pulses[1]);
+        break;
+    }
   }
 }
 

@@ -6,12 +6,14 @@
 // into boot ROM entries that are not provided.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/controllers/controller_types.h"
 #include "core/debug/symbols.h"
 #include "core/machine/console_machine.h"
 #include "core/session/emulation_session.h"
@@ -33,15 +35,23 @@ enum HeadlessExit : int {
   kExitMismatch = 8,     // an --expect-screenshot frame differs from its golden picture
   kExitState = 9,        // the --load-state file was refused (another cartridge, damaged, ...)
   kExitVramTiming = 10,  // --fail-on vram-timing, and a VRAM access was lost
-  kExitBreak = 11,       // a --break address was reached
-  kExitUntil = 12,       // the --until address was never reached
-  kExitRam = 13,         // an --expect-ram byte was not in memory after the run
+  kExitEeprom = 11,      // the --eeprom file was refused (no EEPROM, not the EEPROM's size)
+  kExitBreak = 12,       // a --break address was reached
+  kExitUntil = 13,       // the --until address was never reached
+  kExitRam = 14,         // an --expect-ram byte was not in memory after the run
 };
 
 struct HeadlessOptions {
   std::string cartridge;
   // The image inside a zip archive `cartridge`; empty: the archive's only one.
   std::string entry;
+  // The board to put the cartridge on; empty: the one the image's rules pick.
+  std::string board;
+  // The cartridge's EEPROM: read before the run (a missing file is a new, erased one) and
+  // written after it.
+  std::string eeprom;
+  // What is plugged into ports 1 and 2.
+  std::array<ControllerType, 2> controllers{ControllerType::Hand, ControllerType::Hand};
   std::string bios;  // empty: COLECO.ROM beside the executable
   uint32_t frames = 600;
   uint32_t nmiFrequency = ConsoleMachine::kDefaultNmiFrequency;
@@ -161,6 +171,9 @@ class HeadlessRunner {
   void WriteOutputs();
   void ApplyInputEvents();
   bool LoadStartState();
+  // The --eeprom file into the cartridge's EEPROM, and back after the run.
+  bool LoadEeprom();
+  void StoreEeprom();
   // The symbol files read, the addresses resolved, the breakpoints set, the trace opened.
   bool PrepareDebugging();
   // An address as typed (a name, $hex, 0xhex, with @BANK for a banked window's bank).

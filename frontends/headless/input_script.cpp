@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<const char*, ScriptInput>, 18> kInputNames = {{
+constexpr std::array<std::pair<const char*, ScriptInput>, 21> kInputNames = {{
     {"keypad-0", ScriptInput::Keypad0},
     {"keypad-1", ScriptInput::Keypad1},
     {"keypad-2", ScriptInput::Keypad2},
@@ -28,12 +28,27 @@ constexpr std::array<std::pair<const char*, ScriptInput>, 18> kInputNames = {{
     {"down", ScriptInput::Down},
     {"left", ScriptInput::Left},
     {"right", ScriptInput::Right},
+    {"purple", ScriptInput::Purple},
+    {"blue", ScriptInput::Blue},
+    {"pedal", ScriptInput::Pedal},
 }};
+
+constexpr const char* kForms =
+    "expected \"FRAME CONTROLLER INPUT down|up\", \"FRAME CONTROLLER spin N\" or "
+    "\"FRAME CONTROLLER roll DX DY\"";
 
 bool ParseUnsigned(const std::string& text, uint32_t& value) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end;
+}
+
+// A count of pulses: a signed number within the script's bound.
+bool ParsePulses(const std::string& text, int32_t& value) {
+  const char* begin = text.data() + (text.size() > 1 && text[0] == '+' ? 1 : 0);
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, value);
+  return ec == std::errc() && ptr == end && value >= -kMaxScriptPulses && value <= kMaxScriptPulses;
 }
 
 }  // namespace
@@ -78,8 +93,10 @@ InputScript ParseInputScript(std::string_view text) {
     for (std::string word; fields >> word;) words.push_back(word);
     if (words.empty()) continue;
 
-    if (words.size() != 4) {
-      script.error = where + "expected \"FRAME CONTROLLER INPUT down|up\"";
+    const bool spin = words.size() >= 3 && words[2] == "spin";
+    const bool roll = words.size() >= 3 && words[2] == "roll";
+    if (words.size() != (roll ? 5u : 4u)) {
+      script.error = where + kForms;
       return script;
     }
     InputEvent event;
@@ -93,17 +110,29 @@ InputScript ParseInputScript(std::string_view text) {
       return script;
     }
     event.controller = static_cast<int>(controller);
-    const auto input = ScriptInputFromName(words[2]);
-    if (!input) {
-      script.error = where + "unknown input \"" + words[2] + "\"";
-      return script;
+    if (spin || roll) {
+      event.kind = spin ? EventKind::Spin : EventKind::Roll;
+      for (size_t i = 3; i < words.size(); ++i) {
+        if (!ParsePulses(words[i], event.pulses[i - 3])) {
+          script.error = where + "bad pulse count \"" + words[i] + "\" (" +
+                         std::to_string(-kMaxScriptPulses) + " to " +
+                         std::to_string(kMaxScriptPulses) + ")";
+          return script;
+        }
+      }
+    } else {
+      const auto input = ScriptInputFromName(words[2]);
+      if (!input) {
+        script.error = where + "unknown input \"" + words[2] + "\"";
+        return script;
+      }
+      event.input = *input;
+      if (words[3] != "down" && words[3] != "up") {
+        script.error = where + "expected down or up, not \"" + words[3] + "\"";
+        return script;
+      }
+      event.down = words[3] == "down";
     }
-    event.input = *input;
-    if (words[3] != "down" && words[3] != "up") {
-      script.error = where + "expected down or up, not \"" + words[3] + "\"";
-      return script;
-    }
-    event.down = words[3] == "down";
     event.line = number;
     script.events.push_back(event);
   }

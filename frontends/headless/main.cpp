@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // zantorwin-headless: runs a cartridge without a window or a sound device.
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "core/cartridge/cartridge_boards.h"
+#include "core/controllers/controller_types.h"
 #include "frontends/headless/headless_runner.h"
 #include "frontends/headless/input_script.h"
 
@@ -50,17 +55,69 @@ std::string InputNameLines() {
   return lines + "\n";
 }
 
+// The controller types by the names --controller takes.
+std::string ControllerTypeNames() {
+  std::string names;
+  for (const ControllerType type : ControllerTypes()) {
+    names += std::string(names.empty() ? "" : ", ") + std::string(ControllerTypeName(type));
+  }
+  return names;
+}
+
+// --controller N:TYPE, in order, as the hardware allows them together: the Roller
+// Controller takes both ports, so another type named for the other port is a contradiction.
+std::array<ControllerType, 2> ControllerChoices(const std::vector<std::string>& entries) {
+  std::array<ControllerType, 2> types{ControllerType::Hand, ControllerType::Hand};
+  std::array<bool, 2> named{false, false};
+  for (const std::string& entry : entries) {
+    const size_t colon = entry.find(':');
+    const std::string port = entry.substr(0, colon);
+    const auto type = colon == std::string::npos
+                          ? std::nullopt
+                          : FindControllerType(std::string_view(entry).substr(colon + 1));
+    if (port != "0" && port != "1") {
+      throw CLI::ValidationError("--controller",
+                                 "expected N:TYPE with N 0 or 1, got \"" + entry + "\"");
+    }
+    if (!type) {
+      throw CLI::ValidationError("--controller",
+                                 "\"" + entry + "\": the types are " + ControllerTypeNames());
+    }
+    const int n = port == "1" ? 1 : 0;
+    const std::array<ControllerType, 2> before = types;
+    ChooseControllerType(types, n, *type);
+    if (named[1 - n] && types[1 - n] != before[1 - n]) {
+      throw CLI::ValidationError("--controller", "\"" + entry +
+                                                     "\": the Roller Controller takes both ports, "
+                                                     "so the other port's type cannot differ");
+    }
+    named[n] = true;
+  }
+  return types;
+}
+
 std::string Footer() {
   return std::string(
              "Input script (--input FILE, or - for standard input): one event a line,\n"
              "  FRAME CONTROLLER INPUT down|up     e.g. \"120 0 fire-left down\"\n"
+             "  FRAME CONTROLLER spin N            N pulses of the controller's spinner (the\n"
+             "                                     Super Action Controller's roller, the\n"
+             "                                     wheel), spread over the next frame\n"
+             "  FRAME CONTROLLER roll DX DY        the Roller Controller's trackball: DX\n"
+             "                                     pulses on port 1 (X), DY on port 2 (Y)\n"
              "with '#' starting a comment. FRAME counts completed NMI periods (the event is\n"
-             "applied before the first slice after them); CONTROLLER is 0 or 1. Inputs:\n") +
+             "applied before the first slice after them); CONTROLLER is 0 or 1; pulses are\n"
+             "signed, positive turning right (or up). Inputs:\n") +
          InputNameLines() +
-         "fire-left is the joystick-side button (CVBasic's cont1.button), fire-right the\n"
-         "keypad-side one (cont1.button2). A controller reports one keypad key or fire\n"
-         "button at a time: a fire button held replaces any keypad key held on the same\n"
-         "controller, and fire-right replaces fire-left.\n"
+         "fire-left is the joystick-side button (CVBasic's cont1.button, the Super Action\n"
+         "Controller's yellow one), fire-right the keypad-side one (cont1.button2, orange);\n"
+         "purple and blue are the Super Action Controller's others, pedal the driving\n"
+         "controller's. Every input held reaches the controller together: both fire\n"
+         "buttons and keypad keys (several keys read as the keypad's lines combine them).\n"
+         "\n"
+         "Controllers (--controller N:TYPE, N 0 or 1): " +
+         ControllerTypeNames() +
+         ";\nthe Roller Controller takes both ports.\n"
          "\n"
          "Report: one line (or --json), with the frames and cycles run, the cartridge's type\n"
          "(standard or megacart, with its bank count), whether the Super Game Module was\n"
@@ -78,9 +135,10 @@ std::string Footer() {
          "  3 boot ROM not loaded             8 an --expect-screenshot frame differed\n"
          "  4 cartridge refused               9 the --load-state file was refused\n"
          "                                   10 --fail-on vram-timing, and one was lost\n"
-         "                                   11 a --break address was reached\n"
-         "                                   12 the --until address was never reached\n"
-         "                                   13 an --expect-ram byte was not there\n"
+         "                                   11 the --eeprom file was refused\n"
+         "                                   12 a --break address was reached\n"
+         "                                   13 the --until address was never reached\n"
+         "                                   14 an --expect-ram byte was not there\n"
          "\n"
          "Addresses (--break, --until, --expect-ram): $8024, 0x8024, 8024h, or a name from\n"
          "the --symbols files, each with +offset or -offset; a stop is reported as\n"
@@ -99,6 +157,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> expectedScreenshots;
   std::vector<std::string> failOn;
   std::vector<std::string> saveStates;
+  std::vector<std::string> controllers;
   bool json = false;
   bool stable = false;
 
@@ -133,6 +192,21 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"on", "off"}));
   app.add_flag("--sprite-limit", options.spriteLimit,
                "draw only four sprites a line, as the console does (default: every sprite)");
+  app.add_option("--controller", controllers,
+                 "N:TYPE, what is plugged into port N (0 or 1): hand (default), super-action, "
+                 "roller (both ports), driving, none; repeatable")
+      ->allow_extra_args(false);
+  std::string boards;
+  for (const CartridgeBoardKind& kind : CartridgeBoardKinds()) {
+    boards += std::string(boards.empty() ? "" : ", ") + kind.name;
+  }
+  app.add_option("--board", options.board,
+                 "the cartridge's board, where the image cannot tell: " + boards +
+                     " (default: the image's rules; activision's EEPROM is a 24C256, or a "
+                     "24C02 for a 256-byte --eeprom file)");
+  app.add_option("--eeprom", options.eeprom,
+                 "the cartridge's EEPROM as MAME keeps it: read before the run (a missing file "
+                 "is a new, erased one) and written after it");
   app.add_option("--input", options.inputFile, "controller script (see below); - for stdin");
   app.add_option("--screenshot", options.screenshot, "PNG of the picture after the last frame");
   app.add_option("--screenshot-at", screenshotsAt, "N:FILE, the same after frame N; repeatable")
@@ -174,13 +248,13 @@ int main(int argc, char** argv) {
                  "lines): names in the trace and for addresses typed; repeatable")
       ->allow_extra_args(false);
   app.add_option("--break", options.breaks,
-                 "ADDRESS: stop and fail (status 11) when the instruction there is about to "
-                 "run; ADDRESS@BANK for a MegaCart bank; repeatable")
+                 "ADDRESS: stop and fail (status 12) when the instruction there is about to "
+                 "run; ADDRESS@BANK for a banked board's bank; repeatable")
       ->allow_extra_args(false);
   app.add_option("--until", options.until,
-                 "ADDRESS: stop there, the run's end; fail (status 12) if never reached");
+                 "ADDRESS: stop there, the run's end; fail (status 13) if never reached");
   app.add_option("--expect-ram", options.expectedRam,
-                 "ADDRESS=BYTE: fail (status 13) unless memory, as the CPU sees it, holds "
+                 "ADDRESS=BYTE: fail (status 14) unless memory, as the CPU sees it, holds "
                  "BYTE there after the run; repeatable")
       ->allow_extra_args(false);
   app.add_flag("--json", json, "the report as one JSON object instead of a line");
@@ -191,6 +265,7 @@ int main(int argc, char** argv) {
     options.screenshotsAt = FramesAndFiles("--screenshot-at", screenshotsAt);
     options.expectedScreenshots = FramesAndFiles("--expect-screenshot", expectedScreenshots);
     options.saveStates = FramesAndFiles("--save-state", saveStates);
+    options.controllers = ControllerChoices(controllers);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return kExitOk;
@@ -229,7 +304,7 @@ int main(int argc, char** argv) {
       return status;
     }
     if (status == kExitMachine || status == kExitBios || status == kExitCartridge ||
-        status == kExitState) {
+        status == kExitState || status == kExitEeprom) {
       for (const std::string& error : runner.Errors()) std::cerr << kName << ": " << error << "\n";
       return status;
     }

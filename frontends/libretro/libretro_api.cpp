@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The libretro entry points: the front end's callbacks kept, and every call passed to the
 // one RetroCore that lives from retro_load_game to retro_unload_game.
+#include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <libretro.h>
 
+#include "core/controllers/controller_types.h"
 #include "frontends/libretro/core_options.h"
+#include "frontends/libretro/pad_input.h"
 #include "frontends/libretro/retro_core.h"
 #include "resources/version.h"
 
@@ -14,6 +18,8 @@ namespace {
 
 FrontEnd frontEnd;
 std::unique_ptr<RetroCore> core;
+// What the front end plugged into each port, kept across games.
+std::array<ControllerType, 2> pluggedTypes{ControllerType::Hand, ControllerType::Hand};
 
 }  // namespace
 
@@ -28,6 +34,8 @@ RETRO_API void retro_set_environment(retro_environment_t environment) {
   bool noGame = false;
   environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &noGame);
   RegisterCoreOptions(environment);
+  environment(RETRO_ENVIRONMENT_SET_CONTROLLER_INFO,
+              const_cast<retro_controller_info*>(ControllerDevices()));
 }
 
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t callback) {
@@ -69,8 +77,13 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
   RetroCore::FillAvInfo(core ? core->GetOptions() : DefaultCoreOptions(), *info);
 }
 
-// Both ports are hand controllers whatever the front end plugs in.
-RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
+// A device the core does not offer leaves the port as it is.
+RETRO_API void retro_set_controller_port_device(unsigned port, unsigned device) {
+  const std::optional<ControllerType> type = TypeOfDevice(device);
+  if (port > 1 || !type) return;
+  ChooseControllerType(pluggedTypes, static_cast<int>(port), *type);
+  if (core) core->SetControllerTypes(pluggedTypes);
+}
 
 RETRO_API void retro_reset() {
   if (core) core->Reset();
@@ -108,7 +121,10 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     return false;
   }
   core = std::make_unique<RetroCore>(frontEnd);
-  if (core->Load(*game)) return true;
+  if (core->Load(*game)) {
+    core->SetControllerTypes(pluggedTypes);
+    return true;
+  }
   core.reset();
   return false;
 }

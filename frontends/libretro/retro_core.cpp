@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <iterator>
 
+#include "core/cartridge/serial_eeprom.h"
 #include "core/video/video_display.h"
 #include "frontends/libretro/open_boot_rom.h"
-#include "frontends/libretro/pad_input.h"
 #include "frontends/libretro/palettes.h"
 #include "host/files/image_file.h"
 #include "resources/string_table.h"
@@ -154,8 +154,9 @@ void RetroCore::ApplyOptions(const CoreOptions& wanted, bool atLoad) {
                                     : ConsoleMachine::kDefaultNmiFrequency;
   session.SetOptions(machineOptions);
   if (atLoad || padChanged) {
-    frontEnd.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
-                         const_cast<retro_input_descriptor*>(InputDescriptors(options)));
+    frontEnd.environment(
+        RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
+        const_cast<retro_input_descriptor*>(InputDescriptors(options, controllerTypes)));
   }
   if (!atLoad && geometryChanged) {
     retro_system_av_info info{};
@@ -186,7 +187,7 @@ void RetroCore::Run() {
     ApplyOptions(ReadCoreOptions(frontEnd.environment), false);
   }
   if (frontEnd.inputPoll != nullptr) frontEnd.inputPoll();
-  PollControllers(frontEnd.inputState, bitmasks, options, machine.GetControllers());
+  PollControllers(frontEnd.inputState, bitmasks, options, machine.GetControllers(), spinners);
   cheats.Apply(machine.GetCpu());
 
   session.RunFrame();
@@ -308,9 +309,32 @@ void RetroCore::SetCheat(unsigned index, bool enabled, const char* code) {
 // Every RAM a program may use in one block, laid out as rcheevos numbers it for a front end
 // without the memory map: the console's 1 KB, then the module's lower and upper RAM.
 void* RetroCore::GetMemoryData(unsigned id) {
+  if (id == RETRO_MEMORY_SAVE_RAM) {
+    SerialEeprom* eeprom =
+        machine.GetCartridgeBoard() != nullptr ? machine.GetCartridgeBoard()->GetEeprom() : nullptr;
+    return eeprom != nullptr ? eeprom->GetMutableBytes() : nullptr;
+  }
   return id == RETRO_MEMORY_SYSTEM_RAM ? machine.GetMemoryMap().GetRam() : nullptr;
 }
 
 size_t RetroCore::GetMemorySize(unsigned id) {
+  if (id == RETRO_MEMORY_SAVE_RAM) {
+    const CartridgeBoard* board = machine.GetCartridgeBoard();
+    const SerialEeprom* eeprom = board != nullptr ? board->GetEeprom() : nullptr;
+    return eeprom != nullptr ? eeprom->GetSize() : 0;
+  }
   return id == RETRO_MEMORY_SYSTEM_RAM ? ConsoleMemory::kAllRamSize : 0;
+}
+
+void RetroCore::SetControllerTypes(const std::array<ControllerType, 2>& types) {
+  controllerTypes = types;
+  spinners = {};
+  for (int port = 0; port < ControllerPorts::kPortCount; ++port) {
+    if (machine.GetControllers().GetType(port) != types[port]) {
+      machine.GetControllers().Plug(port, types[port]);
+    }
+  }
+  frontEnd.environment(
+      RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
+      const_cast<retro_input_descriptor*>(InputDescriptors(options, controllerTypes)));
 }

@@ -9,6 +9,7 @@
 // Threads: the front end calls every libretro entry point from one thread at a time.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@
 #include "core/session/emulation_session.h"
 #include "frontends/libretro/cheat_list.h"
 #include "frontends/libretro/core_options.h"
+#include "frontends/libretro/pad_input.h"
 #include "host/files/file_images.h"
 
 // The front end's callbacks, as it handed them to the core.
@@ -71,8 +73,12 @@ class RetroCore {
   void SetCheat(unsigned index, bool enabled, const char* code);
   void ResetCheats() { cheats.Clear(); }
 
+  // Every RAM a program may use, and the cartridge's EEPROM as the save RAM.
   void* GetMemoryData(unsigned id);
   size_t GetMemorySize(unsigned id);
+
+  // What the front end plugged into each port (the Roller Controller takes both).
+  void SetControllerTypes(const std::array<ControllerType, 2>& types);
 
  private:
   // Behind a format 1 image: the cycles run and the samples handed out, 8 bytes each.
@@ -101,4 +107,6 @@ class RetroCore {
   CheatList cheats;
   std::vector<int16_t> mono;
   std::vector<int16_t> stereo;
+  std::array<ControllerType, 2> controllerTypes{ControllerType::Hand, ControllerType::Hand};
+  PadSpinners spinners;
 };

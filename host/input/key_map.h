@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A controller's key map: which host key or joystick button stands for each of its 18
-// inputs. Stored as 288 bytes, 18 entries of four little-endian signed 32-bit fields
-// (device, button, key code, key data), the layout the settings store byte for byte.
+// A controller's key map: which host key or joystick button stands for each of its 23
+// inputs. Stored in two values of four little-endian signed 32-bit fields an entry
+// (device, button, key code, key data), the layout the settings store byte for byte: the
+// hand controller's 18 entries as 288 bytes, as earlier versions store them, and the other
+// controllers' 5 (the Super Action Controller's purple and blue buttons, the driving
+// controller's pedal, a spinner's two turns) as 80 bytes of their own.
 #pragma once
 
 #include <array>
@@ -22,6 +25,11 @@ enum KeyMapInput : int {
   kInputDown = 15,
   kInputLeft = 16,
   kInputRight = 17,
+  kInputPurple = 18,  // 18-22: the other controllers' inputs, stored apart
+  kInputBlue = 19,
+  kInputPedal = 20,
+  kInputSpinLeft = 21,  // a spinner turned left (the Roller Controller's Y: down)
+  kInputSpinRight = 22,
 };
 
 struct KeyMapEntry {
@@ -41,14 +49,18 @@ struct KeyMapEntry {
   friend bool operator==(const KeyMapEntry&, const KeyMapEntry&) = default;
 };
 
-constexpr int kKeyMapEntries = 18;
-constexpr size_t kKeyMapBytes = kKeyMapEntries * 16;
+constexpr int kKeyMapEntries = 23;
+// The hand controller's entries, 0-17; the rest are the extra ones.
+constexpr int kHandKeyMapEntries = 18;
+constexpr size_t kKeyMapBytes = kHandKeyMapEntries * 16;
+constexpr size_t kExtraKeyMapBytes = (kKeyMapEntries - kHandKeyMapEntries) * 16;
 
 using KeyMap = std::array<KeyMapEntry, kKeyMapEntries>;
 using KeyMapBytes = std::array<uint8_t, kKeyMapBytes>;
+using ExtraKeyMapBytes = std::array<uint8_t, kExtraKeyMapBytes>;
 
 static_assert(sizeof(KeyMapEntry) == 16 && std::is_trivially_copyable_v<KeyMapEntry>);
-static_assert(sizeof(KeyMap) == kKeyMapBytes);
+static_assert(sizeof(KeyMap) == kKeyMapBytes + kExtraKeyMapBytes);
 
 // Key data of a first key-down: repeat count 1, the scan code, the extended flag.
 constexpr int32_t MakeKeyData(uint8_t scanCode, bool extended) {
@@ -65,12 +77,17 @@ constexpr bool KeyDataExtended(int32_t keyData) {
 // copied for another controller number).
 int ResetKeyMap(int controller, KeyMap& destination);
 
-// The name the Input Devices page shows for an entry ("Keypad 0", "Joy Up"); empty for a
-// number outside 0-17.
+// The name the Input Devices page shows for an entry ("Keypad 0", "Joy Up", "Purple
+// button"); empty for a number outside 0-22.
 std::string GetInputName(int entry);
 
+// The hand controller's entries as stored, and back into `map` (the other entries stay).
 KeyMapBytes EncodeKeyMap(const KeyMap& map);
-KeyMap DecodeKeyMap(const KeyMapBytes& bytes);
-// Reads a stored value the way the settings load it: more than 288 bytes are refused
-// (false, map unchanged); fewer replace only the map's first bytes.
+void DecodeKeyMap(const KeyMapBytes& bytes, KeyMap& map);
+// The extra entries as stored, and back.
+ExtraKeyMapBytes EncodeExtraKeys(const KeyMap& map);
+void DecodeExtraKeys(const ExtraKeyMapBytes& bytes, KeyMap& map);
+// Reads a stored value the way the settings load it: more than 288 bytes (80 for the extra
+// entries) are refused (false, map unchanged); fewer replace only the part's first bytes.
 bool LoadStoredKeyMap(std::span<const uint8_t> stored, KeyMap& map);
+bool LoadStoredExtraKeys(std::span<const uint8_t> stored, KeyMap& map);

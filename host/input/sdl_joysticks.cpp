@@ -154,6 +154,6 @@ bool SdlJoysticks::GetPosition(int32_t joystick, JoystickPosition& position) {
   for (int button = 0; button < count && button < 32; ++button) {
     if (SDL_JoystickGetButton(handle, button)) buttons |= 1u << button;
   }
-  position = {x, y, buttons};
+  position = {x, y, buttons, ReadAxis(handle, 3), ReadAxis(handle, 4)};
   return true;
 }

@@ -7,8 +7,9 @@
 // number empty, so a controller driven by it fails to read (and keeps its last state)
 // instead of silently switching to another device.
 //
-// Readings: axis 0 is X and axis 1 is Y, each -32768...32767 with a small dead zone around
-// the centre; a missing axis reads centred. Hat 0, where present and not centred, gives
+// Readings: axis 0 is X and axis 1 is Y, axes 3 and 4 a gamepad's second stick (a spinner's
+// axis), each -32768...32767 with a small dead zone around the centre; a missing axis reads
+// centred. Hat 0, where present and not centred, gives
 // full deflection on the axes it points along, so a gamepad's D-pad steers too. Buttons
 // 0-31 form the mask.
 //

@@ -171,12 +171,13 @@ def read_png(path):
     return Image(width, height, out)
 
 
-def headless_frame(cartridge, frames=120, script=None, workdir=None):
-    """The picture the headless runner gives after `frames` frames: the same machine."""
+def headless_frame(cartridge, frames=120, script=None, workdir=None, options=()):
+    """The picture the headless runner gives after `frames` frames: the same machine;
+    `options` are more of the runner's."""
     workdir = workdir or tempfile.mkdtemp(prefix="zw-e2e-frame-")
     png = os.path.join(workdir, "frame-%d.png" % frames)
     args = [os.path.join(BIN_DIR, "zantorwin-headless"), "--frames", str(frames),
-            "--screenshot", png]
+            "--screenshot", png] + list(options)
     if script is not None:
         script_path = os.path.join(workdir, "input.txt")
         with open(script_path, "w") as f:

@@ -224,8 +224,9 @@ def test_closing_writes_the_settings_and_the_next_start_reads_them():
         assert values["DisplayMode"] == desktop.le32(2), values
         assert values["CustomSize"] == desktop.le32(400) + desktop.le32(300 - menu), values
         # The fifteen, SpriteLimit, SuperGameModule, Rewind, LastCartridgeDirectory, VramTiming,
-        # Region, ModuleSoundEnable and the display's five.
-        assert len(values) == 27, values
+        # Region, ModuleSoundEnable, the display's five, the two controller types, the spinner's
+        # rate and the key maps' extra entries.
+        assert len(values) == 32, values
 
         process = session.start(DEMO)
         window = session.main_window(process)
@@ -282,7 +283,7 @@ def test_without_a_boot_rom_message_29_then_7_and_the_exit_status_is_minus_1():
         # taller box first.
         assert first_size[1] > second_size[1], (first_size, second_size)
         # The settings are still saved (no cartridge loaded: no directory of one).
-        assert len(desktop.settings_values(session.settings)) == 26
+        assert len(desktop.settings_values(session.settings)) == 31
 
 
 def test_a_boot_rom_in_the_users_data_directory_serves_a_program_without_one():

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer entry: the headless runner's input script. Whatever the text, the parse ends
-// with events the runner can apply (in frame order, controllers 0 and 1, each with its line)
-// or with an error that names the line.
+// with events the runner can apply (in frame order, controllers 0 and 1, each with its line,
+// pulses within their bound) or with an error that names the line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (event.frame < lastFrame || event.controller < 0 || event.controller > 1 || event.line < 1 ||
         static_cast<size_t>(event.line) > size) {
       std::abort();
+    }
+    for (const int32_t pulses : event.pulses) {
+      if (pulses < -kMaxScriptPulses || pulses > kMaxScriptPulses) std::abort();
     }
     // File order within a frame.
     if (event.frame == lastFrame && event.line <= lastLine && lastLine != 0) std::abort();

@@ -148,6 +148,9 @@ void SettingsFiles() {
   settings.VolumeLevel = 6;
   settings.PrimaryJoyDevice = 0;
   settings.SpriteLimit = 1;
+  settings.Controller1Type = "roller";
+  settings.Controller2Type = "roller";
+  settings.SpinnerRate = 12;
   std::string text = SettingsFileText(settings);
   Seed("settings_file", "changed", text);
   // Lines ended as another system ends them, the last one cut off.
@@ -174,6 +177,8 @@ void InputScripts() {
     frame -= 20;
   }
   Seed("input_script", "every-input", every);
+  Seed("input_script", "spins-and-rolls",
+       "120 0 spin 3\n121 1 spin -4096\n122 0 roll +2 -2 # the trackball\n123 1 pedal down\n");
 }
 
 void Pictures() {

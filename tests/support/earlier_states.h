@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// States as the formats before the sound ran in emulated time held them (formats 1 and 2),
-// made from a machine's payload of today, for the tests of their loading.
+// States as earlier formats held them, made from a machine's payload of today, for the
+// tests of their loading: the sound before it ran in emulated time (formats 1 and 2), the
+// controllers before their types were kept (formats 1 to 3).
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,22 @@ inline std::vector<uint8_t> EarlierSoundLayout(const std::vector<uint8_t>& paylo
       body.push_back(1);  // the envelope holding
       body.resize(body.size() + 8, 0);
       const std::vector<uint8_t> section = Section("AY  ", body);
+      out.insert(out.end(), section.begin(), section.end());
+    } else {
+      out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+  }
+  return out;
+}
+
+// The payload's controllers' section as formats 1 to 3 held it: the mode alone. Unchanged
+// unless both ports hold hand controllers (type 0, with no part of their own), the only
+// controllers those formats knew.
+inline std::vector<uint8_t> EarlierControllersLayout(const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> out;
+  for (const auto& [tag, bytes] : Sections(payload)) {
+    if (tag == "CTRL" && bytes.size() == 8 + 3 && bytes[9] == 0 && bytes[10] == 0) {
+      const std::vector<uint8_t> section = Section("CTRL", {bytes[8]});
       out.insert(out.end(), section.begin(), section.end());
     } else {
       out.insert(out.end(), bytes.begin(), bytes.end());

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -26,10 +27,23 @@ constexpr size_t kTextCapacity = 1024;
 constexpr int kFirstDirection = kInputUp;
 
 struct RowControls {
-  int source, input, device, mapped, key;
+  int type, source, input, device, mapped, key;
 };
-constexpr RowControls kControls[2] = {{1149, 1168, 1166, 1167, 1152},
-                                      {1172, 1171, 1169, 1170, 1153}};
+constexpr RowControls kControls[2] = {{1180, 1149, 1168, 1166, 1167, 1152},
+                                      {1181, 1172, 1171, 1169, 1170, 1153}};
+constexpr int kRateControl = 1182;
+
+// The extra entries a controller type has, after the hand controller's.
+bool TypeHasEntry(ControllerType type, int entry) {
+  switch (entry) {
+    case kInputPurple:
+    case kInputBlue: return type == ControllerType::SuperAction;
+    case kInputPedal: return type == ControllerType::Driving;
+    case kInputSpinLeft:
+    case kInputSpinRight: return HasSpinner(type);
+    default: return false;
+  }
+}
 
 template <typename T>
 T* Named(T* widget, int id) {
@@ -73,6 +87,7 @@ InputDevicesPage::InputDevicesPage(HostInput& edited, JoystickHost& host, Messag
   for (int c = 0; c < 2; ++c) {
     auto* group = new QGroupBox(QString::fromUtf8(kTitles[c]), this);
     Row& row = rows[c];
+    row.type = Named(new QComboBox(group), kControls[c].type);
     row.source = Named(new QComboBox(group), kControls[c].source);
     row.input = Named(new QComboBox(group), kControls[c].input);
     row.device = Named(new QComboBox(group), kControls[c].device);
@@ -81,21 +96,32 @@ InputDevicesPage::InputDevicesPage(HostInput& edited, JoystickHost& host, Messag
     row.key->setAutoDefault(false);
     row.key->hide();
 
+    for (const ControllerType type : ControllerTypes()) {
+      row.type->addItem(QString::fromUtf8(ControllerTypeTitle(type).data(),
+                                          static_cast<qsizetype>(ControllerTypeTitle(type).size())),
+                        static_cast<int>(type));
+    }
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(QStringLiteral("Emulate controller joystick via:"), group), 0, 0, 1,
+    grid->addWidget(new QLabel(QStringLiteral("Controller:"), group), 0, 0, Qt::AlignRight);
+    grid->addWidget(row.type, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Emulate controller joystick via:"), group), 1, 0, 1,
                     2, Qt::AlignRight);
-    grid->addWidget(row.source, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("ColecoVision Key:"), group), 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Input device:"), group), 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Mapped as:"), group), 1, 2);
-    grid->addWidget(row.input, 2, 0);
-    grid->addWidget(row.device, 2, 1);
+    grid->addWidget(row.source, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("ColecoVision Key:"), group), 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Input device:"), group), 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Mapped as:"), group), 2, 2);
+    grid->addWidget(row.input, 3, 0);
+    grid->addWidget(row.device, 3, 1);
     // The key button lies over the "Mapped as:" list; one of the two is visible.
-    grid->addWidget(row.mapped, 2, 2);
-    grid->addWidget(row.key, 2, 2);
+    grid->addWidget(row.mapped, 3, 2);
+    grid->addWidget(row.key, 3, 2);
     for (int column = 0; column < 3; ++column) grid->setColumnStretch(column, 1);
     layout->addWidget(group);
 
+    connect(row.type, &QComboBox::currentIndexChanged, this, [this, c] {
+      OnTypeChanged(c);
+      Q_EMIT changed();
+    });
     connect(row.source, &QComboBox::currentIndexChanged, this, [this, c] {
       OnSourceChanged(c);
       Q_EMIT changed();
@@ -123,7 +149,14 @@ InputDevicesPage::InputDevicesPage(HostInput& edited, JoystickHost& host, Messag
     OnDefaults();
     Q_EMIT changed();
   });
+  rate = Named(new QSpinBox(this), kRateControl);
+  rate->setRange(static_cast<int>(HostInput::kMinSpinnerRate),
+                 static_cast<int>(HostInput::kMaxSpinnerRate));
+  rate->setSuffix(QStringLiteral(" a frame"));
+  connect(rate, &QSpinBox::valueChanged, this, [this] { Q_EMIT changed(); });
   auto* bottom = new QHBoxLayout;
+  bottom->addWidget(new QLabel(QStringLiteral("Spinner keys turn:"), this));
+  bottom->addWidget(rate);
   bottom->addStretch(1);
   bottom->addWidget(defaults);
   layout->addLayout(bottom);
@@ -133,6 +166,12 @@ InputDevicesPage::InputDevicesPage(HostInput& edited, JoystickHost& host, Messag
 void InputDevicesPage::Initialize() {
   sources = settings.joystickSources;
   maps = settings.keyMaps;
+  types = settings.controllerTypes;
+  {
+    const QSignalBlocker blocker(rate);
+    rate->setValue(static_cast<int>(settings.spinnerRate));
+  }
+  ShowTypes();
   for (int c = 0; c < 2; ++c) {
     FillDeviceList(rows[c].source);
     SelectValue(rows[c].source, sources[c]);
@@ -154,14 +193,18 @@ void InputDevicesPage::FillDeviceList(QComboBox* list) {
   list->setCurrentIndex(-1);
 }
 
+// The hand controller's inputs (the directions only while the keyboard drives them), then
+// those of the controller's type; each item's data is its key-map entry.
 void InputDevicesPage::FillInputList(int controller) {
   QComboBox* list = rows[controller].input;
   const QSignalBlocker blocker(list);
   list->clear();
-  const int count =
-      sources[controller] == HostInput::kKeyboardSource ? kKeyMapEntries : kFirstDirection;
-  for (int entry = 0; entry < count; ++entry) {
-    list->addItem(QString::fromStdString(GetInputName(entry)));
+  const int hand =
+      sources[controller] == HostInput::kKeyboardSource ? kHandKeyMapEntries : kFirstDirection;
+  for (int entry = 0; entry < kKeyMapEntries; ++entry) {
+    if (entry < hand || TypeHasEntry(types[controller], entry)) {
+      list->addItem(QString::fromStdString(GetInputName(entry)), entry);
+    }
   }
   list->setCurrentIndex(0);
 }
@@ -177,9 +220,11 @@ void InputDevicesPage::FillButtonList(QComboBox* list, int32_t joystick) {
 }
 
 KeyMapEntry* InputDevicesPage::SelectedEntry(int controller) {
-  const int index = rows[controller].input->currentIndex();
-  if (index < 0 || index >= kKeyMapEntries) return nullptr;
-  return &maps[controller][index];
+  const QComboBox* list = rows[controller].input;
+  if (list->currentIndex() < 0) return nullptr;
+  const int entry = list->currentData().toInt();
+  if (entry < 0 || entry >= kKeyMapEntries) return nullptr;
+  return &maps[controller][entry];
 }
 
 void InputDevicesPage::ShowEntry(int controller) {
@@ -221,6 +266,24 @@ void InputDevicesPage::OnSourceChanged(int controller) {
   ShowEntry(controller);
 }
 
+void InputDevicesPage::OnTypeChanged(int controller) {
+  const QComboBox* list = rows[controller].type;
+  if (list->currentIndex() < 0) return;
+  const std::array<ControllerType, 2> before = types;
+  ChooseControllerType(types, controller, static_cast<ControllerType>(list->currentData().toInt()));
+  ShowTypes();
+  // The other port's list too, where the Roller Controller came or went.
+  for (int c = 0; c < 2; ++c) {
+    if (c != controller && types[c] == before[c]) continue;
+    FillInputList(c);
+    ShowEntry(c);
+  }
+}
+
+void InputDevicesPage::ShowTypes() {
+  for (int c = 0; c < 2; ++c) SelectValue(rows[c].type, static_cast<int32_t>(types[c]));
+}
+
 void InputDevicesPage::OnButtonChanged(int controller) {
   KeyMapEntry* entry = SelectedEntry(controller);
   const QComboBox* list = rows[controller].mapped;
@@ -236,6 +299,12 @@ void InputDevicesPage::OnCaptureKey(int controller) {
 }
 
 void InputDevicesPage::OnDefaults() {
+  types = {ControllerType::Hand, ControllerType::Hand};
+  ShowTypes();
+  {
+    const QSignalBlocker blocker(rate);
+    rate->setValue(static_cast<int>(HostInput::kDefaultSpinnerRate));
+  }
   for (int c = 0; c < 2; ++c) {
     sources[c] = HostInput::kKeyboardSource;
     ResetKeyMap(c, maps[c]);
@@ -250,6 +319,8 @@ int InputDevicesPage::ApplyPage() {
   }
   settings.joystickSources = sources;
   settings.keyMaps = maps;
+  settings.controllerTypes = types;
+  settings.spinnerRate = static_cast<uint32_t>(rate->value());
   return kApplied;
 }
 

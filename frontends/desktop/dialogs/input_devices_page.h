@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The "Input Devices" page of the properties sheet: for each controller, what
-// drives its joystick directions (the keyboard or a host joystick) and which key or
-// joystick button stands for each of its inputs. The page edits working copies of the
-// joystick sources and key maps; ApplyPage checks them for conflicting mappings and, when
-// the user accepts them, copies them into the program's host input configuration.
+// The "Input Devices" page of the properties sheet: for each controller, what is plugged
+// into its port (the Roller Controller takes both), what drives its joystick directions
+// (the keyboard or a host joystick) and which key or joystick button stands for each of its
+// inputs (those its type has: the purple and blue buttons, the pedal, the spinner's turns);
+// and how fast a spinner key turns. The page edits working copies; ApplyPage checks the
+// key maps for conflicting mappings and, when the user accepts them, copies everything into
+// the program's host input configuration.
 //
 // Lists are changed by the page itself with their signals blocked, so a list's
 // currentIndexChanged is always the user's own selection.
@@ -21,6 +23,7 @@
 class MessageBoxes;
 class QComboBox;
 class QPushButton;
+class QSpinBox;
 
 class InputDevicesPage : public QWidget {
   Q_OBJECT
@@ -45,12 +48,14 @@ class InputDevicesPage : public QWidget {
 
   const std::array<int32_t, 2>& WorkingSources() const { return sources; }
   const std::array<KeyMap, 2>& WorkingMaps() const { return maps; }
+  const std::array<ControllerType, 2>& WorkingTypes() const { return types; }
 
  Q_SIGNALS:
   void changed();
 
  private:
   struct Row {
+    QComboBox* type;    // 1180 / 1181
     QComboBox* source;  // 1149 / 1172
     QComboBox* input;   // 1168 / 1171
     QComboBox* device;  // 1166 / 1169
@@ -65,6 +70,8 @@ class InputDevicesPage : public QWidget {
   void ShowEntry(int controller);
   void ShowEntryDevice(int controller);
   void OnSourceChanged(int controller);
+  void OnTypeChanged(int controller);
+  void ShowTypes();
   void OnDeviceChanged(int controller);
   void OnButtonChanged(int controller);
   void OnCaptureKey(int controller);
@@ -74,8 +81,10 @@ class InputDevicesPage : public QWidget {
   JoystickHost& joysticks;
   MessageBoxes& messages;
   std::array<Row, 2> rows{};
+  QSpinBox* rate = nullptr;  // 1182
   std::array<int32_t, 2> sources{HostInput::kKeyboardSource, HostInput::kKeyboardSource};
   std::array<KeyMap, 2> maps{};
+  std::array<ControllerType, 2> types{ControllerType::Hand, ControllerType::Hand};
 };
 
 // The host's name of the key in an entry's key data, at most 64 characters.

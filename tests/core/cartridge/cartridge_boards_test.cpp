@@ -58,12 +58,16 @@ std::vector<ChoiceCase> Cases() {
       {"4 banks", MegaCart(4), nullptr, "megacart", 4, 3, ""},
       {"5 banks", MegaCart(5), nullptr, "megacart", 8, 4, ""},
       {"64 banks", MegaCart(64), nullptr, "megacart", 64, 63, ""},
-      {"header first, 32769 bytes", Standard(0x8001, 0xAA, 0x55), nullptr, nullptr, 0, 0,
-       "it is 32769 bytes long with a cartridge header at its start: an image over 32768 bytes "
-       "must be bank-switched, with its header at the start of its last bank instead"},
-      {"header first, 4 banks", With(MegaCart(4), 0, 0xAA, 0x55), nullptr, nullptr, 0, 0,
-       "it is 65536 bytes long with a cartridge header at its start: an image over 32768 bytes "
-       "must be bank-switched, with its header at the start of its last bank instead"},
+      // Over 32 KB with the header at the start, up to 64 KB: the Activision board, with a
+      // 24C256 until the host names another part.
+      {"header first, 32769 bytes", Standard(0x8001, 0xAA, 0x55), nullptr, "activision-24c256", 4,
+       0, ""},
+      {"header first, 4 banks", With(MegaCart(4), 0, 0xAA, 0x55), nullptr, "activision-24c256", 4,
+       0, ""},
+      {"header first, 65537 bytes", Standard(0x10001), nullptr, nullptr, 0, 0,
+       "it is 65537 bytes long with a cartridge header at its start: an image over 32768 bytes "
+       "with its header there is an Activision board's, of at most 65536 bytes; a MegaCart has "
+       "its header at the start of its last bank instead"},
       {"no header in the last bank", With(MegaCart(4), 0xC000, 0x00, 0x0B), nullptr, nullptr, 0, 0,
        "it has no cartridge header: it is 65536 bytes long and has 10 10 at its start and 00 0B "
        "at the start of its last 16384 bytes (offset C000), not AA 55 or 55 AA"},
@@ -83,10 +87,22 @@ std::vector<ChoiceCase> Cases() {
        "it has no cartridge header: it starts with 12 34, not AA 55 or 55 AA"},
       {"header first by name", With(MegaCart(4), 0, 0x55, 0xAA), "megacart", nullptr, 0, 0,
        "it is 65536 bytes long with a cartridge header at its start: an image over 32768 bytes "
-       "must be bank-switched, with its header at the start of its last bank instead"},
+       "with its header there is an Activision board's, of at most 65536 bytes; a MegaCart has "
+       "its header at the start of its last bank instead"},
       {"empty by name", {}, "megacart", nullptr, 0, 0, "the image is empty"},
+      // The Activision board's EEPROMs by name.
+      {"activision by name", Standard(0xC000), "activision", "activision-24c256", 4, 0, ""},
+      {"24C02 by name", Standard(0xC000), "activision-24c02", "activision-24c02", 4, 0, ""},
+      {"24C256 by name", Standard(0x10000), "activision-24c256", "activision-24c256", 4, 0, ""},
+      {"no EEPROM by name", Standard(0x8001), "activision-none", "activision-none", 4, 0, ""},
+      {"megacart image as activision", MegaCart(4), "activision-24c02", nullptr, 0, 0,
+       "it is 65536 bytes long and starts with 10 10, where an Activision board's image has its "
+       "cartridge header (AA 55 or 55 AA)"},
+      {"too long for activision", With(MegaCart(8), 0, 0x55, 0xAA), "activision", nullptr, 0, 0,
+       "it is 131072 bytes long, more than the 65536 such an image can have"},
       {"unknown board", Standard(16), "no-such-board", nullptr, 0, 0,
-       "there is no cartridge board called \"no-such-board\" (only standard, megacart)"},
+       "there is no cartridge board called \"no-such-board\" (only standard, megacart, "
+       "activision, activision-24c02, activision-24c256, activision-none)"},
   };
 }
 
@@ -114,7 +130,7 @@ TEST_P(BoardChoice, PicksTheBoardOrSaysWhyNone) {
   const uint8_t* rom = board.GetRom();
   EXPECT_TRUE(std::equal(c.image.begin(), c.image.end(), rom));
   EXPECT_TRUE(std::all_of(rom + length, rom + size, [](uint8_t b) { return b == 0xFF; }));
-  if (c.banks != 0) {
+  if (std::string(c.board) == "megacart") {
     EXPECT_EQ(static_cast<const MegaCartBoard&>(board).GetFixedBank(), c.fixedBank);
   }
 }

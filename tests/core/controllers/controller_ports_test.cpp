@@ -96,9 +96,9 @@ FakeController& PlugFake(ControllerPorts& ports, int port) {
 TEST(ControllerPorts, AFakePluggedIntoASlotDrivesThatPort) {
   ControllerPorts ports;
   FakeController& fake = PlugFake(ports, 1);
-  ports.SetInput(1, {In::kLeft | In::kDown, 5, -5});
+  ports.SetInput(1, {In::kLeft | In::kDown, -5});
   ports.SetInput(0, {In::Keypad(5)});
-  EXPECT_EQ(fake.last, (ControllerInput{In::kLeft | In::kDown, 5, -5}));
+  EXPECT_EQ(fake.last, (ControllerInput{In::kLeft | In::kDown, -5}));
   EXPECT_EQ(ports.ReadPort(0xFF), 0x06);
   EXPECT_EQ(ports.ReadPort(0xFC), 0x73);  // the hand controller in port 0 as before
   ports.WritePort(0xC0, 0);
@@ -130,11 +130,11 @@ TEST(ControllerPorts, PlugRefusesWhatCannotGoIn) {
 
 TEST(ControllerPorts, KeepsTheLastInputUntilAResetOrAPlug) {
   ControllerPorts ports;
-  ports.SetInput(0, {In::kUp | In::kFireLeft, 1, 2});
+  ports.SetInput(0, {In::kUp | In::kFireLeft, 2});
   ports.SetInput(1, {In::kHash});
   ports.SetInput(2, {In::kDown});  // ignored
   ports.SetInput(-1, {In::kDown});
-  EXPECT_EQ(ports.GetInput(0), (ControllerInput{In::kUp | In::kFireLeft, 1, 2}));
+  EXPECT_EQ(ports.GetInput(0), (ControllerInput{In::kUp | In::kFireLeft, 2}));
   EXPECT_EQ(ports.GetInput(1), (ControllerInput{In::kHash}));
   ASSERT_TRUE(ports.Plug(1, ControllerType::Hand));
   EXPECT_EQ(ports.GetInput(1), ControllerInput{});
@@ -177,12 +177,12 @@ std::vector<uint8_t> Save(const ControllerPorts& ports) {
   return out.Take();
 }
 
-TEST(ControllerPortsState, IsTheModeAloneWithHandControllers) {
+TEST(ControllerPortsState, IsTheModeAndEachPortsTypeWithHandControllers) {
   ControllerPorts ports;
   ports.SetInput(0, {In::kRight});
   ports.WritePort(0xC0, 0);
   const std::vector<uint8_t> saved = Save(ports);
-  EXPECT_EQ(saved, (std::vector<uint8_t>{'C', 'T', 'R', 'L', 1, 0, 0, 0, 1}));
+  EXPECT_EQ(saved, (std::vector<uint8_t>{'C', 'T', 'R', 'L', 3, 0, 0, 0, 1, 0, 0}));
 
   ControllerPorts loaded;
   std::string problem;
@@ -192,24 +192,34 @@ TEST(ControllerPortsState, IsTheModeAloneWithHandControllers) {
   EXPECT_EQ(Save(loaded), saved);
 }
 
-TEST(ControllerPortsState, RefusesAModeThatDoesNotExist) {
+// Format 2 and before: the mode alone, hand controllers in both ports.
+TEST(ControllerPortsState, TakesTheEarlierLayoutOfTheModeAlone) {
+  ControllerPorts ports;
+  std::string problem;
+  ASSERT_TRUE(Load(ports, {'C', 'T', 'R', 'L', 1, 0, 0, 0, 1}, problem)) << problem;
+  EXPECT_EQ(ports.GetMode(), ControllerMode::Joystick);
+}
+
+TEST(ControllerPortsState, RefusesAModeOrATypeThatDoesNotExist) {
   ControllerPorts ports;
   ports.WritePort(0xC0, 0);
   std::string problem;
-  EXPECT_FALSE(Load(ports, {'C', 'T', 'R', 'L', 1, 0, 0, 0, 2}, problem));
+  EXPECT_FALSE(Load(ports, {'C', 'T', 'R', 'L', 3, 0, 0, 0, 2, 0, 0}, problem));
   EXPECT_NE(problem.find("controller mode 2 does not exist"), std::string::npos) << problem;
   EXPECT_EQ(ports.GetMode(), ControllerMode::Joystick);
+  EXPECT_FALSE(Load(ports, {'C', 'T', 'R', 'L', 3, 0, 0, 0, 0, 0, 9}, problem));
+  EXPECT_NE(problem.find("controller type 9 does not exist"), std::string::npos) << problem;
   EXPECT_FALSE(Load(ports, {'C', 'T', 'R', 'L', 0, 0, 0, 0}, problem));
   EXPECT_FALSE(Load(ports, {'V', 'D', 'P', ' ', 1, 0, 0, 0, 0}, problem));
   EXPECT_EQ(ports.GetMode(), ControllerMode::Joystick);
 }
 
-TEST(ControllerPortsState, CarriesEachControllersPartAfterTheMode) {
+TEST(ControllerPortsState, CarriesEachControllersPartAfterItsType) {
   ControllerPorts ports;
   PlugFake(ports, 0).kept = 0x10;
   PlugFake(ports, 1).kept = 0x20;
   const std::vector<uint8_t> saved = Save(ports);
-  EXPECT_EQ(saved, (std::vector<uint8_t>{'C', 'T', 'R', 'L', 3, 0, 0, 0, 0, 0x10, 0x20}));
+  EXPECT_EQ(saved, (std::vector<uint8_t>{'C', 'T', 'R', 'L', 5, 0, 0, 0, 0, 0, 0x10, 0, 0x20}));
 
   ControllerPorts loaded;
   FakeController& first = PlugFake(loaded, 0);
@@ -222,16 +232,53 @@ TEST(ControllerPortsState, CarriesEachControllersPartAfterTheMode) {
   // A controller's refusal refuses the whole section, and nothing changes.
   std::vector<uint8_t> bad = saved;
   bad[8] = 1;
-  bad[10] = 0xEE;
+  bad[12] = 0xEE;
   EXPECT_FALSE(Load(loaded, bad, problem));
   EXPECT_NE(problem.find("the fake's byte is bad"), std::string::npos) << problem;
   EXPECT_EQ(first.kept, 0x10);
   EXPECT_EQ(loaded.GetMode(), ControllerMode::Keypad);
 
-  // Hand controllers have no part to read: the fakes' bytes are too many.
+  // Hand controllers have no part to read: the first fake's byte is taken for the next
+  // port's type.
   ControllerPorts hands;
   EXPECT_FALSE(Load(hands, saved, problem));
-  EXPECT_NE(problem.find("2 bytes too many"), std::string::npos) << problem;
+  EXPECT_NE(problem.find("controller type 16 does not exist"), std::string::npos) << problem;
+}
+
+// A state saved with another type in a port loads: that type's part is read and checked,
+// and the controller plugged now keeps its own part, without pulses waiting.
+TEST(ControllerPortsState, LoadsOverAnotherTypeWithoutItsPulses) {
+  ControllerPorts withSpinner;
+  ASSERT_TRUE(withSpinner.Plug(0, ControllerType::SuperAction));
+  withSpinner.SetInput(0, {0, 5});
+  withSpinner.SchedulePulses(0, 50000);
+  const std::vector<uint8_t> spinning = Save(withSpinner);
+
+  ControllerPorts hands;
+  std::string problem;
+  ASSERT_TRUE(Load(hands, spinning, problem)) << problem;
+  EXPECT_EQ(hands.GetType(0), ControllerType::Hand);
+
+  ControllerPorts driving;
+  ASSERT_TRUE(driving.Plug(0, ControllerType::Driving));
+  driving.SetInput(0, {0, -3});
+  driving.SchedulePulses(0, 50000);
+  ASSERT_TRUE(Load(driving, spinning, problem)) << problem;
+  uint32_t at = 0;
+  EXPECT_FALSE(driving.NextPulseEvent(0, at));
+
+  ControllerPorts same;
+  ASSERT_TRUE(same.Plug(0, ControllerType::SuperAction));
+  ASSERT_TRUE(Load(same, spinning, problem)) << problem;
+  ASSERT_TRUE(same.NextPulseEvent(0, at));
+  EXPECT_EQ(at, 5000u);  // five pulses over 50,000 cycles, each in the middle of its share
+  EXPECT_EQ(Save(same), spinning);
+
+  // The part of another type is checked all the same.
+  std::vector<uint8_t> bad = spinning;
+  bad[12] = 0x10;  // a million pulses waiting, far past the bound
+  EXPECT_FALSE(Load(hands, bad, problem));
+  EXPECT_NE(problem.find("pulses waiting"), std::string::npos) << problem;
 }
 
 TEST(ControllerTypes, EachTypeHasANameAndAFactory) {
@@ -243,10 +290,14 @@ TEST(ControllerTypes, EachTypeHasANameAndAFactory) {
     EXPECT_NE(CreateController(type), nullptr) << name;
   }
   EXPECT_EQ(ControllerTypeName(ControllerType::Hand), "hand");
+  EXPECT_EQ(ControllerTypeName(ControllerType::SuperAction), "super-action");
+  EXPECT_EQ(ControllerTypeName(ControllerType::Roller), "roller");
+  EXPECT_EQ(ControllerTypeName(ControllerType::Driving), "driving");
+  EXPECT_EQ(ControllerTypeName(ControllerType::None), "none");
 }
 
 TEST(ControllerTypes, UnknownNamesAndValuesFindNothing) {
-  for (const char* name : {"", "Hand", "hand ", "none", "hands"}) {
+  for (const char* name : {"", "Hand", "hand ", "None", "hands", "super action"}) {
     EXPECT_EQ(FindControllerType(name), std::nullopt) << name;
   }
   EXPECT_EQ(FindControllerType(std::string_view("hand\0", 5)), std::nullopt);

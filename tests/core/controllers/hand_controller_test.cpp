@@ -19,7 +19,7 @@ class HandBytes : public ::testing::TestWithParam<ByteCase> {};
 TEST_P(HandBytes, DrivesItsByteInEachMode) {
   const ByteCase& c = GetParam();
   HandController hand;
-  hand.SetInput({c.pressed, 3, -2});
+  hand.SetInput({c.pressed, 3});
   EXPECT_EQ(hand.Read(ControllerMode::Joystick), c.joystick);
   EXPECT_EQ(hand.Read(ControllerMode::Keypad), c.keypad);
 }
@@ -54,9 +54,16 @@ const ByteCase kByteCases[] = {
     {"HashReadsCode6", In::kHash, 0x7F, 0x76},
     {"KeyWithFireRight", In::Keypad(5) | In::kFireRight, 0x7F, 0x33},
     {"KeyAndDirectionApart", In::Keypad(5) | In::kLeft, 0x77, 0x73},
-    {"LowestDigitOfSeveral", In::Keypad(7) | In::Keypad(2) | In::kHash, 0x7F, 0x77},
-    {"StarBeforeHash", In::kStar | In::kHash, 0x7F, 0x79},
+    // The fire buttons are lines of their own: both and a key read together.
+    {"BothFiresAndAKey", In::kFireLeft | In::kFireRight | In::Keypad(5), 0x3F, 0x33},
+    {"BothFiresAndADirection", In::kFireLeft | In::kFireRight | In::kUp, 0x3E, 0x3F},
+    // The keypad's matrix: several keys pull low the lines of each, so their codes AND.
+    {"SevenTwoHashReadCode4", In::Keypad(7) | In::Keypad(2) | In::kHash, 0x7F, 0x74},
+    {"StarAndHashReadCode0", In::kStar | In::kHash, 0x7F, 0x70},
+    {"OneAndTwoReadAsSeven", In::Keypad(1) | In::Keypad(2), 0x7F, 0x75},
+    {"EightAndFourReadCode0", In::Keypad(8) | In::Keypad(4), 0x7F, 0x70},
     {"InputsItLacksIgnored", In::kPurple | In::kBlue | In::kPedal, 0x7F, 0x7F},
+    {"ActionButtonsOnlyWithThem", In::Keypad(0) | In::kPurple, 0x7F, 0x7A},
 };
 // clang-format on
 

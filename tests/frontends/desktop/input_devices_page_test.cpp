@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include "frontends/desktop/dialogs/input_devices_page.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kXkbQ = 24;
+// R is in neither controller's default map.
+constexpr uint32_t kXkbR = 27;
 
 QStringList Items(QComboBox* list) {
   QStringList items;
@@ -105,7 +107,8 @@ TEST_F(InputDevicesTest, ListsFollowTheSourceAndTheSelectedEntry) {
     EXPECT_EQ(On(page, 1149)->currentText(), "Keyboard");
     EXPECT_EQ(On(page, 1149)->itemData(2).toInt(), 2);
     QStringList inputs;
-    for (int entry = 0; entry < kKeyMapEntries; ++entry) {
+    // A hand controller's inputs.
+    for (int entry = 0; entry < kHandKeyMapEntries; ++entry) {
       inputs << QString::fromStdString(GetInputName(entry));
     }
     EXPECT_EQ(Items(On(page, 1168)), inputs);
@@ -181,7 +184,7 @@ TEST_F(InputDevicesTest, DefaultsRestoreBothControllers) {
   MainWindow& window = StartWithJoysticks();
   Configure(window, [](HostInput& input) {
     input.joystickSources = {0, 2};
-    input.keyMaps[0][5] = Key(0x51, 0x10);
+    input.keyMaps[0][5] = Key(0x52, 0x13);
     input.keyMaps[1][13] = Button(2, 1);
   });
   WithPage(window, [&](PropertiesSheet* sheet, QWidget* page) {
@@ -199,6 +202,64 @@ TEST_F(InputDevicesTest, DefaultsRestoreBothControllers) {
   EXPECT_EQ(window.Input().joystickSources, (std::array<int32_t, 2>{-1, -1}));
   EXPECT_EQ(window.Input().keyMaps[0], DefaultMap(0));
   EXPECT_EQ(window.Input().keyMaps[1], DefaultMap(1));
+}
+
+// The controller types per port (the Roller Controller in both), the inputs each type
+// lists, and the spinner keys' rate, applied together.
+TEST_F(InputDevicesTest, TypesListTheirInputsAndTheRollerTakesBothPorts) {
+  MainWindow& window = StartWithJoysticks();
+  WithPage(window, [&](PropertiesSheet* sheet, QWidget* page) {
+    const QStringList types = {"Hand controller", "Super Action Controller", "Roller Controller",
+                               "Driving controller", "None"};
+    EXPECT_EQ(Items(On(page, 1180)), types);
+    EXPECT_EQ(On(page, 1180)->currentText(), "Hand controller");
+    EXPECT_EQ(On<QSpinBox>(page, 1182)->value(), 4);
+
+    Choose(On(page, 1180), "Super Action Controller");
+    EXPECT_TRUE(sheet->ApplyButton()->isEnabled());
+    const QStringList inputs = Items(On(page, 1168));
+    EXPECT_EQ(inputs.size(), 22);
+    EXPECT_EQ(inputs.mid(18),
+              (QStringList{"Purple button", "Blue button", "Spinner left", "Spinner right"}));
+    Choose(On(page, 1168), "Purple button");
+    EXPECT_EQ(On<QPushButton>(page, 1152)->text(), "Q");
+    Choose(On(page, 1168), "Spinner right");
+    EXPECT_EQ(On<QPushButton>(page, 1152)->text(), ".");
+
+    Choose(On(page, 1181), "Roller Controller");
+    EXPECT_EQ(On(page, 1180)->currentText(), "Roller Controller");
+    EXPECT_EQ(Items(On(page, 1168)).mid(18), (QStringList{"Spinner left", "Spinner right"}));
+    EXPECT_EQ(Items(On(page, 1171)).mid(18), (QStringList{"Spinner left", "Spinner right"}));
+    Choose(On(page, 1180), "Driving controller");
+    EXPECT_EQ(On(page, 1181)->currentText(), "Hand controller");
+    EXPECT_EQ(Items(On(page, 1168)).mid(18),
+              (QStringList{"Pedal", "Spinner left", "Spinner right"}));
+    EXPECT_EQ(On(page, 1171)->count(), 18);
+    // A joystick source: no directions, the type's inputs still there.
+    Choose(On(page, 1149), "Joystick 1");
+    EXPECT_EQ(Items(On(page, 1168)).mid(14),
+              (QStringList{"Pedal", "Spinner left", "Spinner right"}));
+    Choose(On(page, 1149), "Keyboard");
+    On<QSpinBox>(page, 1182)->setValue(9);
+    EXPECT_EQ(window.Input().controllerTypes[0], ControllerType::Hand) << "nothing before OK";
+    Click(sheet->OkButton());
+  });
+  EXPECT_TRUE(presenter.shown.empty());
+  EXPECT_EQ(window.Input().controllerTypes,
+            (std::array<ControllerType, 2>{ControllerType::Driving, ControllerType::Hand}));
+  EXPECT_EQ(window.Input().spinnerRate, 9u);
+
+  WithPage(window, [&](PropertiesSheet* sheet, QWidget* page) {
+    EXPECT_EQ(On(page, 1180)->currentText(), "Driving controller");
+    EXPECT_EQ(On<QSpinBox>(page, 1182)->value(), 9);
+    Click(On<QPushButton>(page, 1022));
+    EXPECT_EQ(On(page, 1180)->currentText(), "Hand controller");
+    EXPECT_EQ(On<QSpinBox>(page, 1182)->value(), 4);
+    Click(sheet->OkButton());
+  });
+  EXPECT_EQ(window.Input().controllerTypes,
+            (std::array<ControllerType, 2>{ControllerType::Hand, ControllerType::Hand}));
+  EXPECT_EQ(window.Input().spinnerRate, 4u);
 }
 
 struct ConflictCase {
@@ -235,23 +296,23 @@ const std::string kSameJoystick =
     "Both primary and secondary hand controller joystick emulation are set to use the same "
     "joystick input device.  This will cause problems in games where both joysticks are active "
     "simultaneously.  Do you want to fix this now?";
-const std::string kQInBoth =
-    "The \"Q\" keyboard key is mapped for both the primary and secondary hand controllers "
+const std::string kRInBoth =
+    "The \"R\" keyboard key is mapped for both the primary and secondary hand controllers "
     "(Primary: \"Keypad 1\", Secondary: \"Keypad 2\").  This will cause problems in games where "
     "both hand controllers are active simultaneously.  Do you want to fix this now?";
 
-void QOnKeypad1And2(HostInput& input) {
-  input.keyMaps[0][1] = Key(0x51, 0x10);
-  input.keyMaps[1][2] = Key(0x51, 0x10);
+void ROnKeypad1And2(HostInput& input) {
+  input.keyMaps[0][1] = Key(0x52, 0x13);
+  input.keyMaps[1][2] = Key(0x52, 0x13);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Page, Conflicts,
     testing::Values(
         ConflictCase{
-            "KeyInBothNo", QOnKeypad1And2, {kButtonNo}, {{kQInBoth, MessageKind::YesNo}}, true},
+            "KeyInBothNo", ROnKeypad1And2, {kButtonNo}, {{kRInBoth, MessageKind::YesNo}}, true},
         ConflictCase{
-            "KeyInBothYes", QOnKeypad1And2, {kButtonYes}, {{kQInBoth, MessageKind::YesNo}}, false},
+            "KeyInBothYes", ROnKeypad1And2, {kButtonYes}, {{kRInBoth, MessageKind::YesNo}}, false},
         ConflictCase{"KeyTwiceInPrimary",
                      [](HostInput& input) { input.keyMaps[0][3] = input.keyMaps[0][13]; },
                      {},
@@ -294,10 +355,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConflictCase{"SameJoystickNoThenKey",
                      [](HostInput& input) {
                        input.joystickSources = {0, 0};
-                       QOnKeypad1And2(input);
+                       ROnKeypad1And2(input);
                      },
                      {kButtonNo, kButtonNo},
-                     {{kSameJoystick, MessageKind::YesNo}, {kQInBoth, MessageKind::YesNo}},
+                     {{kSameJoystick, MessageKind::YesNo}, {kRInBoth, MessageKind::YesNo}},
                      true},
         // The directions are checked while a joystick drives them and they are not listed.
         ConflictCase{"DirectionKeyWhileJoystickDriven",
@@ -321,7 +382,7 @@ TEST_F(InputDevicesTest, KeyCaptureStoresTheKeyAndIgnoresTheSystemAndLockKeys) {
     int32_t keyCode;
     int32_t keyData;
   };
-  const Captured keys[] = {{kXkbQ, "Q", 0x51, MakeKeyData(0x10, false)},
+  const Captured keys[] = {{kXkbR, "R", 0x52, MakeKeyData(0x13, false)},
                            {9, "Esc", 0x1B, MakeKeyData(0x01, false)},
                            {84, "Num 5", 0x65, MakeKeyData(0x4C, false)},
                            {105, "Right Ctrl", 0x11, MakeKeyData(0x1D, true)},
@@ -344,7 +405,7 @@ TEST_F(InputDevicesTest, KeyCaptureStoresTheKeyAndIgnoresTheSystemAndLockKeys) {
           Press(trap, code);
           EXPECT_TRUE(trap->isVisible()) << code;
         }
-        Press(trap, kXkbQ, Qt::AltModifier);
+        Press(trap, kXkbR, Qt::AltModifier);
         EXPECT_TRUE(trap->isVisible());
       }
       Press(trap, key.xkbCode);
@@ -391,7 +452,7 @@ TEST_F(InputDevicesTest, TheCloseBoxLeavesTheEntryAndThePageChanged) {
 
 TEST_F(InputDevicesTest, OneKeyCapturedForBothControllersIsAskedAbout) {
   MainWindow& window = StartWithJoysticks();
-  const auto pressQ = [](QWidget* modal) { Press(modal, kXkbQ); };
+  const auto pressR = [](QWidget* modal) { Press(modal, kXkbR); };
   bool closed = false;
   WithPage(window,
            [&](PropertiesSheet* sheet, QWidget* page) {
@@ -399,15 +460,15 @@ TEST_F(InputDevicesTest, OneKeyCapturedForBothControllersIsAskedAbout) {
              Click(On<QPushButton>(page, 1152));
              Choose(On(page, 1171), "Keypad 2");
              Click(On<QPushButton>(page, 1153));
-             EXPECT_EQ(On<QPushButton>(page, 1153)->text(), "Q");
+             EXPECT_EQ(On<QPushButton>(page, 1153)->text(), "R");
              Click(sheet->OkButton());
              closed = !sheet->isVisible();
            },
-           {pressQ, pressQ});
-  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{kQInBoth});
+           {pressR, pressR});
+  EXPECT_EQ(presenter.Texts(), std::vector<std::string>{kRInBoth});
   EXPECT_TRUE(closed);
-  EXPECT_EQ(window.Input().keyMaps[0][1], Key(0x51, 0x10));
-  EXPECT_EQ(window.Input().keyMaps[1][2], Key(0x51, 0x10));
+  EXPECT_EQ(window.Input().keyMaps[0][1], Key(0x52, 0x13));
+  EXPECT_EQ(window.Input().keyMaps[1][2], Key(0x52, 0x13));
 }
 
 }  // namespace

@@ -60,7 +60,18 @@ const std::string kDefaultFile =
     "PixelAspect REG_DWORD 00000000\n"
     "SmoothScaling REG_DWORD 00000000\n"
     "CrtEffect REG_DWORD 00000000\n"
-    "ScreenshotBorder REG_DWORD 01000000\n";
+    "ScreenshotBorder REG_DWORD 01000000\n"
+    "Controller1Type REG_SZ 68616e64\n"
+    "Controller2Type REG_SZ 68616e64\n"
+    "SpinnerRate REG_DWORD 04000000\n"
+    "PrimaryExtraKeyMap REG_BINARY "
+    "ffffffff020000005100000001001000ffffffff030000005700000001001100"
+    "ffffffff040000004100000001001e00ffffffffffffffffbc00000001003300"
+    "ffffffffffffffffbe00000001003400\n"
+    "SecondaryExtraKeyMap REG_BINARY "
+    "ffffffff020000004300000001002e00ffffffff030000005600000001002f00"
+    "ffffffff040000004200000001003000ffffffffffffffff4b00000001002500"
+    "ffffffffffffffff4c00000001002600\n";
 
 // Every field away from its default, each to a value inside its range.
 StoredSettings ChangedSettings() {
@@ -96,6 +107,11 @@ StoredSettings ChangedSettings() {
   s.SmoothScaling = 1;
   s.CrtEffect = 2;
   s.ScreenshotBorder = 0;
+  s.Controller1Type = "super-action";
+  s.Controller2Type = "driving";
+  s.SpinnerRate = 9;
+  s.PrimaryKeyMap[kInputPedal] = {2, 6, 0x53, MakeKeyData(0x1F, false)};
+  s.SecondaryKeyMap[kInputSpinRight] = {-1, -1, 0x59, MakeKeyData(0x15, false)};
   return s;
 }
 
@@ -137,7 +153,7 @@ TEST(SettingsFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_NE(one, StoredSettings{}) << text.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(lines, 27u);
+  EXPECT_EQ(lines, 32u);
 }
 
 struct ReadCase {
@@ -235,7 +251,29 @@ TEST(SettingsFile, AFileCutOffInALineKeepsWhatCameBefore) {
   expected.SmoothScaling = 0;
   expected.CrtEffect = 0;
   expected.ScreenshotBorder = 1;
+  expected.Controller1Type = "hand";
+  expected.Controller2Type = "hand";
+  expected.SpinnerRate = StoredSettings{}.SpinnerRate;
   EXPECT_EQ(LoadText(cut), expected);
+}
+
+// A file the version before the controller types wrote ends with the screenshots' border:
+// every value in it reads, the controllers' values keep their defaults.
+TEST(SettingsFile, AFileWithoutTheControllersValuesReadsWhole) {
+  const StoredSettings changed = ChangedSettings();
+  const std::string text = SettingsFileText(changed);
+  const size_t end = text.find("Controller1Type");
+  ASSERT_NE(end, std::string::npos);
+  const std::string earlier = text.substr(0, end);
+  ASSERT_TRUE(earlier.ends_with("ScreenshotBorder REG_DWORD 00000000\n")) << earlier;
+
+  StoredSettings expected = changed;
+  expected.Controller1Type = "hand";
+  expected.Controller2Type = "hand";
+  expected.SpinnerRate = StoredSettings{}.SpinnerRate;
+  expected.PrimaryKeyMap[kInputPedal] = StoredSettings{}.PrimaryKeyMap[kInputPedal];
+  expected.SecondaryKeyMap[kInputSpinRight] = StoredSettings{}.SecondaryKeyMap[kInputSpinRight];
+  EXPECT_EQ(LoadText(earlier), expected);
 }
 
 TEST(SettingsFile, GarbageLeavesTheDefaults) {
@@ -369,6 +407,34 @@ TEST(SettingsFile, OutOfRangeValuesAreClampedOrReplaced) {
          s.SecondaryKeyMap[3].keyCode = 256;
          s.SecondaryKeyMap[4].keyCode = -1;
          s.SecondaryKeyMap[5].device = -2;
+       },
+       none},
+      {"SpinnerRate 0", [](auto& s) { s.SpinnerRate = 0; }, [](auto& s) { s.SpinnerRate = 1; }},
+      {"SpinnerRate 99", [](auto& s) { s.SpinnerRate = 99; }, [](auto& s) { s.SpinnerRate = 30; }},
+      {"controller types no type has",
+       [](auto& s) {
+         s.Controller1Type = "Hand";
+         s.Controller2Type = "joystick";
+       },
+       none},
+      {"controller types stay",
+       [](auto& s) {
+         s.Controller1Type = "none";
+         s.Controller2Type = "super-action";
+       },
+       [](auto& s) {
+         s.Controller1Type = "none";
+         s.Controller2Type = "super-action";
+       }},
+      {"a Roller Controller takes both ports", [](auto& s) { s.Controller2Type = "roller"; },
+       [](auto& s) {
+         s.Controller1Type = "roller";
+         s.Controller2Type = "roller";
+       }},
+      {"extra key entries out of range",
+       [](auto& s) {
+         s.PrimaryKeyMap[kInputPurple].device = 16;
+         s.SecondaryKeyMap[kInputSpinLeft].keyCode = 300;
        },
        none},
       {"key entries in range stay",

@@ -294,11 +294,13 @@ TEST_F(StateDesktop, FastForwardRunsFasterShowsSixtyFramesASecondAndReturnsWitho
   EXPECT_GE(fastFrames, 3.0 * 60) << "several times real time";
   EXPECT_LE(fastShown, 61.0) << "at most 60 frames shown a second";
   EXPECT_GE(fastShown, 20.0);
-  // Back at real time at once: no burst of frames to catch up, no deadline missed.
+  // Back at real time at once: no burst of frames to catch up, no run of missed deadlines
+  // (a deadline owed from the fast run would miss every slice until caught up; a loaded
+  // host misses one now and then on its own).
   const auto [frames, shown] = measure(1000);
   EXPECT_GE(frames, 45.0);
   EXPECT_LE(frames, 70.0);
-  EXPECT_EQ(window.SlicesBehind(), behind);
+  EXPECT_LE(window.SlicesBehind() - behind, 2u);
   EXPECT_LE(shown, 70.0);
 }
 

@@ -61,18 +61,18 @@ TEST_F(HeadlessDebug, UntilEndsTheRunThereAndBreakFailsIt) {
   EXPECT_EQ(report["stop"]["instruction"], "JR spin");
 
   const Result brk = RunStore({"--break", "$0005"});
-  EXPECT_EQ(brk.status, 11) << brk.err;
+  EXPECT_EQ(brk.status, 12) << brk.err;
   EXPECT_TRUE(Has(brk.out, " stop break 0005")) << brk.out;
   EXPECT_TRUE(Has(brk.err, "stopped at the --break address 0005 after 0 frames: JR $0005"))
       << brk.err;
 
   const Result never = RunStore({"--until", "0x1234", "--json"});
-  EXPECT_EQ(never.status, 12) << never.err;
+  EXPECT_EQ(never.status, 13) << never.err;
   EXPECT_EQ(nlohmann::json::parse(never.out)["stop"]["reason"], "frames");
   EXPECT_TRUE(Has(never.err, "the --until address 0x1234 was never reached in 3 frames"))
       << never.err;
   // A break reached comes before an until never reached.
-  EXPECT_EQ(RunStore({"--break", "5", "--until", "0x1234"}).status, 11);
+  EXPECT_EQ(RunStore({"--break", "5", "--until", "0x1234"}).status, 12);
 }
 
 TEST_F(HeadlessDebug, ExpectRamPassesOrNamesEachByteThatDiffers) {
@@ -86,7 +86,7 @@ TEST_F(HeadlessDebug, ExpectRamPassesOrNamesEachByteThatDiffers) {
   EXPECT_EQ(checks[1]["address"], 0x6123);  // the RAM's mirror
 
   const Result fail = RunStore({"--expect-ram", "$7123=$00", "--expect-ram", "$7124=$FF"});
-  EXPECT_EQ(fail.status, 13) << fail.err;
+  EXPECT_EQ(fail.status, 14) << fail.err;
   EXPECT_TRUE(Has(fail.err, "--expect-ram: 7123 holds A5, not 00")) << fail.err;
   EXPECT_FALSE(Has(fail.err, "7124")) << fail.err;
   EXPECT_TRUE(Has(fail.out, " expect-ram 1/2")) << fail.out;

@@ -249,12 +249,13 @@ TEST(TestRomInput, FireButtonsAreNamedAsTheProgramReadsThem) {
   const struct {
     const char* script;
     int x;
+    int also = -1;
   } cases[] = {{"60 0 fire-left down\n", 6 * 8},
                {"60 0 fire-right down\n", 12 * 8},
                {"60 1 fire-left down\n", 19 * 8},
                {"60 1 fire-right down\n", 25 * 8},
-               // One button at a time, as the help says: the right one wins.
-               {"60 0 fire-left down\n60 0 fire-right down\n", 12 * 8}};
+               // Both at once: each is a line of its own.
+               {"60 0 fire-left down\n60 0 fire-right down\n", 6 * 8, 12 * 8}};
   for (const auto& c : cases) {
     const std::string script = c.script;
     const RunResult pressed = RunCartridge(rom, 90, files.Script(script));
@@ -264,7 +265,9 @@ TEST(TestRomInput, FireButtonsAreNamedAsTheProgramReadsThem) {
     for (uint16_t sprite = attributes; sprite < attributes + 128; sprite += 4) {
       if (pressed.vram[sprite] != idle.vram[sprite]) lit.push_back(pressed.vram[sprite + 1]);
     }
-    EXPECT_EQ(lit, std::vector<int>{c.x}) << script;
+    std::vector<int> expected{c.x};
+    if (c.also >= 0) expected.push_back(c.also);
+    EXPECT_EQ(lit, expected) << script;
   }
 }
 

@@ -68,12 +68,17 @@ TEST_F(HeadlessRun, UsageErrorsAreOneLineWithStatus2) {
 TEST_F(HeadlessRun, HelpListsTheInputsAndTheRulesVersionNamesTheProgram) {
   const Result help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* name : {"keypad-0", "keypad-9", "keypad-star", "keypad-hash", "fire-left",
-                           "fire-right", "up", "down", "left", "right"}) {
+  for (const char* name :
+       {"keypad-0", "keypad-9", "keypad-star", "keypad-hash", "fire-left", "fire-right", "up",
+        "down", "left", "right", "purple", "blue", "pedal"}) {
     EXPECT_TRUE(Has(help.out, std::string(" ") + name + " ")) << name;
   }
   EXPECT_TRUE(Has(help.out, "fire-left is the joystick-side button"));
-  EXPECT_TRUE(Has(help.out, "a fire button held replaces any keypad key"));
+  EXPECT_TRUE(Has(help.out, "Every input held reaches the controller together"));
+  EXPECT_TRUE(Has(help.out, "FRAME CONTROLLER spin N"));
+  EXPECT_TRUE(Has(help.out, "FRAME CONTROLLER roll DX DY"));
+  EXPECT_TRUE(Has(help.out, "hand, super-action, roller, driving, none"));
+  EXPECT_TRUE(Has(help.out, "11 the --eeprom file was refused"));
   EXPECT_TRUE(Has(help.out, "8 an --expect-screenshot frame differed"));
 
   const Result version = Run({"--version"});

@@ -41,8 +41,9 @@ Frame CoreFrame(const std::string& rom, int frames,
 std::vector<uint8_t> Format1State(const std::vector<uint8_t>& state, uint64_t cycles,
                                   uint64_t samples) {
   constexpr size_t kSessionPart = 20;
-  const std::vector<uint8_t> machine = earlier_states::EarlierSoundLayout(std::vector<uint8_t>(
-      state.begin() + kStateHeaderSize + kSessionPart, state.begin() + ImageEnd(state)));
+  const std::vector<uint8_t> machine = earlier_states::EarlierSoundLayout(
+      earlier_states::EarlierControllersLayout(std::vector<uint8_t>(
+          state.begin() + kStateHeaderSize + kSessionPart, state.begin() + ImageEnd(state))));
   std::vector<uint8_t> old(kStateHeaderSizeV1 + machine.size());
   std::copy_n(state.begin(), kStateHeaderSizeV1, old.begin());
   std::copy(machine.begin(), machine.end(), old.begin() + kStateHeaderSizeV1);
@@ -283,9 +284,9 @@ TEST(LibretroCore, PadAndKeyboardInputReachTheControllers) {
   } cases[] = {
       {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_B, 1, 0}}, "60 0 fire-left down\n", {}},
       {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_A, 1, 0}}, "60 0 fire-right down\n", {}},
-      // Left before right when both are held.
+      // Both at once, as the console reads them.
       {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_A, 1, 0}, {0, kPad, RETRO_DEVICE_ID_JOYPAD_B, 1, 0}},
-       "60 0 fire-left down\n",
+       "60 0 fire-left down\n60 0 fire-right down\n",
        {}},
       {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_UP, 1, 0}}, "60 0 up down\n", {}},
       {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_X, 1, 0}}, "60 0 keypad-1 down\n", {}},
@@ -297,10 +298,11 @@ TEST(LibretroCore, PadAndKeyboardInputReachTheControllers) {
        {}},
       {{{0, kKeys, RETROK_5, 1, 0}}, "60 0 keypad-5 down\n", {}},
       {{{0, kKeys, RETROK_KP9, 1, 0}}, "60 1 keypad-9 down\n", {}},
-      // A key on another button through its option; the lower digit wins.
+      // A key on another button through its option; two keys held read as the keypad's
+      // matrix has them (1 and 2 as 7).
       {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_X, 1, 0}, {0, kPad, RETRO_DEVICE_ID_JOYPAD_Y, 1, 0}},
-       "60 0 keypad-0 down\n",
-       {{"zantorwin_pad_y", "0"}}},
+       "60 0 keypad-1 down\n60 0 keypad-2 down\n",
+       {{"zantorwin_pad_y", "2"}}},
       {{{0, kPad, RETRO_DEVICE_ID_JOYPAD_X, 1, 0}}, "", {{"zantorwin_pad_x", "none"}}},
   };
   const RgbFrame idle = HeadlessFrame(kControllerRom, 120);

@@ -68,6 +68,7 @@ TestFrontEnd::TestFrontEnd(unsigned optionsVersion) : optionsVersion(optionsVers
   Resolve(module, "retro_unserialize", api.unserialize);
   Resolve(module, "retro_get_memory_data", api.getMemoryData);
   Resolve(module, "retro_get_memory_size", api.getMemorySize);
+  Resolve(module, "retro_set_controller_port_device", api.setControllerPortDevice);
   Resolve(module, "retro_cheat_reset", api.cheatReset);
   Resolve(module, "retro_cheat_set", api.cheatSet);
 
@@ -185,6 +186,18 @@ bool TestFrontEnd::OnEnvironment(unsigned command, void* data) {
       inputDescriptors = 0;
       for (const auto* d = static_cast<const retro_input_descriptor*>(data); d->description; ++d) {
         ++inputDescriptors;
+      }
+      return true;
+    }
+    case RETRO_ENVIRONMENT_SET_CONTROLLER_INFO: {
+      controllerDevices.clear();
+      for (const auto* port = static_cast<const retro_controller_info*>(data); port->types;
+           ++port) {
+        std::vector<std::pair<std::string, unsigned>> devices;
+        for (unsigned i = 0; i < port->num_types; ++i) {
+          devices.emplace_back(port->types[i].desc, port->types[i].id);
+        }
+        controllerDevices.push_back(devices);
       }
       return true;
     }

@@ -35,6 +35,7 @@ struct CoreApi {
   bool (*unserialize)(const void*, size_t) = nullptr;
   void* (*getMemoryData)(unsigned) = nullptr;
   size_t (*getMemorySize)(unsigned) = nullptr;
+  void (*setControllerPortDevice)(unsigned, unsigned) = nullptr;
   void (*cheatReset)() = nullptr;
   void (*cheatSet)(unsigned, bool, const char*) = nullptr;
 };
@@ -79,6 +80,8 @@ class TestFrontEnd {
   std::optional<retro_game_geometry> geometry;  // the last SET_GEOMETRY
   std::vector<retro_memory_descriptor> memoryMap;
   size_t inputDescriptors = 0;
+  // Each port's devices from SET_CONTROLLER_INFO: (description, id).
+  std::vector<std::vector<std::pair<std::string, unsigned>>> controllerDevices;
   // Offered options: key -> (default, values), from either registration.
   std::map<std::string, std::pair<std::string, std::vector<std::string>>> offered;
 

@@ -96,10 +96,11 @@ struct ButtonCase {
   uint32_t expected;
 };
 
-class ButtonPriority : public Polling,
-                       public ::testing::WithParamInterface<std::tuple<int, ButtonCase>> {};
+class HeldButtons : public Polling,
+                    public ::testing::WithParamInterface<std::tuple<int, ButtonCase>> {};
 
-TEST_P(ButtonPriority, OneInputReachesTheConsole) {
+// Each input is a line of its own: all that are held reach the controller together.
+TEST_P(HeldButtons, ReachTheConsoleTogether) {
   const auto& [controller, c] = GetParam();
   for (int entry : c.held) Hold(controller, {entry});
   EXPECT_EQ(Poll(controller), ControllerInput{c.expected});
@@ -108,22 +109,22 @@ TEST_P(ButtonPriority, OneInputReachesTheConsole) {
 const ButtonCase kButtonCases[] = {
     {"Nothing", {}, 0},
     {"Keypad0", {0}, In::Keypad(0)},
-    {"Keypad3", {3}, In::Keypad(3)},
     {"Keypad9", {9}, In::Keypad(9)},
-    {"LowerDigitWins", {7, 1}, In::Keypad(1)},
-    {"Star", {kInputKeypadStar}, In::kStar},
-    {"Hash", {kInputKeypadHash}, In::kHash},
-    {"HashOverStar", {kInputKeypadStar, kInputKeypadHash}, In::kHash},
-    {"DigitOverHash", {kInputKeypadHash, 9}, In::Keypad(9)},
+    {"TwoDigits", {7, 1}, In::Keypad(1) | In::Keypad(7)},
+    {"StarAndHash", {kInputKeypadStar, kInputKeypadHash}, In::kStar | In::kHash},
     // Left fire is the joystick-side button, right fire the keypad-side one.
     {"LeftFire", {kInputLeftFire}, In::kFireLeft},
     {"RightFire", {kInputRightFire}, In::kFireRight},
-    {"LeftFireReplacesKey", {3, kInputLeftFire}, In::kFireLeft},
-    {"RightFireReplacesKey", {0, kInputRightFire}, In::kFireRight},
-    {"RightFireOverLeftFire", {kInputLeftFire, kInputRightFire}, In::kFireRight},
+    {"BothFiresAndAKey",
+     {kInputLeftFire, 3, kInputRightFire},
+     In::kFireLeft | In::kFireRight | In::Keypad(3)},
+    {"PurpleBluePedal",
+     {kInputPurple, kInputBlue, kInputPedal},
+     In::kPurple | In::kBlue | In::kPedal},
+    {"KeyWithDirection", {kInputUp, 5}, In::kUp | In::Keypad(5)},
 };
 
-INSTANTIATE_TEST_SUITE_P(BothControllers, ButtonPriority,
+INSTANTIATE_TEST_SUITE_P(BothControllers, HeldButtons,
                          ::testing::Combine(::testing::Values(0, 1),
                                             ::testing::ValuesIn(kButtonCases)),
                          [](const auto& info) {
@@ -131,12 +132,107 @@ INSTANTIATE_TEST_SUITE_P(BothControllers, ButtonPriority,
                                   std::to_string(std::get<0>(info.param));
                          });
 
-TEST_F(Polling, ButtonQueriesStopAtTheFirstPressedKey) {
+// Every button entry is asked at every poll, so that each key's latch clears; the spinner's
+// keys only with a spinner plugged.
+TEST_F(Polling, EveryButtonEntryIsAskedEachPoll) {
   Hold(0, {3, 5});
   input.PollController(ports, 0);
   const std::vector<int32_t> buttonQueries(keys.queries.begin() + 4, keys.queries.end());
-  EXPECT_EQ(buttonQueries, (std::vector<int32_t>{Key(0, 0), Key(0, 1), Key(0, 2), Key(0, 3),
-                                                 Key(0, kInputRightFire), Key(0, kInputLeftFire)}));
+  std::vector<int32_t> expected;
+  for (int entry = 0; entry <= kInputRightFire; ++entry) expected.push_back(Key(0, entry));
+  for (int entry : {kInputPurple, kInputBlue, kInputPedal}) expected.push_back(Key(0, entry));
+  EXPECT_EQ(buttonQueries, expected);
+  input.controllerTypes[0] = ControllerType::Driving;
+  keys.queries.clear();
+  input.PollController(ports, 0);
+  EXPECT_EQ(std::count(keys.queries.begin(), keys.queries.end(), Key(0, kInputSpinLeft)), 1);
+  EXPECT_EQ(std::count(keys.queries.begin(), keys.queries.end(), Key(0, kInputSpinRight)), 1);
+}
+
+// The poll plugs the configured type into the port before its input.
+TEST_F(Polling, PlugsTheConfiguredTypes) {
+  input.controllerTypes = {ControllerType::SuperAction, ControllerType::None};
+  Hold(0, {kInputPurple});
+  input.PollInput(ports);
+  EXPECT_EQ(ports.GetType(0), ControllerType::SuperAction);
+  EXPECT_EQ(ports.GetType(1), ControllerType::None);
+  EXPECT_EQ(ports.ReadPort(0xFC), 0x78);  // purple, code 8
+  input.controllerTypes = {ControllerType::Hand, ControllerType::Hand};
+  input.PlugControllers(ports);
+  EXPECT_EQ(ports.GetType(0), ControllerType::Hand);
+  EXPECT_EQ(ports.GetType(1), ControllerType::Hand);
+}
+
+// A spinner turns by the pulses handed over, the mouse (controller 1's X, the Roller
+// Controller's Y on controller 2), its keys and its axis at the rate: spinnerRate pulses a
+// frame, the fractions carried from slice to slice.
+TEST_F(Polling, SpinnersTurnByPulsesMouseKeysAndAxes) {
+  constexpr uint32_t kFrame = 60000;
+  input.controllerTypes = {ControllerType::SuperAction, ControllerType::Driving};
+  input.spinnerRate = 4;
+  const auto turned = [&](uint32_t slice) {
+    input.PollInput(ports, slice, kFrame);
+    return std::array<int32_t, 2>{ports.GetInput(0).spin, ports.GetInput(1).spin};
+  };
+  input.AddPulses(0, 5);
+  input.AddPulses(1, -2);
+  input.AddPulses(1, -1);
+  EXPECT_EQ(turned(0), (std::array<int32_t, 2>{5, -3}));
+  EXPECT_EQ(turned(0), (std::array<int32_t, 2>{0, 0})) << "handed over once";
+  // The mouse: two pixels a pulse, controller 1 only; an odd pixel waits for the next.
+  input.AddMouseMotion(7, 40);
+  EXPECT_EQ(turned(0), (std::array<int32_t, 2>{3, 0}));
+  input.AddMouseMotion(-3, 0);
+  EXPECT_EQ(turned(0), (std::array<int32_t, 2>{-1, 0}));
+  // Keys: four pulses a frame, a quarter frame at a time.
+  Hold(0, {kInputSpinRight});
+  Hold(1, {kInputSpinLeft});
+  EXPECT_EQ(turned(kFrame / 4), (std::array<int32_t, 2>{1, -1}));
+  EXPECT_EQ(turned(kFrame / 8), (std::array<int32_t, 2>{0, 0}));
+  EXPECT_EQ(turned(kFrame / 8), (std::array<int32_t, 2>{1, -1}));
+  EXPECT_EQ(turned(kFrame), (std::array<int32_t, 2>{4, -4}));
+  Hold(0, {kInputSpinLeft});
+  EXPECT_EQ(turned(kFrame), (std::array<int32_t, 2>{0, -4})) << "both keys: no turn";
+  keys.held.clear();
+  // A hand controller takes no pulses, and drops what was handed over.
+  input.controllerTypes[0] = ControllerType::Hand;
+  input.AddPulses(0, 9);
+  input.AddMouseMotion(20, 0);
+  EXPECT_EQ(turned(kFrame), (std::array<int32_t, 2>{0, 0}));
+  input.controllerTypes[0] = ControllerType::SuperAction;
+  EXPECT_EQ(turned(kFrame), (std::array<int32_t, 2>{0, 0}));
+}
+
+// With a joystick as the source: the driving controller's wheel on axis 0, the Super Action
+// Controller's roller on the second stick's X, the Roller Controller's Y on its Y, up
+// forward; a small deflection is none.
+TEST_F(Polling, AJoysticksAxisTurnsTheSpinnerOfItsType) {
+  constexpr uint32_t kFrame = 1000;
+  input.spinnerRate = 10;
+  const struct {
+    ControllerType type;
+    int controller;
+    JoystickPosition position;
+    int32_t pulses;
+  } cases[] = {
+      {ControllerType::Driving, 0, {1000, 500, 0, 500, 500}, 10},
+      {ControllerType::Driving, 1, {250, 500, 0, 500, 500}, -5},
+      {ControllerType::Driving, 0, {580, 500, 0, 1000, 1000}, 0},
+      {ControllerType::SuperAction, 0, {1000, 500, 0, 0, 500}, -10},
+      {ControllerType::SuperAction, 1, {500, 500, 0, 750, 0}, 5},
+      {ControllerType::Roller, 0, {500, 500, 0, 1000, 0}, 10},
+      {ControllerType::Roller, 1, {500, 500, 0, 500, 0}, 10},
+      {ControllerType::Roller, 1, {500, 500, 0, 500, 1000}, -10},
+      {ControllerType::Hand, 0, {1000, 500, 0, 1000, 1000}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << ControllerTypeName(c.type) << " " << c.controller);
+    input.controllerTypes = {c.type, c.type};
+    UseJoystick(c.controller, 0, c.position);
+    input.PollController(ports, c.controller, kFrame, kFrame);
+    EXPECT_EQ(ports.GetInput(c.controller).spin, c.pulses);
+    input.joystickSources = {HostInput::kKeyboardSource, HostInput::kKeyboardSource};
+  }
 }
 
 struct ScaleCase {

@@ -17,11 +17,13 @@ constexpr uint32_t Xkb(int evdev) {
 }
 
 // The physical keys behind the default maps, by Linux evdev code.
-constexpr std::array<std::array<int, 18>, 2> kDefaultMapKeys = {{
-    {KEY_0, KEY_1, KEY_2, KEY_3, KEY_4, KEY_5, KEY_6, KEY_7, KEY_8, KEY_9, KEY_MINUS, KEY_EQUAL,
-     KEY_TAB, KEY_SPACE, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT},
-    {KEY_KP0, KEY_KP1, KEY_KP2, KEY_KP3, KEY_KP4, KEY_KP5, KEY_KP6, KEY_KP7, KEY_KP8, KEY_KP9,
-     KEY_KPASTERISK, KEY_KPMINUS, KEY_Z, KEY_X, KEY_U, KEY_N, KEY_H, KEY_J},
+constexpr std::array<std::array<int, 23>, 2> kDefaultMapKeys = {{
+    {KEY_0,    KEY_1,     KEY_2,     KEY_3,     KEY_4,   KEY_5,     KEY_6,  KEY_7,
+     KEY_8,    KEY_9,     KEY_MINUS, KEY_EQUAL, KEY_TAB, KEY_SPACE, KEY_UP, KEY_DOWN,
+     KEY_LEFT, KEY_RIGHT, KEY_Q,     KEY_W,     KEY_A,   KEY_COMMA, KEY_DOT},
+    {KEY_KP0, KEY_KP1, KEY_KP2,        KEY_KP3,     KEY_KP4, KEY_KP5, KEY_KP6, KEY_KP7,
+     KEY_KP8, KEY_KP9, KEY_KPASTERISK, KEY_KPMINUS, KEY_Z,   KEY_X,   KEY_U,   KEY_N,
+     KEY_H,   KEY_J,   KEY_C,          KEY_V,       KEY_B,   KEY_K,   KEY_L},
 }};
 
 TEST(KeyEvents, DefaultMapKeysGiveTheDefaultCodes) {

@@ -14,7 +14,9 @@ namespace {
 
 // One thread taps the primary controller's digit keys, as the window's key events would;
 // another polls, as the emulation thread does. Every tap must reach the controller, however
-// the two interleave.
+// the two interleave. A poll may find the key before still down as well (the tap came
+// before its release was seen): every key held reaches the controller, so the tap's key is
+// looked for among them.
 TEST(KeyboardThreads, NoTapIsLostBetweenPolls) {
   constexpr int kTaps = 10000;
   constexpr int kDigitKeys[10] = {KEY_0, KEY_1, KEY_2, KEY_3, KEY_4,
@@ -30,7 +32,9 @@ TEST(KeyboardThreads, NoTapIsLostBetweenPolls) {
     while (!stop.load()) {
       input.PollController(ports, 0);
       const int next = seen.load();
-      if (ports.GetInput(0).pressed == ControllerInput::Keypad(next % 10)) seen.store(next + 1);
+      if ((ports.GetInput(0).pressed & ControllerInput::Keypad(next % 10)) != 0) {
+        seen.store(next + 1);
+      }
     }
   });
 

@@ -58,14 +58,24 @@ std::vector<uint8_t> SessionPart(uint32_t rate, uint64_t pending) {
   return part;
 }
 
+// A payload's controllers' section as formats 1 to 3 have it: the mode alone (hand
+// controllers in both ports, whose type numbers follow it now).
+std::vector<uint8_t> WithModeAlone(const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> earlier = earlier_states::EarlierControllersLayout(payload);
+  EXPECT_EQ(earlier.size() + 2, payload.size()) << "no controllers' section of hand controllers";
+  return earlier;
+}
+
 // The image as the format's description has it, the header filled in field by field, with
-// OpenSSL's SHA-256 of the cartridge and zlib's CRC-32: the current format or format 2
+// OpenSSL's SHA-256 of the cartridge and zlib's CRC-32: the current format or formats 2 and 3
 // with a fresh session part and `savedAt`, or format 1 as earlier versions wrote it.
 std::vector<uint8_t> ReferenceImage(const ConsoleMachine& machine, uint32_t format,
                                     int64_t savedAt = 0) {
   std::vector<uint8_t> payload = format == 1 ? std::vector<uint8_t>{} : SessionPart(0, 0);
   const std::vector<uint8_t> machinePart =
-      format < 3 ? earlier_states::EarlierSoundLayout(machine.SaveState()) : machine.SaveState();
+      format < 3   ? earlier_states::EarlierSoundLayout(WithModeAlone(machine.SaveState()))
+      : format < 4 ? WithModeAlone(machine.SaveState())
+                   : machine.SaveState();
   payload.insert(payload.end(), machinePart.begin(), machinePart.end());
   std::vector<uint8_t> image(format == 1 ? kStateHeaderSizeV1 : kStateHeaderSize, 0);
   const std::string magic = "ZWSTATE\x1A";
@@ -161,7 +171,7 @@ TEST_F(StateFile, RefusalsNameTheReasonAndChangeNothing) {
     const char* reason;
   } cases[] = {
       {"another cartridge", otherImage, "saved with another cartridge"},
-      {"an unknown format version", version, "format 4 (written by ZantorWin 0.1)"},
+      {"an unknown format version", version, "format 5 (written by ZantorWin 0.1)"},
       {"a truncated payload", truncated, "cut short"},
       {"a truncated header", headerOnly, "less than a state's header"},
       {"a flipped payload byte", flipped, "checksum does not match"},
@@ -372,7 +382,7 @@ TEST(StateImage, HeaderIsTheOneTheFormatDescribes) {
     }
     EXPECT_EQ(DigestHex(digest), hex);
 
-    for (const uint32_t format : {1u, 2u, 3u}) {
+    for (const uint32_t format : {1u, 2u, 3u, kStateFormatVersion}) {
       SCOPED_TRACE(format);
       const std::vector<uint8_t> image = format == kStateFormatVersion
                                              ? reference
@@ -393,7 +403,8 @@ TEST(StateImage, HeaderIsTheOneTheFormatDescribes) {
           LoadStateImage(target.machine, digest, image.data(), image.size(), &problem, &session))
           << problem;
       EXPECT_EQ(session, SessionStatePart{}) << "a fresh sound clock";
-      if (format == kStateFormatVersion) {
+      // Format 3's sound holds its place; its controllers are the hand controllers.
+      if (format >= 3) {
         EXPECT_EQ(target.machine.SaveState(), source.machine.SaveState());
         continue;
       }
