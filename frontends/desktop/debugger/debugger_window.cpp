@@ -110,6 +110,24 @@ void SetText(QPlainTextEdit* view, const QString& text) {
   view->verticalScrollBar()->setValue(scroll);
 }
 
+struct ByteEdit {
+  uint16_t address = 0;
+  uint8_t value = 0;
+};
+
+// "ADDRESS=BYTE" as the edit lines take it: the address a name of `names` or a number, the
+// byte a number.
+std::optional<ByteEdit> ParseByteEdit(const QString& text, const SymbolTable& names) {
+  const qsizetype equals = text.indexOf(QLatin1Char('='));
+  if (equals < 0) return std::nullopt;
+  const std::optional<uint16_t> address =
+      names.ResolveAddress(text.left(equals).trimmed().toStdString());
+  const std::optional<uint16_t> byte =
+      SymbolTable().ResolveAddress(text.mid(equals + 1).trimmed().toStdString());
+  if (!address || !byte || *byte > 0xFF) return std::nullopt;
+  return ByteEdit{*address, static_cast<uint8_t>(*byte)};
+}
+
 }  // namespace
 
 DebuggerWindow::DebuggerWindow(MainWindow& mainWindow) : main(mainWindow) {
@@ -254,9 +272,17 @@ void DebuggerWindow::BuildViews() {
   memoryColumn->addWidget(memoryEdit);
   dock(QStringLiteral("Memory"), "memoryDock", memoryPane, Qt::RightDockWidgetArea);
 
+  auto* vramPane = new QWidget;
+  auto* vramColumn = new QVBoxLayout(vramPane);
   vramView = MonospaceText();
   vramView->setObjectName(QStringLiteral("vram"));
-  dock(QStringLiteral("VRAM"), "vramDock", vramView, Qt::RightDockWidgetArea);
+  vramEdit = new QLineEdit;
+  vramEdit->setObjectName(QStringLiteral("vramEdit"));
+  vramEdit->setPlaceholderText(QStringLiteral("ADDRESS=BYTE, while stopped"));
+  connect(vramEdit, &QLineEdit::returnPressed, this, &DebuggerWindow::EditVramFromForm);
+  vramColumn->addWidget(vramView);
+  vramColumn->addWidget(vramEdit);
+  dock(QStringLiteral("VRAM"), "vramDock", vramPane, Qt::RightDockWidgetArea);
   vdpView = MonospaceText();
   vdpView->setObjectName(QStringLiteral("vdp"));
   dock(QStringLiteral("Video chip"), "vdpDock", vdpView, Qt::LeftDockWidgetArea);
@@ -566,18 +592,23 @@ void DebuggerWindow::RemoveSelectedBreakpoint() {
 }
 
 void DebuggerWindow::EditMemoryFromForm() {
-  const QString text = memoryEdit->text();
-  const qsizetype equals = text.indexOf(QLatin1Char('='));
-  if (!Stopped() || equals < 0) return;
-  const std::optional<uint16_t> address =
-      symbols.ResolveAddress(text.left(equals).trimmed().toStdString());
-  const std::optional<uint16_t> byte =
-      SymbolTable().ResolveAddress(text.mid(equals + 1).trimmed().toStdString());
-  if (!address || !byte || *byte > 0xFF) return;
+  const std::optional<ByteEdit> edit = ParseByteEdit(memoryEdit->text(), symbols);
+  if (!Stopped() || !edit) return;
   main.LockEmulation();
-  main.Machine().GetCpu().WriteMemory(*address, static_cast<uint8_t>(*byte));
+  main.Machine().GetCpu().WriteMemory(edit->address, edit->value);
   main.UnlockEmulation();
   memoryEdit->clear();
+  Refresh();
+}
+
+void DebuggerWindow::EditVramFromForm() {
+  // The program's names are CPU addresses: VRAM takes numbers only.
+  const std::optional<ByteEdit> edit = ParseByteEdit(vramEdit->text(), SymbolTable());
+  if (!Stopped() || !edit || edit->address >= VideoProcessor::kVramSize) return;
+  main.LockEmulation();
+  main.Machine().GetVideoProcessor().PokeVram(edit->address, edit->value);
+  main.UnlockEmulation();
+  vramEdit->clear();
   Refresh();
 }
 

@@ -71,6 +71,9 @@ class DebuggerWindow : public QMainWindow {
   QLabel* SpriteView() const { return spriteView; }
   QPlainTextEdit* VdpView() const { return vdpView; }
   QPlainTextEdit* MemoryView() const { return memoryView; }
+  QPlainTextEdit* VramView() const { return vramView; }
+  QLineEdit* MemoryEdit() const { return memoryEdit; }
+  QLineEdit* VramEdit() const { return vramEdit; }
   // The address of the disassembly view's row (-1 past the rows).
   int RowAddress(int row) const;
 
@@ -92,6 +95,7 @@ class DebuggerWindow : public QMainWindow {
   void AddBreakpointFromForm();
   void RemoveSelectedBreakpoint();
   void EditMemoryFromForm();
+  void EditVramFromForm();
   void LoadSymbols();
   // Lets the emulation go on after a debugger command set under EmulationLock.
   void Resume();
@@ -118,6 +122,7 @@ class DebuggerWindow : public QMainWindow {
   QLineEdit* memoryEdit = nullptr;
   QLineEdit* disassemblyAt = nullptr;
   QPlainTextEdit* vramView = nullptr;
+  QLineEdit* vramEdit = nullptr;
   QPlainTextEdit* vdpView = nullptr;
   QPlainTextEdit* spriteText = nullptr;
   QPlainTextEdit* soundView = nullptr;

@@ -4,6 +4,7 @@
 // the viewers' pixels against the runner's picture, and the layout's file.
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <fstream>
@@ -121,6 +122,25 @@ TEST_F(DebuggerWindowTest, AClickedBreakpointStopsThereThenAStepAndTheRegisters)
   debugger.StepInto();
   ASSERT_TRUE(StopsAt(window, debugger, 0x8126));
   EXPECT_EQ(debugger.Snapshot().regs.af.b.h, 0x43);  // INC A
+
+  // Memory and VRAM edited a byte at a time while stopped; an address past VRAM changes none.
+  const auto enter = [](QLineEdit* line, const char* text) {
+    QTest::keyClicks(line, QString::fromLatin1(text));
+    QTest::keyClick(line, Qt::Key_Return);
+  };
+  const auto vram = [&](uint16_t address) {
+    return Locked(window,
+                  [address](ConsoleMachine& m) { return m.GetVideoProcessor().PeekVram(address); });
+  };
+  enter(debugger.MemoryEdit(), "$7010=$AA");
+  EXPECT_EQ(debugger.Snapshot().Read(0x7010), 0xAA);
+  const uint8_t first = vram(0x0000);
+  enter(debugger.VramEdit(), "$3FFF=$5A");
+  enter(debugger.VramEdit(), "$4000=$77");
+  EXPECT_EQ(vram(0x3FFF), 0x5A);
+  EXPECT_EQ(vram(0x0000), first);
+  EXPECT_TRUE(debugger.VramView()->toPlainText().contains(QStringLiteral("5A")));
+  EXPECT_EQ(debugger.Snapshot().regs.pc, 0x8126) << "an edit runs nothing";
 
   // Closed while stopped, the window lets the game go on.
   debugger.close();
