@@ -50,6 +50,11 @@ class Spinner {
   // The bits 4, 5 and 7 the spinner drives on its port's byte, in joystick mode or keypad
   // mode, with bits 4 and 5 high while no pulse shows.
   uint8_t Lines(bool joystickMode) const;
+  // `byte` (a hand controller's lines) with the spinner's bits in place of its own.
+  uint8_t Over(uint8_t byte, bool joystickMode) const {
+    return static_cast<uint8_t>((byte & ~kLines) | Lines(joystickMode));
+  }
+  static constexpr uint8_t kLines = 0xB0;  // bits 4, 5 and 7
   // Nothing waiting, nothing showing.
   void Reset();
 

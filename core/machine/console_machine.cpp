@@ -213,8 +213,9 @@ uint32_t ConsoleMachine::Run(uint32_t n) {
     }
     const uint32_t step = std::min<uint32_t>(left, toEvent);
     cpu.Execute(step);
-    // A counter that went back (a reset from the trap callback) ends the run.
-    if (static_cast<int32_t>(cpu.GetCycleCounter() - now) <= 0) break;
+    // A counter that went back (a reset from the trap callback) ends the run, and so does
+    // a debugger's stop, before the boundary it may have reached.
+    if (static_cast<int32_t>(cpu.GetCycleCounter() - now) <= 0 || cpu.StopRequested()) break;
     // A step of 0 (the counter on the boundary) ran an instruction all the same.
     const uint32_t used = std::max<uint32_t>(step, 1);
     left = left > used ? left - used : 0;
@@ -298,7 +299,7 @@ void ConsoleMachine::RunTimed(uint32_t n) {
     }
     cpu.Execute(piece);
     const uint32_t after = cpu.GetCycleCounter();
-    if (!(start <= after && after <= limit)) return;
+    if (!(start <= after && after <= limit) || cpu.StopRequested()) return;
   }
 }
 

@@ -2,7 +2,9 @@
 #include "core/session/emulation_session.h"
 
 EmulationSession::EmulationSession(ImageSource* images, TimerServices* timers)
-    : images(images), machine(timers) {}
+    : images(images), machine(timers) {
+  machine.GetCpu().SetTrapCallback(&EmulationSession::OnTrap, this);
+}
 
 EmulationSession::~EmulationSession() {
   machine.SetFrameCallback(nullptr, nullptr);
@@ -115,14 +117,18 @@ void EmulationSession::Reset() {
 }
 
 uint32_t EmulationSession::Run(uint32_t cycles) {
+  debugger.Resume();
   const uint32_t before = machine.GetCpu().GetCycleCounter();
-  return machine.Run(cycles) - before;
+  const uint32_t ran = machine.Run(cycles) - before;
+  debugger.AfterRun();
+  return ran;
 }
 
 StopReason EmulationSession::RunFrame() {
   // The boundary comes once the period's cycles have run; one cycle more crosses it.
   frameEnded = false;
   Run(machine.GetCyclesLeft() + 1);
+  if (debugger.IsStopped()) return debugger.GetStop().reason;
   return frameEnded ? StopReason::FrameEnded : StopReason::SliceEnded;
 }
 
@@ -132,7 +138,15 @@ void EmulationSession::SetFrameCallback(FrameCallback callback, void* context) {
 }
 
 void EmulationSession::SetTrapCallback(TrapCallback callback, void* context) {
-  machine.GetCpu().SetTrapCallback(callback, context);
+  trapCallback = callback;
+  trapContext = callback != nullptr ? context : nullptr;
+}
+
+int EmulationSession::OnTrap(uint32_t address, uint32_t opcode, uint32_t length, void* context) {
+  auto* self = static_cast<EmulationSession*>(context);
+  self->debugger.OnInvalidInstruction(static_cast<uint16_t>(address));
+  if (self->trapCallback == nullptr) return 0;
+  return self->trapCallback(address, opcode, length, self->trapContext);
 }
 
 void EmulationSession::OnFrame(void* context) {

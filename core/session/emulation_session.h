@@ -28,6 +28,7 @@
 
 #include "core/bus/image_source.h"
 #include "core/bus/timer_services.h"
+#include "core/debug/machine_debugger.h"
 #include "core/machine/console_machine.h"
 #include "core/machine/state_image.h"
 
@@ -71,12 +72,6 @@ struct BootRomResult {
   std::string problem;
 };
 
-// Why a run came back.
-enum class StopReason : uint8_t {
-  FrameEnded,  // an NMI-period boundary was crossed: a whole frame is done
-  SliceEnded,  // the cycles asked for have run
-};
-
 class EmulationSession {
  public:
   // `images` reads what is loaded by name, `timers` as ConsoleMachine takes them (null: no
@@ -114,17 +109,24 @@ class EmulationSession {
 
   void Reset();
 
-  // Runs `cycles` CPU cycles (a slice), the NMI-period boundaries they cross included.
-  // Returns the cycles that ran.
+  // Runs `cycles` CPU cycles (a slice), the NMI-period boundaries they cross included, or
+  // until the debugger stops it (Debugger().IsStopped()). Returns the cycles that ran. A
+  // run after a stop goes on from there.
   uint32_t Run(uint32_t cycles);
-  // Runs to the end of the NMI period in progress: one frame.
+  // Runs to the end of the NMI period in progress: one frame; or to the debugger's stop,
+  // whose reason it returns (Debugger().GetStop() says where).
   StopReason RunFrame();
   // Frames (NMI periods) completed since Initialize.
   uint64_t GetFrames() const { return frames; }
 
   // Called at every NMI-period boundary, after the session's own count; see ConsoleMachine.
   void SetFrameCallback(FrameCallback callback, void* context);
+  // Called for every invalid sequence, after the debugger has seen it.
   void SetTrapCallback(TrapCallback callback, void* context);
+
+  // Breakpoints and steps (nothing set costs the runs nothing).
+  MachineDebugger& Debugger() { return debugger; }
+  const MachineDebugger& Debugger() const { return debugger; }
 
   // Emulated-time sound: appends to `out` the samples from the last call up to where the
   // runs so far have brought the emulated time; returns how many. None without
@@ -154,10 +156,12 @@ class EmulationSession {
 
  private:
   static void OnFrame(void* context);
+  static int OnTrap(uint32_t address, uint32_t opcode, uint32_t length, void* context);
   void ApplySpeedControl();
 
   ImageSource* images;
   ConsoleMachine machine;
+  MachineDebugger debugger{machine};
   SessionOptions options;
   CartridgeDigest cartridgeDigest{};
   uint32_t audioRate = 0;
@@ -165,4 +169,6 @@ class EmulationSession {
   bool frameEnded = false;
   FrameCallback frameCallback = nullptr;
   void* frameContext = nullptr;
+  TrapCallback trapCallback = nullptr;
+  void* trapContext = nullptr;
 };

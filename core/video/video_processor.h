@@ -172,6 +172,8 @@ class VideoProcessor : public PortDevice, public FrameHook, public VideoDisplay 
   // The chip's 16 colours as 0x00RRGGBB in its standard (kPalette, or kPalPalette).
   const uint32_t* GetPalette() const;
   uint8_t PeekVram(uint32_t address) const { return vram[address & kAddressMask]; }
+  // A debugger's edit: the byte changes, the chip's address, read-ahead and timing do not.
+  void PokeVram(uint32_t address, uint8_t value) { vram[address & kAddressMask] = value; }
   const std::array<uint8_t, 8>& GetRegisters() const { return registers; }
   // The status byte without the side effects of a status read.
   uint8_t GetStatus() const { return status; }

@@ -10,16 +10,6 @@ constexpr uint32_t kInputRangeBit = 1u << 20;
 constexpr uint32_t kOutputRangeBit = 1u << 21;
 }  // namespace
 
-Z80Cpu::Z80Cpu() {
-  inputMap.fill(-1);
-  outputMap.fill(-1);
-  devices.fill(nullptr);
-}
-
-Z80Cpu::~Z80Cpu() {
-  DetachAll();
-}
-
 uint32_t Z80Cpu::RegisterInputPorts(uint32_t first, uint32_t count, PortDevice* device) {
   return RegisterPorts(inputMap, first, count, device, kInputRangeBit);
 }
@@ -58,28 +48,76 @@ uint32_t Z80Cpu::RegisterPorts(std::array<int16_t, kPortCount>& map, uint32_t fi
   for (uint32_t port = first; port < first + count; ++port) {
     map[port] = static_cast<int16_t>(index);
   }
+  Reroute();
   const auto unsignedIndex = static_cast<uint32_t>(index);
   return (unsignedIndex & 0xFF) | (first << 8) | ((unsignedIndex >> 8 & 1) << 16) | directionBit |
          (count << 24);
 }
 
 void Z80Cpu::ResetDevices() {
-  for (PortDevice* device : devices) {
-    if (device != nullptr) device->Reset();
+  for (int i = 0; i < kDeviceTableSize; ++i) {
+    if (devices[i] != nullptr) devices[i]->Reset();
   }
 }
 
+// A bank switch maps a dozen pages at a time: without watched pages, no more than before.
 int Z80Cpu::MapPage(int page, const uint8_t* read, uint8_t* write) {
   if (page < 0 || page >= kPageCount) return 0;
   readPages[page] = read;
   writePages[page] = write;
   const uintptr_t first = static_cast<uintptr_t>(page) << kPageShift;
-  readBases[page] = read != nullptr ? reinterpret_cast<uintptr_t>(read) - first : 0;
+  const uintptr_t readBase = read != nullptr ? reinterpret_cast<uintptr_t>(read) - first : 0;
+  opcodeBases[page] = readBase;
+  readBases[page] = readBase;
   if (page < kFetchPastTopPages) {
-    readBases[kPageCount + page] = read != nullptr ? readBases[page] - kMemorySize : 0;
+    const uintptr_t pastTop = readBase != 0 ? readBase - kMemorySize : 0;
+    opcodeBases[kPageCount + page] = pastTop;
+    readBases[kPageCount + page] = pastTop;
   }
   writeBases[page] = write != nullptr ? reinterpret_cast<uintptr_t>(write) - first : 0;
+  if (pagesWatched) [[unlikely]]
+    Rebase(page);
   return 1;
+}
+
+// The loop's maps of one page, its watched accesses taken out.
+void Z80Cpu::Rebase(int page) {
+  const uintptr_t first = static_cast<uintptr_t>(page) << kPageShift;
+  const auto address = static_cast<uint16_t>(first);
+  const uint8_t* read = readPages[page];
+  uint8_t* write = writePages[page];
+  const uintptr_t direct = read != nullptr ? reinterpret_cast<uintptr_t>(read) - first : 0;
+  opcodeBases[page] = Watched(instructionWatch, address) ? 0 : direct;
+  readBases[page] = Watched(readWatch, address) ? 0 : direct;
+  writeBases[page] = write != nullptr && !Watched(writeWatch, address)
+                         ? reinterpret_cast<uintptr_t>(write) - first
+                         : 0;
+  if (page < kFetchPastTopPages) {
+    const auto pastTop = [](uintptr_t base) { return base != 0 ? base - kMemorySize : 0; };
+    opcodeBases[kPageCount + page] = pastTop(opcodeBases[page]);
+    readBases[kPageCount + page] = pastTop(readBases[page]);
+  }
+}
+
+void Z80Cpu::SetWatch(CpuWatch* watcher) {
+  watch = watcher;
+  if (watcher == nullptr) {
+    WatchPorts(false);
+    WatchPages(0, 0, 0);
+  }
+}
+
+void Z80Cpu::WatchPages(uint64_t instructions, uint64_t reads, uint64_t writes) {
+  if (watch == nullptr) instructions = reads = writes = 0;
+  const uint64_t changed =
+      (instructions ^ instructionWatch) | (reads ^ readWatch) | (writes ^ writeWatch);
+  instructionWatch = instructions;
+  readWatch = reads;
+  writeWatch = writes;
+  pagesWatched = (instructions | reads | writes) != 0;
+  for (int page = 0; page < kPageCount; ++page) {
+    if ((changed >> page) & 1) Rebase(page);
+  }
 }
 
 void Z80Cpu::MapFlat() {
@@ -127,18 +165,32 @@ void Z80Cpu::HardReset() {
 
 void Z80Cpu::DetachAll() {
   devices.fill(nullptr);
+  devices[kTapEntry] = tapDevice;
   inputMap.fill(-1);
   outputMap.fill(-1);
+  Reroute();
 }
 
 uint8_t Z80Cpu::InputPort(uint8_t port) {
-  const int16_t entry = inputMap[port];
+  const int16_t entry = inputRoutes[port];
   return entry < 0 ? uint8_t{0xFF} : devices[entry]->ReadPort(port);
 }
 
 void Z80Cpu::OutputPort(uint8_t port, uint8_t value) {
-  const int16_t entry = outputMap[port];
+  const int16_t entry = outputRoutes[port];
   if (entry >= 0) devices[entry]->WritePort(port, value);
+}
+
+void Z80Cpu::WatchPorts(bool on) {
+  portsWatched = on && watch != nullptr;
+  Reroute();
+}
+
+void Z80Cpu::Reroute() {
+  for (int port = 0; port < kPortCount; ++port) {
+    inputRoutes[port] = portsWatched ? kTapEntry : inputMap[port];
+    outputRoutes[port] = portsWatched ? kTapEntry : outputMap[port];
+  }
 }
 
 int Z80Cpu::SetTrapCallback(TrapCallback callback, void* context) {

@@ -18,6 +18,8 @@
 // (21 T-states per repeated step, 16 for the last), so interrupts are taken between its
 // steps. With the M1 wait states on (the console's board inserts one in every opcode fetch)
 // each opcode byte fetched costs one T-state more; off, the counts are a bare Z80's.
+// A debugger watches instruction starts, data accesses and port accesses through the same
+// maps (see the debugging part below) and may end a run between two instructions.
 // Deliberately not emulated: flag bits 5 and 3 (never computed, only cleared or kept),
 // MEMPTR, the EI delay, R's per-fetch counting (R counts once per pass, in eight bits), the
 // undocumented index-half and duplicate forms (these are invalid sequences that go to the
@@ -36,6 +38,25 @@
 // (address of the first byte, last byte of the sequence, length 2 or 4, context).
 // The result is ignored.
 using TrapCallback = int (*)(uint32_t address, uint32_t opcode, uint32_t length, void* context);
+
+// What a debugger sees of the execution loop (Z80Cpu's debugging part). Called on the thread
+// running the CPU, with the registers in the fields.
+class CpuWatch {
+ public:
+  // The instruction at `address` is about to run, the counter at its start (not for the
+  // passes a HALT repeats). True ends the run before it, with nothing of it done.
+  virtual bool OnInstruction(uint16_t address) = 0;
+  // After a data access of a watched page or a port access while ports are watched.
+  // `instruction` is the address of the instruction that made it, or kInterruptAccess for
+  // the pushes of an interrupt's acceptance.
+  virtual void OnMemoryRead(uint16_t address, uint8_t value, uint32_t instruction) = 0;
+  virtual void OnMemoryWrite(uint16_t address, uint8_t value, uint32_t instruction) = 0;
+  virtual void OnPortRead(uint8_t port, uint8_t value, uint16_t instruction) = 0;
+  virtual void OnPortWrite(uint8_t port, uint8_t value, uint16_t instruction) = 0;
+
+ protected:
+  ~CpuWatch() = default;
+};
 
 // Serves the accesses of pages mapped to null. Called on the thread running the CPU.
 class MemoryHandler {
@@ -159,9 +180,42 @@ class Z80Cpu {
     }
   }
   // Safe from any thread.
-  void RaiseNmi() { nmiPending.store(1, std::memory_order_relaxed); }
+  void RaiseNmi() { nmiPending.fetch_or(kNmiRaised, std::memory_order_relaxed); }
   int SetTrapCallback(TrapCallback callback, void* context);
   uint32_t GetCycleCounter() const { return cycles; }
+
+  // --- Debugging, at no cost to the loop while nothing is watched ---
+
+  // The loop fetches an instruction's first byte through an opcode map, its other bytes
+  // and its data through the read map (both the page map's direct pointers), and writes
+  // through the write map. A watched page has no direct pointer in its map, so its accesses
+  // leave the loop and reach the watch: the instruction starts, data reads or data writes
+  // of the pages marked (bit n: page n; an instruction's own bytes are no data reads, but
+  // those of a page whose reads are watched leave the loop all the same). No watch, or
+  // none of its pages marked, costs the loop nothing.
+  static constexpr uint32_t kInterruptAccess = 0x10000;
+  void SetWatch(CpuWatch* watcher);
+  void WatchPages(uint64_t instructions, uint64_t reads, uint64_t writes);
+  // Every port access to the watch, too: the ports' routes go through a tap that makes
+  // the access and then tells the watch.
+  void WatchPorts(bool on);
+  // Ends the run once the instruction in progress is done and before any interrupt is
+  // taken (from the watch, a port device, the memory handler or the trap callback); at
+  // once between runs. The request stands until ClearStop, and Execute and Step run
+  // nothing meanwhile. It shows in nmiPending's bit 1, which every call out of the loop
+  // looks at anyway, so that it costs the loop nothing.
+  void RequestStop() {
+    stopRequested = 1;
+    nmiPending.fetch_or(kStopRaised, std::memory_order_relaxed);
+  }
+  bool StopRequested() const { return stopRequested != 0; }
+  void ClearStop() {
+    stopRequested = 0;
+    nmiPending.fetch_and(kNmiRaised, std::memory_order_relaxed);
+  }
+  // The address of the instruction whose port access is in progress, for the devices'
+  // watchers: every port instruction is two bytes long, and PC is past it.
+  uint16_t GetPortInstruction() const { return static_cast<uint16_t>(regs.pc - 2); }
 
   // --- Direct access for the machine, tools and tests ---
 
@@ -186,6 +240,9 @@ class Z80Cpu {
   Z80Registers regs{};
   uint8_t interruptRequest = 0;
   uint8_t dataBusByte = 0xFF;
+  // Bit 0 an NMI raised and not yet taken; bit 1 a stop requested (RequestStop).
+  static constexpr uint8_t kNmiRaised = 1;
+  static constexpr uint8_t kStopRaised = 2;
   std::atomic<uint8_t> nmiPending{0};
   uint8_t halted = 0;
   uint32_t cycles = 0;
@@ -204,16 +261,31 @@ class Z80Cpu {
   bool InterruptWaiting() const {
     return (nmiPending.load(std::memory_order_relaxed) | (interruptRequest & regs.iff1)) != 0;
   }
-  // The loop's calls out to the memory handler and the port devices (z80_run.cpp): the value
-  // read in the low 16 bits, and above them what the loop takes off its budget to reach a
-  // check point at once when the call left an interrupt waiting.
+  // The loop's calls out to the memory handler, the watch and the port devices
+  // (z80_run.cpp): the value read in the low 16 bits, and above them what the loop takes off
+  // its budget to reach a check point at once when the call left an interrupt waiting or a
+  // stop requested. The data accesses carry their instruction's length (PC is past it).
   uint64_t CheckAfterCall() const;
-  uint64_t LoopRead(uint16_t address);
-  uint64_t LoopRead16(uint16_t address);
-  uint64_t LoopWrite(uint16_t address, uint8_t value);
-  uint64_t LoopWrite16(uint16_t address, uint16_t value);
+  uint64_t LoopRead(uint16_t address, uint8_t length);
+  uint64_t LoopRead16(uint16_t address, uint8_t length);
+  uint64_t LoopWrite(uint16_t address, uint8_t value, uint8_t length);
+  uint64_t LoopWrite16(uint16_t address, uint16_t value, uint8_t length);
+  uint64_t LoopFetch(uint16_t address);
+  uint64_t LoopFetch16(uint16_t address);
+  uint64_t LoopFetchOpcode(uint16_t address);
   uint64_t LoopInput(uint8_t port);
   uint64_t LoopOutput(uint8_t port, uint8_t value);
+
+  // An interrupt's push of PC, watched like the instructions' writes.
+  void PushForInterrupt();
+  // The address of the instruction in progress, `length` bytes long, from a call out of
+  // the loop (PC is past it).
+  uint16_t InstructionAt(uint8_t length) const { return static_cast<uint16_t>(regs.pc - length); }
+  bool Watched(uint64_t pages, uint16_t address) const {
+    return ((pages >> (address >> kPageShift)) & 1) != 0;
+  }
+  // The loop's maps of one page from the page map and the watched pages.
+  void Rebase(int page);
   [[gnu::always_inline]] uint8_t ReadByte(uint16_t address) {
     const uint8_t* const page = readPages[address >> kPageShift];
     if (page != nullptr) [[likely]] {
@@ -246,16 +318,40 @@ class Z80Cpu {
   std::array<const uint8_t*, kPageCount> readPages{};
   std::array<uint8_t*, kPageCount> writePages{};
   // The same maps as addresses less the page's first address, so that the loop reaches a
-  // byte by adding the whole 16-bit address; 0 for a page of the memory handler. The loop
-  // lets PC run past 0xFFFF by up to about 1,200 bytes between two check points (which
-  // take it back to 16 bits), so the read map goes on past the top with pages 0 and 1 again.
+  // byte by adding the whole 16-bit address; 0 for a page of the memory handler or a
+  // watched one. The loop lets PC run past 0xFFFF by up to about 1,200 bytes between two
+  // check points (which take it back to 16 bits), so the opcode and read maps go on past
+  // the top with pages 0 and 1 again.
   static constexpr int kFetchPastTopPages = 2;
   std::array<uintptr_t, kPageCount + kFetchPastTopPages> readBases{};
   std::array<uintptr_t, kPageCount> writeBases{};
+  std::array<uintptr_t, kPageCount + kFetchPastTopPages> opcodeBases{};
   MemoryHandler* memoryHandler = nullptr;
+  CpuWatch* watch = nullptr;
+  uint64_t instructionWatch = 0;
+  uint64_t readWatch = 0;
+  uint64_t writeWatch = 0;
+  bool pagesWatched = false;  // any of the three
+  bool portsWatched = false;
+  uint8_t stopRequested = 0;
+  // The stop came before an instruction: the loop's check point undoes the NOP run in its
+  // place.
+  bool stopBeforeInstruction = false;
+  // Stands in every port's route while ports are watched: the access, then the watch
+  // (z80_cpu.cpp, where the port path cannot see it).
+  class PortTap;
+  // The routes from the maps, or all to the tap.
+  void Reroute();
+
+  // The ports as registered, and the routes the accesses take (the same, or the tap's).
   std::array<int16_t, kPortCount> inputMap;
   std::array<int16_t, kPortCount> outputMap;
-  std::array<PortDevice*, kDeviceTableSize> devices;
+  std::array<int16_t, kPortCount> inputRoutes;
+  std::array<int16_t, kPortCount> outputRoutes;
+  static constexpr int16_t kTapEntry = kDeviceTableSize;
+  std::array<PortDevice*, kDeviceTableSize + 1> devices;
+  std::unique_ptr<PortTap> portTap;
+  PortDevice* tapDevice = nullptr;
   // Wait states an output to each port adds beyond the I/O cycle's own.
   std::array<uint8_t, kPortCount> outputWait{};
   // The counter value at the execution loop's next check point, which its budget counts down

@@ -8,9 +8,9 @@
 // takes them below 0 ends at the check point, where interrupts are taken and the run may
 // end; the counter is checkLimit - CYCLES_LEFT) and R (its low byte); cyc, the cycle tables
 // in force; ea, the address of a DD CB / FD CB operand. IX and IY stay in their fields
-// (XY). Code the loop calls out to (ports, memory handlers, the trap callback, interrupt
-// acceptance) finds the registers in the fields, which the loop writes before the call and
-// reads back after it.
+// (XY); kThisLength is the instruction's length. Code the loop calls out to (ports, memory
+// handlers, the watch, the trap callback, interrupt acceptance) finds the registers in the
+// fields, which the loop writes before the call and reads back after it.
 // Register operands are the tokens B, C, D, E, H, L, A (bytes) and bc, de, hl, sp (pairs);
 // conditions NZ, Z, NC, C, PO, PE, P, M. The macros use two GNU extensions that GCC and Clang
 // share: statement expressions, and (in the loop) labels as values.
@@ -107,22 +107,39 @@
     callOut_;                                                     \
   })
 
-// Memory through the page map; a null page goes to the memory handler. READ_AT takes an
-// address of up to 17 bits: the fetches, and the jumps that skip their operand, leave PC
-// unwrapped, and past 0xFFFF the read map's pages beyond the top are pages 0 and 1 again; a
-// check point takes PC back to 16 bits before it gets beyond them. Every other use of PC
-// wraps it (or stores it into 16 bits), and RD wraps its address.
-#define READ_AT(address)                                                       \
-  ({                                                                           \
-    const uint32_t rdAddress_ = (address);                                     \
-    const uintptr_t rdBase_ = readBases[rdAddress_ >> kPageShift];             \
-    uint8_t rdValue_;                                                          \
-    if (rdBase_ != 0) [[likely]] {                                             \
-      rdValue_ = *reinterpret_cast<const uint8_t*>(rdBase_ + rdAddress_);      \
-    } else {                                                                   \
-      rdValue_ = static_cast<uint8_t>(CALL_OUT(LoopRead(WRAP16(rdAddress_)))); \
-    }                                                                          \
-    rdValue_;                                                                  \
+// Memory through the page maps: an instruction's bytes after its opcode and its data
+// through the read map, data writes through the write map; a null page goes out of the
+// loop (the Loop* calls), to the memory handler or the watch. FETCH_AT takes an address of
+// up to 17 bits: the fetches, and the jumps that skip their operand, leave PC unwrapped,
+// and past 0xFFFF the map's pages beyond the top are pages 0 and 1 again; a check point
+// takes PC back to 16 bits before it gets beyond them. Every other use of PC wraps it (or
+// stores it into 16 bits), and RD and WR wrap their address. A data access's way out
+// carries its instruction's length, which PC is past by then (every instruction has
+// fetched all its bytes before its first data access); an instruction's own bytes are no
+// data, and their way out says so.
+#define FETCH_AT(address)                                                       \
+  ({                                                                            \
+    const uint32_t ftAddress_ = (address);                                      \
+    const uintptr_t ftBase_ = readBases[ftAddress_ >> kPageShift];              \
+    uint8_t ftValue_;                                                           \
+    if (ftBase_ != 0) [[likely]] {                                              \
+      ftValue_ = *reinterpret_cast<const uint8_t*>(ftBase_ + ftAddress_);       \
+    } else {                                                                    \
+      ftValue_ = static_cast<uint8_t>(CALL_OUT(LoopFetch(WRAP16(ftAddress_)))); \
+    }                                                                           \
+    ftValue_;                                                                   \
+  })
+#define READ_AT(address)                                                                    \
+  ({                                                                                        \
+    const uint32_t rdAddress_ = (address);                                                  \
+    const uintptr_t rdBase_ = readBases[rdAddress_ >> kPageShift];                          \
+    uint32_t rdValue_;                                                                      \
+    if (rdBase_ != 0) [[likely]] {                                                          \
+      rdValue_ = *reinterpret_cast<const uint8_t*>(rdBase_ + rdAddress_);                   \
+    } else {                                                                                \
+      rdValue_ = static_cast<uint8_t>(CALL_OUT(LoopRead(WRAP16(rdAddress_), kThisLength))); \
+    }                                                                                       \
+    static_cast<uint8_t>(rdValue_);                                                         \
   })
 #define RD(address) READ_AT(WRAP16(address))
 #define WR(address, v)                                              \
@@ -133,24 +150,36 @@
     if (wrBase_ != 0) [[likely]] {                                  \
       *reinterpret_cast<uint8_t*>(wrBase_ + wrAddress_) = wrValue_; \
     } else {                                                        \
-      CALL_OUT(LoopWrite(wrAddress_, wrValue_));                    \
+      CALL_OUT(LoopWrite(wrAddress_, wrValue_, kThisLength));       \
     }                                                               \
   } while (0)
 // A word within one mapped page is one host access (and a word written so is forwarded
-// whole to the word read that follows, as PUSH and POP do); across pages or through the
-// handler it is two byte accesses, low byte first.
+// whole to the word read that follows, as PUSH and POP do); across pages or out of the loop
+// it is two byte accesses, low byte first.
 #define WORD_IN_PAGE(address) ((((address) + 1) & (kPageSize - 1)) != 0)
-#define READ16_AT(address)                                                               \
+#define FETCH16_AT(address)                                                              \
   ({                                                                                     \
-    const uint32_t rd16Address_ = (address);                                             \
-    const uintptr_t rd16Base_ = readBases[rd16Address_ >> kPageShift];                   \
-    uint16_t rd16Value_;                                                                 \
-    if (rd16Base_ != 0 && WORD_IN_PAGE(rd16Address_)) [[likely]] {                       \
-      rd16Value_ = LoadWord(reinterpret_cast<const uint8_t*>(rd16Base_ + rd16Address_)); \
+    const uint32_t ft16Address_ = (address);                                             \
+    const uintptr_t ft16Base_ = readBases[ft16Address_ >> kPageShift];                   \
+    uint16_t ft16Value_;                                                                 \
+    if (ft16Base_ != 0 && WORD_IN_PAGE(ft16Address_)) [[likely]] {                       \
+      ft16Value_ = LoadWord(reinterpret_cast<const uint8_t*>(ft16Base_ + ft16Address_)); \
     } else {                                                                             \
-      rd16Value_ = static_cast<uint16_t>(CALL_OUT(LoopRead16(WRAP16(rd16Address_))));    \
+      ft16Value_ = static_cast<uint16_t>(CALL_OUT(LoopFetch16(WRAP16(ft16Address_))));   \
     }                                                                                    \
-    rd16Value_;                                                                          \
+    ft16Value_;                                                                          \
+  })
+#define READ16_AT(address)                                                                         \
+  ({                                                                                               \
+    const uint32_t rd16Address_ = (address);                                                       \
+    const uintptr_t rd16Base_ = readBases[rd16Address_ >> kPageShift];                             \
+    uint16_t rd16Value_;                                                                           \
+    if (rd16Base_ != 0 && WORD_IN_PAGE(rd16Address_)) [[likely]] {                                 \
+      rd16Value_ = LoadWord(reinterpret_cast<const uint8_t*>(rd16Base_ + rd16Address_));           \
+    } else {                                                                                       \
+      rd16Value_ = static_cast<uint16_t>(CALL_OUT(LoopRead16(WRAP16(rd16Address_), kThisLength))); \
+    }                                                                                              \
+    rd16Value_;                                                                                    \
   })
 #define RD16(address) READ16_AT(WRAP16(address))
 #define WR16(address, v)                                                           \
@@ -161,15 +190,32 @@
     if (wr16Base_ != 0 && WORD_IN_PAGE(wr16Address_)) [[likely]] {                 \
       StoreWord(reinterpret_cast<uint8_t*>(wr16Base_ + wr16Address_), wr16Value_); \
     } else {                                                                       \
-      CALL_OUT(LoopWrite16(wr16Address_, wr16Value_));                             \
+      CALL_OUT(LoopWrite16(wr16Address_, wr16Value_, kThisLength));                \
     }                                                                              \
   } while (0)
-#define FETCH() READ_AT(pc++)
+#define FETCH() FETCH_AT(pc++)
+// An instruction's first byte, through the opcode map: out of the loop (a watched page or
+// the handler's) with the counter at the instruction's start for the watch.
+#define FETCH_OPCODE()                                                         \
+  ({                                                                           \
+    const uint32_t opAddress_ = pc++;                                          \
+    const uintptr_t opBase_ = opcodeBases[opAddress_ >> kPageShift];           \
+    uint32_t opValue_;                                                         \
+    if (opBase_ != 0) [[likely]] {                                             \
+      opValue_ = *reinterpret_cast<const uint8_t*>(opBase_ + opAddress_);      \
+    } else {                                                                   \
+      cycles = static_cast<uint32_t>(checkLimit - CYCLES_LEFT());              \
+      const uint64_t fetched_ = CALL_OUT(LoopFetchOpcode(WRAP16(opAddress_))); \
+      opValue_ = static_cast<uint8_t>(fetched_);                               \
+    }                                                                          \
+    static_cast<uint8_t>(opValue_);                                            \
+  })
+
 #define FETCH16()                 \
   ({                              \
     const uint32_t fetchAt_ = pc; \
     pc += 2;                      \
-    READ16_AT(fetchAt_);          \
+    FETCH16_AT(fetchAt_);         \
   })
 #define PUSH(v)                   \
   do {                            \
@@ -403,8 +449,8 @@
     f = result_.flags;                         \
   } while (0)
 
-#define JP_nn() pc = READ16_AT(pc)
-#define JP_cc_nn(CC) pc = CC_##CC ? READ16_AT(pc) : pc + 2
+#define JP_nn() pc = FETCH16_AT(pc)
+#define JP_cc_nn(CC) pc = CC_##CC ? FETCH16_AT(pc) : pc + 2
 #define JP_HLi() pc = hl
 #define JUMP_RELATIVE()                                \
   do {                                                 \

@@ -20,12 +20,14 @@
 // - Interrupts are looked at in check points, which the budget's running out reaches,
 //   rather than after every instruction: whatever may make one ready moves the check point
 //   to the end of its pass, and the poll period bounds the wait for another thread's NMI.
-// - Fetches leave PC unwrapped (the read map goes on past the top), which a check point
+// - Fetches leave PC unwrapped (the fetch map goes on past the top), which a check point
 //   takes back to 16 bits.
 // - Memory is read through the page map on every access (so that a MapPage made by a port
 //   device, a memory handler, the trap callback or an interrupt holds from the next access
 //   on), with the maps kept as bases to which the whole address is added; a word within a
-//   page is one host access.
+//   page is one host access. Instruction bytes and data have maps of their own, so that a
+//   debugger's watch of a page's instructions or data is a null entry there and costs
+//   nothing elsewhere.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -82,19 +84,60 @@ int64_t WithoutCheckNow(int64_t budget) {
 uint64_t Z80Cpu::CheckAfterCall() const {
   return InterruptWaiting() ? uint64_t{CYCLES(kCheckNow)} : 0;
 }
-uint64_t Z80Cpu::LoopRead(uint16_t address) {
-  return ReadThroughHandler(address) | CheckAfterCall();
+// Without a watch a page out of the loop is the memory handler's; with one it may be a
+// watched page with its direct pointer in the page map.
+uint64_t Z80Cpu::LoopRead(uint16_t address, uint8_t length) {
+  if (watch == nullptr) [[likely]]
+    return ReadThroughHandler(address) | CheckAfterCall();
+  const uint8_t value = ReadByte(address);
+  if (Watched(readWatch, address)) watch->OnMemoryRead(address, value, InstructionAt(length));
+  return value | CheckAfterCall();
 }
-uint64_t Z80Cpu::LoopRead16(uint16_t address) {
+uint64_t Z80Cpu::LoopRead16(uint16_t address, uint8_t length) {
+  if (watch == nullptr) [[likely]]
+    return Read16(address) | CheckAfterCall();
+  const uint64_t low = LoopRead(address, length);
+  const uint64_t high = LoopRead(static_cast<uint16_t>(address + 1), length);
+  return (low & 0xFF) | (high & 0xFF) << 8 | CheckAfterCall();
+}
+uint64_t Z80Cpu::LoopWrite(uint16_t address, uint8_t value, uint8_t length) {
+  if (watch == nullptr) [[likely]] {
+    WriteThroughHandler(address, value);
+    return CheckAfterCall();
+  }
+  WriteByte(address, value);
+  if (Watched(writeWatch, address)) watch->OnMemoryWrite(address, value, InstructionAt(length));
+  return CheckAfterCall();
+}
+uint64_t Z80Cpu::LoopWrite16(uint16_t address, uint16_t value, uint8_t length) {
+  if (watch == nullptr) [[likely]] {
+    Write16(address, value);
+    return CheckAfterCall();
+  }
+  LoopWrite(address, static_cast<uint8_t>(value), length);
+  return LoopWrite(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8), length);
+}
+uint64_t Z80Cpu::LoopFetch(uint16_t address) {
+  return ReadByte(address) | CheckAfterCall();
+}
+uint64_t Z80Cpu::LoopFetch16(uint16_t address) {
   return Read16(address) | CheckAfterCall();
 }
-uint64_t Z80Cpu::LoopWrite(uint16_t address, uint8_t value) {
-  WriteThroughHandler(address, value);
-  return CheckAfterCall();
-}
-uint64_t Z80Cpu::LoopWrite16(uint16_t address, uint16_t value) {
-  Write16(address, value);
-  return CheckAfterCall();
+// The passes a HALT repeats are no instructions of their own. To end the run before the
+// instruction, the loop is handed a NOP and sent to its check point, which undoes the NOP:
+// a way out of the loop of its own would cost every instruction's dispatch.
+uint64_t Z80Cpu::LoopFetchOpcode(uint16_t address) {
+  if (watch != nullptr && halted == 0 && Watched(instructionWatch, address)) {
+    regs.pc = address;
+    const bool stop = watch->OnInstruction(address);
+    regs.pc = static_cast<uint16_t>(address + 1);
+    if (stop) {
+      RequestStop();
+      stopBeforeInstruction = true;
+      return uint64_t{CYCLES(kCheckNow)};  // 0x00, NOP
+    }
+  }
+  return ReadByte(address) | CheckAfterCall();
 }
 uint64_t Z80Cpu::LoopInput(uint8_t port) {
   return InputPort(port) | CheckAfterCall();
@@ -177,10 +220,10 @@ void Z80Cpu::RunWith(int64_t limit) {
   // through, constants here) when it ends; an unprefixed one then ends the pass and
   // dispatches the next instruction itself (NEXT_PASS), so that each has an indirect jump
   // of its own, predicted from its own history. The trap callback sees the charge made.
-#define DISPATCH_MAIN() \
-  do {                  \
-    op = FETCH();       \
-    goto* kMain[op];    \
+#define DISPATCH_MAIN()  \
+  do {                   \
+    op = FETCH_OPCODE(); \
+    goto* kMain[op];     \
   } while (0)
 #define DISPATCH(table) \
   do {                  \
@@ -198,18 +241,21 @@ void Z80Cpu::RunWith(int64_t limit) {
 
   DISPATCH_MAIN();
 
-  // kThisOp is the opcode within its table, for TRAP.
-#define Z80_OP(code, shape)                            \
-  Z80_LABEL(Z80_TABLE, code) : {                       \
-    [[maybe_unused]] constexpr uint8_t kThisOp = code; \
-    shape;                                             \
-  }                                                    \
-  STAGE_CHARGE(code);                                  \
+  // kThisOp is the opcode within its table, for TRAP; kThisLength the instruction's length.
+#define Z80_OP(code, shape)                                              \
+  Z80_LABEL(Z80_TABLE, code) : {                                         \
+    [[maybe_unused]] constexpr uint8_t kThisOp = code;                   \
+    [[maybe_unused]] constexpr uint8_t kThisLength = STAGE_LENGTH(code); \
+    shape;                                                               \
+  }                                                                      \
+  STAGE_CHARGE(code);                                                    \
   Z80_NEXT;
 #define Z80_NEXT NEXT_PASS()
 #define Z80_TABLE main
 #define STAGE_CHARGE(code) CHARGE(cyc.main[code])
+#define STAGE_LENGTH(code) z80::MainLength(code)
 #include "core/z80/z80_main_ops.inc"
+#undef STAGE_LENGTH
 #undef STAGE_CHARGE
 #undef Z80_TABLE
 #undef Z80_NEXT
@@ -219,7 +265,9 @@ cbStage:
   DISPATCH(kCb);
 #define Z80_TABLE cb
 #define STAGE_CHARGE(code) CHARGE(cyc.main[0xCB] + cyc.cb[code])
+#define STAGE_LENGTH(code) z80::kCbLength
 #include "core/z80/z80_cb_ops.inc"
+#undef STAGE_LENGTH
 #undef STAGE_CHARGE
 #undef Z80_TABLE
 
@@ -227,12 +275,15 @@ edStage:
   DISPATCH(kEd);
 #define Z80_TABLE ed
 #define STAGE_CHARGE(code) CHARGE(cyc.main[0xED] + cyc.ed[code])
+#define STAGE_LENGTH(code) z80::EdLength(code)
 #include "core/z80/z80_ed_ops.inc"
+#undef STAGE_LENGTH
 #undef STAGE_CHARGE
 #undef Z80_TABLE
 
   static_assert(cyc.main[0xDD] == cyc.main[0xFD]);
 #define INDEX_CHARGE(code) CHARGE(cyc.main[0xDD] + cyc.index[code])
+#define STAGE_LENGTH(code) z80::IndexLength(code)
 ixStage:
   DISPATCH(kIx);
 #define Z80_TABLE ix
@@ -253,11 +304,15 @@ iyStage:
 #undef XY
 #undef Z80_TABLE
 
+#undef STAGE_LENGTH
+
 indexCbStage:
   DISPATCH(kIndexCb);
 #define Z80_TABLE xcb
 #define STAGE_CHARGE(code) CHARGE(cyc.main[0xDD] + cyc.index[0xCB] + cyc.indexCb[code])
+#define STAGE_LENGTH(code) z80::kIndexCbLength
 #include "core/z80/z80_index_cb_ops.inc"
+#undef STAGE_LENGTH
 #undef STAGE_CHARGE
 #undef Z80_TABLE
 #undef Z80_NEXT
@@ -286,11 +341,27 @@ trap:
 checkPoint : {
   budget = WithoutCheckNow(budget);
   pc = WRAP16(pc);
+  // A stop comes before the interrupt, which the next run takes. One before an
+  // instruction ran a NOP in its place, which is undone.
+  if (stopRequested != 0) [[unlikely]] {
+    nmiPending.fetch_and(kNmiRaised, std::memory_order_relaxed);
+    if (stopBeforeInstruction) {
+      stopBeforeInstruction = false;
+      pc = WRAP16(pc - 1);
+      budget += CYCLES(cyc.main[0x00]) - 1;
+    }
+    goto done;
+  }
   bool runBusByte = false;
   if (InterruptWaiting()) {
     STORE_STATE();
     runBusByte = AcceptInterrupt();
     LOAD_STATE();
+    // The watch asked for one at the acceptance's pushes.
+    if (stopRequested != 0 && !runBusByte) [[unlikely]] {
+      nmiPending.fetch_and(kNmiRaised, std::memory_order_relaxed);
+      goto done;
+    }
   }
   const int64_t counter = checkLimit - CYCLES_LEFT();
   if (!runBusByte && counter > limit) goto done;

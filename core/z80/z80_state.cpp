@@ -13,7 +13,7 @@ void Z80Cpu::SaveState(StateWriter& out) const {
   for (const uint8_t value : {regs.i, regs.r, regs.iff1, regs.iff2, regs.im}) out.U8(value);
   out.U8(interruptRequest);
   out.U8(dataBusByte);
-  out.U8(nmiPending.load(std::memory_order_relaxed));
+  out.U8(nmiPending.load(std::memory_order_relaxed) & kNmiRaised);
   out.U8(halted);
   out.U32(cycles);
   out.End();

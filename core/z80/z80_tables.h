@@ -138,4 +138,39 @@ inline constexpr CycleTables kM1WaitCycles{PlusOne(kMainCycles), PlusOne(kCbCycl
                                            PlusOne(kEdCycles), PlusOne(kIndexCycles),
                                            kIndexCbCycles};
 
+// The length of each stage's instructions in bytes, their prefixes included: the address of
+// the instruction a data or port access belongs to is PC less it, since every instruction
+// has fetched all its bytes before its first access. (Prefix entries and invalid sequences,
+// which make no access, hold whatever the rule gives.)
+constexpr uint8_t MainLength(uint8_t op) {
+  const int x = op >> 6;
+  const int y = (op >> 3) & 7;
+  const int z = op & 7;
+  if (x == 0) {
+    if ((z == 0 && y >= 2) || z == 6) return 2;                    // DJNZ, JR, LD r,n
+    if ((z == 1 && (y & 1) == 0) || (z == 2 && y >= 4)) return 3;  // LD rr,nn, LD (nn)
+    return 1;
+  }
+  if (x == 3) {
+    if (z == 2 || z == 4 || (z == 3 && y == 0) || (z == 5 && y == 1)) return 3;  // JP, CALL
+    if (z == 6 || (z == 3 && (y == 2 || y == 3))) return 2;                      // ALU n, IN, OUT
+  }
+  return 1;
+}
+// After DD or FD: the prefix, the unprefixed form, and the displacement of (IX+d).
+constexpr uint8_t IndexLength(uint8_t op) {
+  const int x = op >> 6;
+  const int y = (op >> 3) & 7;
+  const int z = op & 7;
+  const bool displaced = (x == 0 && y == 6 && z >= 4 && z <= 6) ||
+                         (x == 1 && (y == 6) != (z == 6)) || (x == 2 && z == 6);
+  return static_cast<uint8_t>(1 + MainLength(op) + (displaced ? 1 : 0));
+}
+// ED x3 (LD (nn),rr and LD rr,(nn)) carry an address.
+constexpr uint8_t EdLength(uint8_t op) {
+  return (op & 0xC7) == 0x43 ? 4 : 2;
+}
+inline constexpr uint8_t kCbLength = 2;
+inline constexpr uint8_t kIndexCbLength = 4;
+
 }  // namespace z80

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "frontends/desktop/debugger/debugger_window.h"
 #include "frontends/desktop/dialogs/about_box.h"
 #include "frontends/desktop/dialogs/properties_sheet.h"
 #include "frontends/desktop/display/display_widget.h"
@@ -91,6 +92,9 @@ constexpr MenuItem kMenu[] = {
     {nullptr, 0},
     {"&Properties...\tAlt+P", Command::kProperties},
     {nullptr, kPopupEnd},
+    {"&Tools", 0},
+    {"&Debugger...", Command::kDebugger},
+    {nullptr, kPopupEnd},
     {"&Help", 0},
     {"&About...", Command::kAbout},
     {nullptr, kPopupEnd},
@@ -141,6 +145,8 @@ QList<QKeySequence> SequencesFor(const Hotkey& hotkey) {
 }  // namespace
 
 void MainWindow::BuildMenu() {
+  // The debugger's stops come from the thread in Run.
+  connect(this, &MainWindow::DebugStopPosted, this, &MainWindow::OnDebugStop, Qt::QueuedConnection);
   QMenuBar* bar = menuBar();
   std::vector<QMenu*> open;
   for (const MenuItem& item : kMenu) {
@@ -300,6 +306,7 @@ int MainWindow::OnCommand(int command) {
     case Command::kRunAhead + 2: OnRunAhead(command - Command::kRunAhead); break;
     case Command::kScreenshot: OnScreenshot(); break;
     case Command::kDisplayProperties: OnProperties(kDisplayPage); break;
+    case Command::kDebugger: OnDebugger(); break;
     default:
       if (IsSlotCommand(command, Command::kSaveState))
         OnSaveState(command - Command::kSaveState + 1);
@@ -312,6 +319,16 @@ int MainWindow::OnCommand(int command) {
 
 void MainWindow::OnRunAhead(int frames) {
   runAhead.SetFrames(frames);
+}
+
+void MainWindow::OnDebugger() {
+  if (!debuggerWindow) debuggerWindow = std::make_unique<DebuggerWindow>(*this);
+  debuggerWindow->ShowAtStop();
+}
+
+void MainWindow::OnDebugStop() {
+  if (!DebuggerStopped()) return;
+  OnDebugger();
 }
 
 void MainWindow::OnExit() {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "frontends/desktop/debugger/debugger_window.h"
 #include "frontends/desktop/dialogs/archive_entry_dialog.h"
 #include "frontends/desktop/dialogs/open_cartridge_dialog.h"
 #include "frontends/desktop/dialogs/properties_sheet.h"

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@
 #include "host/input/sdl_joysticks.h"
 #include "host/timers/host_timer_services.h"
 
+class DebuggerWindow;
 class DisplayWidget;
 class MouseCapture;
 class QAction;
@@ -79,9 +81,10 @@ inline constexpr int kSoundProperties = 40052;
 inline constexpr int kInputDevices = 40060;
 inline constexpr int kScreenshot = 40070;
 inline constexpr int kDisplayProperties = 40071;
-inline constexpr int kRecordMusic = 40080;
+inline constexpr int kDebugger = 40080;
+inline constexpr int kRecordMusic = 40090;
 // Run-ahead off, of 1 frame, of 2 frames.
-inline constexpr int kRunAhead = 40085;
+inline constexpr int kRunAhead = 40095;
 // Save state and Load state, slots 1-10: the first slot's number, the others follow.
 inline constexpr int kSaveState = 40100;
 inline constexpr int kLoadState = 40110;
@@ -145,6 +148,10 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   void OnSoundOff();
   void OnSoundOn();
   void OnProperties(int startPage);
+  // Tools > Debugger...: the debugger's window, made the first time.
+  void OnDebugger();
+  // A stop of the debugger reached the user-interface thread: the window at the stop.
+  void OnDebugStop();
   // Slots 1-10 of the cartridge (state_commands.cpp). A save or load says so in a note
   // over the picture, as does a load of an empty slot; a load while paused stays paused and
   // shows the loaded picture; a refusal says why in a box and changes nothing.
@@ -243,6 +250,12 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   bool CartridgeDigestOf(CartridgeDigest* digest) const;
   bool WorkerStarted() const { return emulation.WorkerStarted(); }
   QAction* FindAction(int command) const;
+  // The debugger stopped the emulation: no slices run until ResumeFromDebugger. Any thread.
+  bool DebuggerStopped() const { return debugStopped.load() != 0; }
+  // User-interface thread: slices run again (the next one goes on from the stop).
+  void ResumeFromDebugger() { debugStopped.store(0); }
+  // Null until Tools > Debugger... or a stop made it.
+  DebuggerWindow* GetDebuggerWindow() const { return debuggerWindow.get(); }
 
   // Fields (names as the settings store them).
   std::string PausedText;
@@ -284,6 +297,11 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
 
   // Process-wide state of the window modes.
   static int32_t SavedDisplayMode;
+
+ Q_SIGNALS:
+  // Emitted on the thread in Run when the debugger stopped a slice; served through a queued
+  // connection made on the user-interface thread (OnDebugStop).
+  void DebugStopPosted();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -372,6 +390,11 @@ class MainWindow : public QMainWindow, private EmulationThread::Client {
   // This slice runs ahead after it when a real frame ends in it (the thread in Run only).
   bool runAheadSlice = false;
   bool realFrameEnded = false;
+
+  // Set on the thread in Run when a slice ended at the debugger's stop, cleared by the
+  // user-interface thread to go on.
+  std::atomic<uint32_t> debugStopped{0};
+  std::unique_ptr<DebuggerWindow> debuggerWindow;
 
   // Declared last, so destroyed first: nothing its client operations reach is gone before
   // it (StopEmulation has ended the worker by then).

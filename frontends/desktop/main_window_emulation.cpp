@@ -128,7 +128,7 @@ bool MainWindow::StopEmulation() {
 }
 
 bool MainWindow::EmulationRunning() {
-  return AppActive.load() != 0 && Paused.load() == 0;
+  return AppActive.load() != 0 && Paused.load() == 0 && debugStopped.load() == 0;
 }
 
 void MainWindow::RepaintStill() {
@@ -147,6 +147,7 @@ EmulationThread::Client::Slice MainWindow::PrepareSlice() {
 }
 
 void MainWindow::AfterSlice() {
+  if (session.Debugger().IsStopped() && debugStopped.exchange(1) == 0) Q_EMIT DebugStopPosted();
   timeControls.AfterSlice(machine, framesRun.load());
   sliceSamples.clear();
   session.TakeAudio(sliceSamples);

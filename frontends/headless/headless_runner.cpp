@@ -83,6 +83,12 @@ std::string HeadlessReport::ToLine(bool stable) const {
   line += " vram-lost " + std::to_string(vramLost);
   if (vramLost > 0)
     line += " first-vram-lost " + Hex4(firstVramLostPc) + ":" + Hex4(firstVramLostAddress);
+  if (stopReason != "frames") line += " stop " + stopReason + " " + Hex4(stopPc);
+  if (!ramChecks.empty()) {
+    const auto passed = std::count_if(ramChecks.begin(), ramChecks.end(),
+                                      [](const RamCheck& c) { return c.actual == c.expected; });
+    line += " expect-ram " + std::to_string(passed) + "/" + std::to_string(ramChecks.size());
+  }
   if (stable) {
     const auto hash = [](const std::string& h) { return h.empty() ? std::string("-") : h; };
     line += " frame-sha256 " + hash(frameSha256) + " vram-sha256 " + hash(vramSha256) +
@@ -120,6 +126,25 @@ std::string HeadlessReport::ToJson(bool stable) const {
   report["frame_sha256"] = HashOrNull(frameSha256);
   report["audio_sha256"] = HashOrNull(audioSha256);
   report["vram_sha256"] = HashOrNull(vramSha256);
+  nlohmann::ordered_json stop = {{"reason", stopReason}};
+  if (stopReason != "frames") {
+    stop["pc"] = stopPc;
+    stop["instruction"] = stopInstruction;
+    stop["symbol"] =
+        stopSymbol.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(stopSymbol);
+    stop["cycle"] = stopCycle;
+  }
+  report["stop"] = stop;
+  if (!ramChecks.empty()) {
+    nlohmann::ordered_json checks = nlohmann::ordered_json::array();
+    for (const RamCheck& check : ramChecks) {
+      checks.push_back({{"address", check.address},
+                        {"expected", check.expected},
+                        {"actual", check.actual},
+                        {"ok", check.actual == check.expected}});
+    }
+    report["expect_ram"] = checks;
+  }
   return report.dump();
 }
 
@@ -419,6 +444,7 @@ int HeadlessRunner::Run() {
   host->input.PlugControllers(machine.GetControllers());
   if (!LoadEeprom()) return kExitEeprom;
   if (!LoadStartState()) return kExitState;
+  if (!PrepareDebugging()) return kExitUsage;
   if (!options.vgm.empty()) music.Start(machine);
   report.cartridgeBoard = machine.GetCartridgeBoardName();
   report.cartridgeBanks = machine.GetCartridgeBanks();
@@ -437,7 +463,17 @@ int HeadlessRunner::Run() {
     report.cycles += session.Run(slice);
     session.TakeAudio(host->samples);
     SaveDueStates();
+    if (session.Debugger().IsStopped()) {
+      NoteStop();
+      break;
+    }
   }
+  if (trace && !trace->Close()) {
+    outputFailed = true;
+    errors.push_back("cannot write the trace " + options.trace);
+  }
+  session.Debugger().SetTracer(nullptr);
+  CheckRam();
   report.hostSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double emulatedSeconds =
@@ -476,6 +512,28 @@ int HeadlessRunner::Run() {
                      " lost to the video chip's timing, the first by the instruction at " +
                      Hex4(report.firstVramLostPc) + " to VRAM address " +
                      Hex4(report.firstVramLostAddress) + " (--fail-on vram-timing)");
+  }
+  if (stoppedAtBreak && session.Debugger().GetStop().reason != StopReason::Breakpoint) {
+    failed(kExitBreak);
+    errors.push_back("stopped: " + session.Debugger().DescribeStop());
+  } else if (stoppedAtBreak) {
+    failed(kExitBreak);
+    errors.push_back("stopped at the --break address " + Hex4(report.stopPc) +
+                     (report.stopSymbol.empty() ? "" : " (" + report.stopSymbol + ")") + " after " +
+                     Count(report.frames, "frame", "frames") + ": " + report.stopInstruction);
+  }
+  if (!options.until.empty() && !stoppedAtUntil) {
+    failed(kExitUntil);
+    errors.push_back("the --until address " + options.until + " was never reached in " +
+                     Count(report.frames, "frame", "frames"));
+  }
+  for (const RamCheck& check : report.ramChecks) {
+    if (check.actual == check.expected) continue;
+    failed(kExitRam);
+    char text[96];
+    std::snprintf(text, sizeof text, "--expect-ram: %04X holds %02X, not %02X", check.address,
+                  check.actual, check.expected);
+    errors.push_back(text);
   }
   return status;
 }
@@ -556,5 +614,105 @@ void HeadlessRunner::ApplyInputEvents() {
         host->Turn(1, event.pulses[1]);
         break;
     }
+  }
+}
+
+bool HeadlessRunner::ResolveAddress(const char* option, const std::string& text, uint16_t* address,
+                                    int32_t* bank) {
+  std::string where = text;
+  *bank = -1;
+  const size_t at = text.rfind('@');
+  if (at != std::string::npos) {
+    where = text.substr(0, at);
+    const std::string number = text.substr(at + 1);
+    if (number.empty() || number.size() > 3 ||
+        number.find_first_not_of("0123456789") != std::string::npos) {
+      errors.push_back(std::string(option) + " " + text + ": the bank after @ is not a number");
+      return false;
+    }
+    *bank = std::stoi(number);
+  }
+  const std::optional<uint16_t> resolved = symbols.ResolveAddress(where);
+  if (!resolved) {
+    errors.push_back(std::string(option) + " " + text +
+                     ": not an address ($hex, 0xhex or a name from --symbols)");
+    return false;
+  }
+  *address = *resolved;
+  return true;
+}
+
+bool HeadlessRunner::PrepareDebugging() {
+  for (const std::string& path : options.symbolFiles) {
+    const ImageData file = ReadTextFile(path, kMaxSymbolFileBytes);
+    if (!file.data) {
+      errors.push_back("cannot read the symbol file " + path + ": " + file.problem);
+      return false;
+    }
+    const SymbolFile parsed = ParseSymbolFile(
+        std::string_view(reinterpret_cast<const char*>(file.data.get()), file.length));
+    if (!parsed.problem.empty()) {
+      errors.push_back("the symbol file " + path + " cannot be used: " + parsed.problem);
+      return false;
+    }
+    for (const Symbol& symbol : parsed.symbols.All()) symbols.Add(symbol.address, symbol.name);
+  }
+  MachineDebugger& debugger = session.Debugger();
+  uint16_t address = 0;
+  int32_t bank = -1;
+  for (const std::string& text : options.breaks) {
+    if (!ResolveAddress("--break", text, &address, &bank)) return false;
+    debugger.Add({BreakpointKind::Instruction, address, address, bank});
+  }
+  if (!options.until.empty()) {
+    if (!ResolveAddress("--until", options.until, &address, &bank)) return false;
+    untilId = debugger.Add({BreakpointKind::Instruction, address, address, bank});
+  }
+  for (const std::string& entry : options.expectedRam) {
+    const size_t equals = entry.rfind('=');
+    const std::string value = equals == std::string::npos ? "" : entry.substr(equals + 1);
+    const std::optional<uint16_t> byte = SymbolTable().ResolveAddress(value);
+    int32_t ignored = -1;
+    if (equals == std::string::npos || !byte || *byte > 0xFF ||
+        value.find_first_of("+-") != std::string::npos) {
+      errors.push_back("--expect-ram " + entry + ": expected ADDRESS=BYTE (BYTE $hex or 0xhex)");
+      return false;
+    }
+    if (!ResolveAddress("--expect-ram", entry.substr(0, equals), &address, &ignored)) return false;
+    ramExpectations.push_back({address, static_cast<uint8_t>(*byte)});
+  }
+  if (!options.trace.empty()) {
+    trace = std::make_unique<TraceWriter>(machine, symbols.Empty() ? nullptr : &symbols);
+    std::string problem;
+    if (!trace->Open(options.trace, &problem)) {
+      errors.push_back("cannot write the trace " + options.trace + ": " + problem);
+      trace.reset();
+      outputFailed = true;
+    } else {
+      debugger.SetTracer(trace.get());
+    }
+  }
+  return true;
+}
+
+void HeadlessRunner::NoteStop() {
+  const MachineDebugger& debugger = session.Debugger();
+  const DebugStop& stop = debugger.GetStop();
+  const bool until = untilId != 0 && stop.breakpointId == untilId;
+  stoppedAtUntil = until;
+  stoppedAtBreak = !until;
+  report.stopReason = until ? "until" : "break";
+  report.stopPc = stop.pc;
+  const SymbolTable* names = symbols.Empty() ? nullptr : &symbols;
+  report.stopInstruction = debugger.DisassembleAt(stop.pc, names).text;
+  if (const std::string* name = symbols.NameAt(stop.pc)) report.stopSymbol = *name;
+  report.stopCycle = report.cycles;
+}
+
+// As the CPU sees memory, without a board's side effects.
+void HeadlessRunner::CheckRam() {
+  for (const RamExpectation& expectation : ramExpectations) {
+    report.ramChecks.push_back(
+        {expectation.address, expectation.value, machine.GetMemoryMap().Peek(expectation.address)});
   }
 }

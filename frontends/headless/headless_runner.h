@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "core/controllers/controller_types.h"
+#include "core/debug/symbols.h"
 #include "core/machine/console_machine.h"
 #include "core/session/emulation_session.h"
 #include "frontends/headless/frame_capture.h"
 #include "frontends/headless/input_script.h"
+#include "frontends/headless/trace_writer.h"
 #include "host/audio/vgm_recorder.h"
 #include "host/files/file_images.h"
 
@@ -35,6 +37,9 @@ enum HeadlessExit : int {
   kExitState = 9,        // the --load-state file was refused (another cartridge, damaged, ...)
   kExitVramTiming = 10,  // --fail-on vram-timing, and a VRAM access was lost
   kExitEeprom = 11,      // the --eeprom file was refused (no EEPROM, not the EEPROM's size)
+  kExitBreak = 12,       // a --break address was reached
+  kExitUntil = 13,       // the --until address was never reached
+  kExitRam = 14,         // an --expect-ram byte was not in memory after the run
 };
 
 struct HeadlessOptions {
@@ -74,6 +79,21 @@ struct HeadlessOptions {
   bool failOnVramTiming = false;
   // The report carries the audio's hash: the machine makes the samples even without `audio`.
   bool hashAudio = false;
+  // Debugging: every instruction to this file; label files for the addresses typed; stop
+  // at any of `breaks` (a failure) or at `until` (the run's end); bytes that must be in
+  // memory after the run (ADDRESS=BYTE). Addresses as typed, resolved with the symbols.
+  std::string trace;
+  std::vector<std::string> symbolFiles;
+  std::vector<std::string> breaks;
+  std::string until;
+  std::vector<std::string> expectedRam;
+};
+
+// An --expect-ram check after the run.
+struct RamCheck {
+  uint16_t address = 0;
+  uint8_t expected = 0;
+  uint8_t actual = 0;
 };
 
 struct HeadlessReport {
@@ -98,6 +118,14 @@ struct HeadlessReport {
   std::string frameSha256;
   std::string audioSha256;
   std::string vramSha256;
+  // Why the run ended: "frames" (all of --frames run), "break" or "until" (the address
+  // reached), with where: the instruction about to run, its text and name.
+  std::string stopReason = "frames";
+  uint16_t stopPc = 0;
+  std::string stopInstruction;
+  std::string stopSymbol;
+  uint64_t stopCycle = 0;
+  std::vector<RamCheck> ramChecks;
 
   // `stable`: without the host timings, which change from run to run; the line then ends
   // with the hashes.
@@ -110,6 +138,7 @@ class HeadlessRunner {
   static constexpr uint32_t kSliceCycles = 23866;
   static constexpr uint32_t kAudioRate = 48000;
   static constexpr uint32_t kMaxNmiFrequency = 1000;
+  static constexpr uint32_t kMaxSymbolFileBytes = 64u << 20;
 
   explicit HeadlessRunner(HeadlessOptions options);
   ~HeadlessRunner();
@@ -123,6 +152,8 @@ class HeadlessRunner {
   // The errors, one a line.
   std::string Error() const;
   ConsoleMachine& Machine() { return session.Machine(); }
+  // Before Run, for breakpoints of kinds the options do not give (the benchmarks').
+  EmulationSession& Session() { return session; }
 
  private:
   struct Host;
@@ -146,6 +177,13 @@ class HeadlessRunner {
   // The --eeprom file into the cartridge's EEPROM, and back after the run.
   bool LoadEeprom();
   void StoreEeprom();
+  // The symbol files read, the addresses resolved, the breakpoints set, the trace opened.
+  bool PrepareDebugging();
+  // An address as typed (a name, $hex, 0xhex, with @BANK for a banked window's bank).
+  bool ResolveAddress(const char* option, const std::string& text, uint16_t* address,
+                      int32_t* bank);
+  void NoteStop();
+  void CheckRam();
   void SaveDueStates();
   // Whether a picture of frame `frame` will be taken (a screenshot, a comparison, the
   // last frame's): only those frames are drawn as the beam goes.
@@ -166,4 +204,14 @@ class HeadlessRunner {
   VgmRecorder music;
   bool outputFailed = false;
   bool mismatch = false;
+  SymbolTable symbols;
+  std::unique_ptr<TraceWriter> trace;
+  int untilId = 0;
+  bool stoppedAtBreak = false;
+  bool stoppedAtUntil = false;
+  struct RamExpectation {
+    uint16_t address = 0;
+    uint8_t value = 0;
+  };
+  std::vector<RamExpectation> ramExpectations;
 };

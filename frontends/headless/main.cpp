@@ -136,6 +136,13 @@ std::string Footer() {
          "  4 cartridge refused               9 the --load-state file was refused\n"
          "                                   10 --fail-on vram-timing, and one was lost\n"
          "                                   11 the --eeprom file was refused\n"
+         "                                   12 a --break address was reached\n"
+         "                                   13 the --until address was never reached\n"
+         "                                   14 an --expect-ram byte was not there\n"
+         "\n"
+         "Addresses (--break, --until, --expect-ram): $8024, 0x8024, 8024h, or a name from\n"
+         "the --symbols files, each with +offset or -offset; a stop is reported as\n"
+         "\"stop break|until PC\" (the JSON report's \"stop\" says why and where).\n"
          "\n"
          "Save states (--load-state, --save-state) hold the whole machine but not the\n"
          "controllers' keys: a run that starts from one gets its keys from its own --input.\n"
@@ -234,6 +241,23 @@ int main(int argc, char** argv) {
       ->delimiter(',')
       ->allow_extra_args(false)
       ->check(CLI::IsMember({"invalid", "os-stub", "vram-timing"}));
+  app.add_option("--trace", options.trace,
+                 "one line for every instruction run (cycle, PC, bytes, disassembly, "
+                 "registers, flags) into FILE");
+  app.add_option("--symbols", options.symbolFiles,
+                 "label file (z80asm -L, SDCC .noi or .map, gasm80 listing, ADDRESS NAME "
+                 "lines): names in the trace and for addresses typed; repeatable")
+      ->allow_extra_args(false);
+  app.add_option("--break", options.breaks,
+                 "ADDRESS: stop and fail (status 12) when the instruction there is about to "
+                 "run; ADDRESS@BANK for a banked board's bank; repeatable")
+      ->allow_extra_args(false);
+  app.add_option("--until", options.until,
+                 "ADDRESS: stop there, the run's end; fail (status 13) if never reached");
+  app.add_option("--expect-ram", options.expectedRam,
+                 "ADDRESS=BYTE: fail (status 14) unless memory, as the CPU sees it, holds "
+                 "BYTE there after the run; repeatable")
+      ->allow_extra_args(false);
   app.add_flag("--json", json, "the report as one JSON object instead of a line");
   app.add_flag("--stable", stable, "a report without host timings, with hashes (see below)");
 

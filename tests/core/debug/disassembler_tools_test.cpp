@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/debug/disassembler.h"
+#include "core/z80/z80_tables.h"
 #include "tests/core/z80/cpu_test_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -265,3 +266,28 @@ TEST(DisassemblerAgainstCpu, LengthsAreTheCpus) {
 }
 
 }  // namespace
+
+// The CPU finds the instruction behind a data access by its length (PC is past it): its
+// lengths agree with the disassembler's for every form that runs.
+TEST(InstructionLengths, TheCpuTablesAgreeWithTheDisassembler) {
+  const Disassembler disassembler;
+  const auto lengthOf = [&](std::vector<uint8_t> bytes) {
+    bytes.resize(4, 0x00);
+    return disassembler.Disassemble(std::span<const uint8_t>(bytes), 0x8000);
+  };
+  for (int op = 0; op < 256; ++op) {
+    const auto code = static_cast<uint8_t>(op);
+    if (code == 0xCB || code == 0xDD || code == 0xED || code == 0xFD) continue;
+    EXPECT_EQ(z80::MainLength(code), lengthOf({code}).length) << std::hex << op;
+    const DisassembledInstruction ed = lengthOf({0xED, code});
+    if (ed.form != InstructionForm::kData) {
+      EXPECT_EQ(z80::EdLength(code), ed.length) << op;
+    }
+    EXPECT_EQ(z80::kCbLength, lengthOf({0xCB, code}).length) << op;
+    EXPECT_EQ(z80::kIndexCbLength, lengthOf({0xDD, 0xCB, 0x05, code}).length) << op;
+    const DisassembledInstruction ix = lengthOf({0xDD, code});
+    if (ix.form == InstructionForm::kDocumented) {
+      EXPECT_EQ(z80::IndexLength(code), ix.length) << op;
+    }
+  }
+}

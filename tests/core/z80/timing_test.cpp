@@ -156,6 +156,23 @@ class ClockedPorts : public PortDevice {
   std::vector<uint32_t> seen;
 };
 
+// A CPU with ClockedPorts on every port and `code` at 0x0100, where PC is.
+struct PortRig {
+  PortRig(bool m1Waits, const std::vector<uint8_t>& code) {
+    cpu.Initialize();
+    cpu.RegisterInputPorts(0, 128, &ports);
+    cpu.RegisterInputPorts(128, 128, &ports);
+    cpu.RegisterOutputPorts(0, 128, &ports);
+    cpu.RegisterOutputPorts(128, 128, &ports);
+    cpu.SetM1WaitStates(m1Waits);
+    for (size_t i = 0; i < code.size(); ++i)
+      cpu.WriteMemory(static_cast<uint16_t>(0x0100 + i), code[i]);
+    cpu.regs.pc = 0x0100;
+  }
+  Z80Cpu cpu;
+  ClockedPorts ports{cpu};
+};
+
 // A port access happens at a T-state of its instruction: two into its I/O cycle (past T1
 // and the I/O cycle's own wait state), the T-states of the cycles before it counted with
 // the M1 wait states where they are on. Back-to-back OUT (n),A on the console reach the
@@ -175,17 +192,11 @@ TEST(PortTiming, AnAccessComesAtItsInstructionsIoCycle) {
   for (const Case& c : cases) {
     for (const bool waits : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (waits ? " with waits" : ""));
-      Z80Cpu cpu;
-      cpu.Initialize();
-      ClockedPorts ports(cpu);
-      cpu.RegisterInputPorts(0, 128, &ports);
-      cpu.RegisterInputPorts(128, 128, &ports);
-      cpu.RegisterOutputPorts(0, 128, &ports);
-      cpu.RegisterOutputPorts(128, 128, &ports);
-      cpu.SetM1WaitStates(waits);
-      cpu.WriteMemory(0x0100, 0x00);
-      for (size_t i = 0; i < c.code.size(); ++i) cpu.WriteMemory(0x0101 + i, c.code[i]);
-      cpu.regs.pc = 0x0100;
+      std::vector<uint8_t> code{0x00};  // a NOP first
+      code.insert(code.end(), c.code.begin(), c.code.end());
+      PortRig rig(waits, code);
+      Z80Cpu& cpu = rig.cpu;
+      ClockedPorts& ports = rig.ports;
       cpu.regs.bc.w = 0x02BE;
       cpu.regs.hl.w = 0x9000;
       cpu.Step();  // the NOP
@@ -216,17 +227,9 @@ TEST(PortTiming, ADeviceHoldingReadyLengthensItsOutputsOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Z80Cpu cpu;
-    cpu.Initialize();
-    ClockedPorts ports(cpu);
-    cpu.RegisterInputPorts(0, 128, &ports);
-    cpu.RegisterInputPorts(128, 128, &ports);
-    cpu.RegisterOutputPorts(0, 128, &ports);
-    cpu.RegisterOutputPorts(128, 128, &ports);
-    cpu.SetM1WaitStates(true);
+    PortRig rig(true, c.code);
+    Z80Cpu& cpu = rig.cpu;
     cpu.SetOutputWait(SoundGenerator::kPorts, SoundGenerator::kWriteWait);
-    for (size_t i = 0; i < c.code.size(); ++i) cpu.WriteMemory(0x0100 + i, c.code[i]);
-    cpu.regs.pc = 0x0100;
     cpu.regs.bc.w = static_cast<uint16_t>(0x0200 | c.port);
     cpu.regs.hl.w = 0x9000;
     const uint32_t start = cpu.GetCycleCounter();

@@ -354,13 +354,15 @@ TEST_F(StateDesktop, RewindStepsBackShowingEachStateAndResumesFromThere) {
   const uint64_t frames = window.FramesRun();
   const uint64_t shown = window.FramesPresented();
   QTest::qWait(500);
-  const uint8_t back = BallX(window);
   EXPECT_EQ(window.FramesRun(), frames) << "no frame runs while rewinding";
   EXPECT_GE(window.FramesPresented() - shown, 10u) << "each step is shown";
-  EXPECT_LT(back, moved - 20) << "the ball went back along its way";
   Key(window, TimeControls::kRewindKey, false);
   EXPECT_FALSE(window.SoundMuted());
-  // Resumed from there: frames run again, the ball stays where it was rewound to.
+  // Resumed from there: frames run again, the ball stays where it was rewound to. Read once
+  // a frame has run, as a step begun before the key's release may still come.
+  ASSERT_TRUE(WaitFor([&] { return window.FramesRun() > frames; }));
+  const uint8_t back = BallX(window);
+  EXPECT_LT(back, moved - 20) << "the ball went back along its way";
   ASSERT_TRUE(WaitFor([&] { return window.FramesRun() > frames + 30; }));
   EXPECT_EQ(BallX(window), back);
 

@@ -12,42 +12,20 @@
 
 #include "frontends/headless/headless_runner.h"
 #include "frontends/headless/media_files.h"
+#include "tests/frontends/libretro/libretro_test_support.h"
 #include "tests/frontends/libretro/test_front_end.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-const std::string kRomDir = std::string(ZW_TESTDATA_DIR) + "/roms/";
-const std::string kBootRom = std::string(ZW_BIN_DIR) + "/COLECO.ROM";
 const std::string kSpinner = kRomDir + "cvbasic_spinner.rom";
 const std::string kSuperAction = kRomDir + "cvbasic_controller_sac.rom";
 
 constexpr unsigned kSuperActionDevice = RETRO_DEVICE_SUBCLASS(RETRO_DEVICE_JOYPAD, 1);
 constexpr unsigned kRollerDevice = RETRO_DEVICE_SUBCLASS(RETRO_DEVICE_JOYPAD, 2);
 
-// The runner's picture after `frames`, with these controllers and this script.
-RgbFrame RunnerFrame(const std::string& rom, uint32_t frames,
-                     std::array<ControllerType, 2> controllers, const std::string& script) {
-  TempDir dir("zw-libretro-controllers");
-  HeadlessOptions options;
-  options.cartridge = rom;
-  options.bios = kBootRom;
-  options.frames = frames;
-  options.controllers = controllers;
-  const std::string png = dir / "frame.png";
-  options.screenshotsAt = {{frames, png}};
-  if (!script.empty()) options.inputFile = dir.Write("input.txt", script);
-  HeadlessRunner runner(options);
-  EXPECT_EQ(runner.Run(), kExitOk) << runner.Error();
-  RgbFrame picture;
-  std::string why;
-  EXPECT_TRUE(ReadPngRgb(png, picture.width, picture.height, picture.rgb, why)) << why;
-  return picture;
-}
-
 bool SamePicture(const Frame& frame, const RgbFrame& expected) {
-  return static_cast<int>(frame.width) == expected.width &&
-         static_cast<int>(frame.height) == expected.height && frame.Rgb() == expected.rgb;
+  return DifferingPixels(frame, expected) == 0;
 }
 
 std::string EveryFrame(int first, int last, const std::string& event) {
@@ -85,8 +63,8 @@ TEST(LibretroControllers, SuperActionButtonsShowAsTheRunnersDo) {
   const std::array<ControllerType, 2> both = {ControllerType::SuperAction,
                                               ControllerType::SuperAction};
   EXPECT_TRUE(SamePicture(
-      front.frame, RunnerFrame(kSuperAction, 90, both, "60 0 purple down\n60 1 blue down\n")));
-  EXPECT_FALSE(SamePicture(front.frame, RunnerFrame(kSuperAction, 90, both, "")));
+      front.frame, HeadlessFrame(kSuperAction, 90, "60 0 purple down\n60 1 blue down\n", both)));
+  EXPECT_FALSE(SamePicture(front.frame, HeadlessFrame(kSuperAction, 90, "", both)));
 }
 
 // Six units of the mouse a frame are three pulses: the spinner program's picture is the
@@ -124,9 +102,9 @@ TEST(LibretroControllers, TheMouseTurnsTheSpinnersAsTheScriptDoes) {
     front.Run(60);
     front.ReleaseAll();
     front.Run(20);
-    const RgbFrame expected = RunnerFrame(kSpinner, 200, c.types, c.script);
+    const RgbFrame expected = HeadlessFrame(kSpinner, 200, c.script, c.types);
     EXPECT_TRUE(SamePicture(front.frame, expected));
-    EXPECT_FALSE(SamePicture(front.frame, RunnerFrame(kSpinner, 200, c.types, "")));
+    EXPECT_FALSE(SamePicture(front.frame, HeadlessFrame(kSpinner, 200, "", c.types)));
   }
 }
 
@@ -147,12 +125,12 @@ TEST(LibretroControllers, TheRightStickIsTheSpeedRollerNotKeys) {
     front.Press(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_ID_ANALOG_X, -32768,
                 RETRO_DEVICE_INDEX_ANALOG_RIGHT);
     front.Run(60);
-    EXPECT_TRUE(SamePicture(front.frame, RunnerFrame(c.rom, 180, action, c.script)));
+    EXPECT_TRUE(SamePicture(front.frame, HeadlessFrame(c.rom, 180, c.script, action)));
   }
   // The keypad program shows the key the hand controller's stick would press, so the
   // comparison above would see it.
-  EXPECT_NE(RunnerFrame(kSuperAction, 180, action, "").rgb,
-            RunnerFrame(kSuperAction, 180, action, "120 0 keypad-9 down\n").rgb);
+  EXPECT_NE(HeadlessFrame(kSuperAction, 180, "", action).rgb,
+            HeadlessFrame(kSuperAction, 180, "120 0 keypad-9 down\n", action).rgb);
 }
 
 // A type plugged after the load, spinners and their pulses in the state, keeps the size the

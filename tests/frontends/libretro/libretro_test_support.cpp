@@ -10,12 +10,14 @@
 #include "frontends/headless/media_files.h"
 #include "tests/support/temp_dir.h"
 
-RgbFrame HeadlessFrame(const std::string& rom, uint32_t frames, const std::string& script) {
+RgbFrame HeadlessFrame(const std::string& rom, uint32_t frames, const std::string& script,
+                       std::array<ControllerType, 2> controllers) {
   TempDir dir("zw-libretro");
   HeadlessOptions options;
   options.cartridge = rom;
   options.bios = kBootRom;
   options.frames = frames;
+  options.controllers = controllers;
   const std::string png = dir / "frame.png";
   options.screenshotsAt = {{frames, png}};
   if (!script.empty()) options.inputFile = dir.Write("input.txt", script);

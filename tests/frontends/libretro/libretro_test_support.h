@@ -3,6 +3,7 @@
 // picture to compare with, and the edits they make to state images.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,8 +17,11 @@ inline const std::string kBootRom = std::string(ZW_BIN_DIR) + "/COLECO.ROM";
 inline const std::string kExample = kRomDir + "cvbasic_example.rom";
 inline const std::string kControllerRom = kRomDir + "cvbasic_controller.rom";
 
-// The headless runner's picture at the boundary of period `frames`, with an input script.
-RgbFrame HeadlessFrame(const std::string& rom, uint32_t frames, const std::string& script = "");
+// The headless runner's picture at the boundary of period `frames`, with an input script
+// and these controllers plugged.
+RgbFrame HeadlessFrame(const std::string& rom, uint32_t frames, const std::string& script = "",
+                       std::array<ControllerType, 2> controllers = {ControllerType::Hand,
+                                                                    ControllerType::Hand});
 
 // Pixels of `frame` that differ from `expected`; more than it has when the sizes differ.
 size_t DifferingPixels(const Frame& frame, const RgbFrame& expected);
