@@ -3,6 +3,7 @@
 // and what a pass of the emulation thread does with the window's state.
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -138,8 +139,15 @@ void MainWindow::RepaintStill() {
 EmulationThread::Client::Slice MainWindow::PrepareSlice() {
   // Fast-forward runs unpaced.
   const bool paced = LockCPUSpeed != 0 && !timeControls.FastForwarding();
-  // Ahead only at real speed under Fixed control, where a frame is a known number of cycles.
-  runAheadSlice = paced && runAhead.GetFrames() > 0 &&
+  // Ahead only at real speed under Fixed control, where a frame is a known number of cycles,
+  // and not while the debugger watches: a breakpoint must stop the real timeline, not a
+  // frame that is taken back.
+  const MachineDebugger& debugger = session.Debugger();
+  const bool watched =
+      debugger.IsStepping() || debugger.IsStopped() ||
+      std::any_of(debugger.GetBreakpoints().begin(), debugger.GetBreakpoints().end(),
+                  [](const Breakpoint& breakpoint) { return breakpoint.enabled; });
+  runAheadSlice = paced && !watched && runAhead.GetFrames() > 0 &&
                   session.GetOptions().speedControl == NmiControlType::Fixed;
   const Slice slice{paced, paced ? LockedSliceCycles : FreeSliceCycles};
   input.PollInput(machine.GetControllers(), slice.cycles, machine.GetLongestPeriod());

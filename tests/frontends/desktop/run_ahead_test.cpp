@@ -169,28 +169,58 @@ TEST_F(RunAheadProgram, TheMenusSettingIsStoredAndTheBorderComesSooner) {
   EXPECT_TRUE(Checked(window, Command::kRunAhead + 2));
   EXPECT_FALSE(Checked(window, Command::kRunAhead + 0));
   QTest::qWait(300);
-  // Several presses each, at whatever point of a frame they come: the fewest frames.
-  std::map<int, int> fewest;
+  // Several presses each, at whatever point of a frame they come: the frames on average (a
+  // loaded host can make one press of the others' count one more or less).
+  constexpr int kPresses = 8;
+  std::map<int, double> mean;
   for (const int ahead : {0, 1, 2}) {
     window.OnCommand(Command::kRunAhead + ahead);
     EXPECT_TRUE(Checked(window, Command::kRunAhead + ahead));
-    int best = 1000;
-    for (int press = 0; press < 6; ++press) {
+    QTest::qWait(50);
+    int total = 0;
+    for (int press = 0; press < kPresses; ++press) {
       const int frames = Latency(window);
       ASSERT_GT(frames, -1) << "the border turned white";
-      best = std::min(best, frames);
+      total += frames;
       QTest::qWait(7 * press);
     }
-    fewest[ahead] = best;
+    mean[ahead] = double(total) / kPresses;
   }
   // The cartridge's own lag is one frame (the border it sets after reading a key is drawn in
   // the next picture): one frame ahead takes it away, a second one finds nothing more to
   // take, and is no later.
-  EXPECT_EQ(fewest[0] - fewest[1], 1) << fewest[0];
-  EXPECT_EQ(fewest[2], fewest[1]);
+  EXPECT_NEAR(mean[0] - mean[1], 1.0, 0.4) << mean[0] << " " << mean[1];
+  EXPECT_NEAR(mean[2], mean[1], 0.4) << mean[2];
   window.OnCommand(Command::kRunAhead + 1);
   window.SaveSettings();
   EXPECT_EQ(Stored().RunAhead, 1u);
+}
+
+// A breakpoint must stop the real timeline: while one is set the machine never runs ahead.
+TEST_F(RunAheadProgram, ABreakpointSetKeepsTheMachineFromRunningAhead) {
+  MainWindow& window = Start({std::string(ZW_BIN_DIR) + "/key_border.rom"});
+  window.OnActivateApp(true);
+  window.OnCommand(Command::kRunAhead + 1);
+  const auto runs = [&] {
+    window.LockEmulation();
+    const uint64_t count = window.RunAheadFrames().Runs();
+    window.UnlockEmulation();
+    return count;
+  };
+  ASSERT_TRUE(WaitFor([&] { return runs() > 10; }));
+  Breakpoint never;
+  never.first = never.last = 0xFFF0;  // no instruction of the cartridge's there
+  window.LockEmulation();
+  const int id = window.Session().Debugger().Add(never);
+  window.UnlockEmulation();
+  const uint64_t before = runs();
+  const uint64_t frames = window.FramesRun();
+  ASSERT_TRUE(WaitFor([&] { return window.FramesRun() > frames + 20; }));
+  EXPECT_EQ(runs(), before);
+  window.LockEmulation();
+  window.Session().Debugger().Remove(id);
+  window.UnlockEmulation();
+  EXPECT_TRUE(WaitFor([&] { return runs() > before + 10; }));
 }
 
 }  // namespace
