@@ -15,7 +15,7 @@ set(allowed_desktop "frontends/desktop/;host/;core/;resources/")
 set(allowed_headless "frontends/headless/;host/;core/;resources/")
 set(allowed_libretro "frontends/libretro/;host/;core/;resources/")
 set(allowed_tools "tools/;core/")
-set(allowed_bench "frontends/;host/;core/;resources/;tools/")
+set(allowed_bench "bench/;frontends/;host/;core/;resources/;tools/")
 
 set(standard_headers
   algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv

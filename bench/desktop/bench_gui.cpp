@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/desktop/bench_home.h"
 #include "frontends/desktop/application.h"
 #include "frontends/desktop/main_window.h"
 #include "frontends/desktop/settings_file.h"
@@ -113,17 +114,8 @@ void StopBusyLoops(const std::vector<pid_t>& loops) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string home = (std::filesystem::temp_directory_path() / "zw-bench-XXXXXX").string();
-  if (mkdtemp(home.data()) == nullptr) return 1;
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-  // Answered before the first start, so no question waits for a user.
-  std::filesystem::create_directories(home + "/.config/zantorwin");
-  std::FILE* description = std::fopen((home + "/.config/zantorwin/description").c_str(), "w");
-  if (description != nullptr) std::fclose(description);
+  const std::string home = MakeBenchHome();
+  if (home.empty()) return 1;
   StoredSettings settings;
   settings.VideoRefreshRate = 1;
   settings.Rewind = 1;  // the default: a state kept every second frame for rewinding

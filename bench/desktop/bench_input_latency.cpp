@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "bench/desktop/bench_home.h"
 #include "frontends/desktop/application.h"
 #include "frontends/desktop/display/display_widget.h"
 #include "frontends/desktop/main_window.h"
@@ -75,16 +76,8 @@ double MeanLatency(MainWindow& window, std::mt19937& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string home = (std::filesystem::temp_directory_path() / "zw-bench-XXXXXX").string();
-  if (mkdtemp(home.data()) == nullptr) return 1;
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-  std::filesystem::create_directories(home + "/.config/zantorwin");
-  std::FILE* description = std::fopen((home + "/.config/zantorwin/description").c_str(), "w");
-  if (description != nullptr) std::fclose(description);
+  const std::string home = MakeBenchHome();
+  if (home.empty()) return 1;
 
   QApplication app(argc, argv);
   CartridgePath() = ZW_BIN_DIR "/key_border.rom";

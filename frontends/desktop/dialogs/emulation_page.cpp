@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "frontends/desktop/dialogs/dialog_controls.h"
 #include "frontends/desktop/main_window.h"
 #include "frontends/desktop/settings_file.h"
 
@@ -21,12 +22,6 @@ namespace {
 
 // The console's own, which the "default NMI frequency" box stands for.
 constexpr uint32_t kDefaultNmiFrequency = 60;
-
-template <typename T>
-T* Named(T* widget, int id) {
-  widget->setObjectName(QStringLiteral("control%1").arg(id));
-  return widget;
-}
 
 QSlider* MakeSlider(int id, int minimum, int maximum, int tick, QWidget* parent) {
   auto* slider = Named(new QSlider(Qt::Horizontal, parent), id);

@@ -8,28 +8,13 @@
 #include <QSignalBlocker>
 #include <cstdio>
 
+#include "frontends/desktop/dialogs/dialog_controls.h"
 #include "frontends/desktop/dialogs/key_trap_window.h"
 #include "frontends/desktop/dialogs/message_boxes.h"
 #include "host/input/physical_keys.h"
 #include "resources/string_table.h"
 
 namespace {
-
-constexpr size_t kTextCapacity = 1024;
-
-template <typename T>
-T* Named(T* widget, int id) {
-  widget->setObjectName(QStringLiteral("control%1").arg(id));
-  return widget;
-}
-
-template <typename... Args>
-std::string FormatText(int id, Args... args) {
-  const std::string format = StringTable::Get(id);
-  char text[kTextCapacity];
-  std::snprintf(text, sizeof text, format.c_str(), args...);
-  return text;
-}
 
 constexpr uint32_t kModifierChoices[] = {0, kHotkeyShift, kHotkeyCtrl, kHotkeyAlt};
 

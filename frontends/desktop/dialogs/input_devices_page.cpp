@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "frontends/desktop/dialogs/dialog_controls.h"
 #include "frontends/desktop/dialogs/hotkeys_box.h"
 #include "frontends/desktop/dialogs/key_trap_window.h"
 #include "frontends/desktop/dialogs/message_boxes.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr size_t kKeyNameCapacity = 64;
 // The format is loaded as into the window's 512-character buffer, the filled-in text
 // written into one of 1,024.
-constexpr size_t kFormatCapacity = 512;
-constexpr size_t kTextCapacity = 1024;
 constexpr int kFirstDirection = kInputUp;
 
 struct RowControls {
@@ -44,20 +43,6 @@ bool TypeHasEntry(ControllerType type, int entry) {
     case kInputSpinRight: return HasSpinner(type);
     default: return false;
   }
-}
-
-template <typename T>
-T* Named(T* widget, int id) {
-  widget->setObjectName(QStringLiteral("control%1").arg(id));
-  return widget;
-}
-
-template <typename... Args>
-std::string FormatText(int id, Args... args) {
-  const std::string format = StringTable::Load(id, kFormatCapacity);
-  char text[kTextCapacity];
-  std::snprintf(text, sizeof text, format.c_str(), args...);
-  return text;
 }
 
 std::string ControllerName(int controller) {

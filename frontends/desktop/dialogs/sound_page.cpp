@@ -12,18 +12,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "frontends/desktop/dialogs/dialog_controls.h"
 #include "frontends/desktop/main_window.h"
 
 namespace {
 
 constexpr int kFirstChannelControl = 1028;
 constexpr int kFirstModuleControl = 1038;
-
-template <typename T>
-T* Named(T* widget, int id) {
-  widget->setObjectName(QStringLiteral("control%1").arg(id));
-  return widget;
-}
 
 }  // namespace
 
